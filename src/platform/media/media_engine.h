@@ -1,0 +1,105 @@
+#pragma once
+// The decoding and playback engine behind the AVI device: demux, decode, frame cache, pacing
+// and audio, in plain C++ over FFmpeg. It knows nothing of widgets or of command strings.
+//
+// Threads: every method is called from one controlling thread (the UI thread in the program).
+// Decoding runs on worker threads owned by the engine. The two callbacks are invoked on a
+// worker thread; the caller (the command layer) funnels them to the UI thread.
+// Frame numbers are display indexes counted from 0; length() frames exist, 0 .. length()-1.
+// A position of length() is accepted and shows the last frame (the end of a marked range).
+
+#include <QImage>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace zelmor::media {
+
+// Time source for pacing. The steady clock in the product; a manual clock in tests.
+class Clock {
+public:
+    using duration = std::chrono::nanoseconds;
+    virtual ~Clock() = default;
+    virtual duration now() const = 0;
+    // Blocks until now() >= deadline or wake() is called; returns now().
+    virtual duration waitUntil(duration deadline) = 0;
+    // Wakes every waiter early (used when a play is stopped or replaced).
+    virtual void wake() = 0;
+};
+std::shared_ptr<Clock> steadyClock();
+
+// A clock that moves only when advance() is called; waitUntil() blocks until then.
+class ManualClock : public Clock {
+public:
+    duration now() const override;
+    duration waitUntil(duration deadline) override;
+    void wake() override;
+    void advance(duration d);
+
+private:
+    struct State;
+    std::shared_ptr<State> state_ = makeState();
+    static std::shared_ptr<State> makeState();
+};
+
+// Error codes of open(), as the player relies on them.
+enum : int { kErrNone = 0, kErrFileNotFound = 274, kErrNotVideo = 296, kErrOther = 1 };
+
+struct OpenResult {
+    int code = kErrNone;   // kErrNone, kErrFileNotFound, kErrNotVideo or kErrOther
+    std::string message;   // human text for kErrOther (and filled for the others too)
+};
+
+// Completion codes passed to onCompletion.
+enum : int { kDoneSuccessful = 1, kDoneSuperseded = 2, kDoneAborted = 4, kDoneFailure = 8 };
+
+struct EngineOptions {
+    std::shared_ptr<Clock> clock;          // null: steadyClock()
+    std::size_t cacheBytes = 768u << 20;   // frame-cache budget in bytes
+    int decoderThreads = 0;                // 0: FFmpeg's automatic choice
+    bool audio = true;                     // false: a null audio sink paced by the clock
+};
+
+class MediaEngine {
+public:
+    virtual ~MediaEngine() = default;
+
+    virtual OpenResult open(const std::string& path) = 0;  // closes what was open first
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+
+    virtual int length() const = 0;             // frames, counted from the index
+    virtual int nominalRateMilli() const = 0;   // thousandths of a frame per second
+    virtual int sourceWidth() const = 0;        // pixels
+    virtual int sourceHeight() const = 0;
+    virtual int position() const = 0;           // the frame shown or being sought
+    virtual bool playing() const = 0;
+
+    // Shows frame `frame` (clamped to 0 .. length()) and stops any play. Asynchronous:
+    // position() returns the target at once; the picture follows when decoded.
+    virtual void seek(int frame) = 0;
+    // Plays from `from` to `to` inclusive, backwards when from > to. Raises onCompletion once:
+    // kDoneSuccessful when `to` is shown, kDoneSuperseded/kDoneAborted when replaced/stopped.
+    virtual void play(int from, int to) = 0;
+    virtual void stop() = 0;
+    virtual void setSpeed(int thousandths) = 0;   // 1000 = nominal rate; 0 = paused
+    virtual void setVolume(int volume) = 0;       // 0 .. 1000
+    virtual void setSilent(bool silent) = 0;
+    virtual void setDestinationSize(int width, int height) = 0;  // pixels of the converted picture
+
+    // Hints for seek play: the next targets the player is expected to ask for.
+    virtual void prefetch(int frame) = 0;
+
+    // The last picture delivered (converted to the destination size), or a null image.
+    virtual QImage currentPicture() const = 0;
+
+    // Worker-thread callbacks. picture: a new frame `index` ready to show.
+    std::function<void(int index, QImage picture)> onPicture;
+    std::function<void(int code)> onCompletion;
+};
+
+std::unique_ptr<MediaEngine> createFfmpegEngine(EngineOptions options = {});
+
+}  // namespace zelmor::media

@@ -1,0 +1,20 @@
+#pragma once
+// A status bar with numbered text panels (from 1) that report clicks.
+
+#include <QWidget>
+#include <functional>
+
+namespace zelmor::toolkit {
+
+class StatusBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit StatusBar(int panelCount, QWidget* parent = nullptr);
+    int panelCount() const;
+    QString panelText(int index) const;             // 1-based
+    void setPanelText(int index, const QString& text);
+    std::function<void(int index)> onPanelClick;    // 1-based
+    void clickPanel(int index);                     // as a user's click
+};
+
+}  // namespace zelmor::toolkit
