@@ -1,10 +1,12 @@
 #pragma once
-// The play list widget: extended multiple selection, item data per entry, and drops of
-// local files (text/uri-list). Changing a selected flag from code runs onSelectionChanged
-// synchronously, as does a user's change.
+// The play list widget: extended multiple selection (click, shift-click, ctrl-click), item
+// data per entry, and drops of local files (text/uri-list). Changing a selected flag, by the
+// user or from code, runs onSelectionChanged synchronously, once per changed flag from code;
+// adding and removing entries never runs it. UI thread only.
 
 #include <QListWidget>
 #include <QMimeData>
+#include <QStringList>
 #include <functional>
 
 namespace zelmor::toolkit {
@@ -14,18 +16,34 @@ class FileList : public QListWidget {
 public:
     explicit FileList(QWidget* parent = nullptr);
     int ListCount() const;
-    QString List(int i) const;
-    int ItemData(int i) const; void setItemData(int i, int data);
-    bool Selected(int i) const; void setSelected(int i, bool on);
-    int ListIndex() const;                   // the entry with the focus caret, -1 if none
+    QString List(int i) const;  // "" outside the list
+    int ItemData(int i) const;
+    void setItemData(int i, int data);
+    bool Selected(int i) const;
+    void setSelected(int i, bool on);
+    int ListIndex() const;  // the entry with the focus caret, -1 if none
     void AddItem(const QString& text, int index = -1);  // -1 appends
     void RemoveItem(int i);
     void Clear();
 
     std::function<void()> onSelectionChanged;
-    // Drag and drop: effect is in/out (0 = none); paths are local files in drop order.
+    // Drag and drop: effect is in/out (0 = none, else the proposed action).
     std::function<void(const QMimeData*, int& effect)> onDragOver;
     std::function<void(const QMimeData*)> onDrop;
+
+    // The local file paths of a text/uri-list drop, in drop order; empty when the data
+    // carry no such list.
+    static QStringList localFiles(const QMimeData* data);
+    static bool hasFileList(const QMimeData* data);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void emitSelectionChanged();
+    int quiet_ = 0;  // > 0 while adding or removing entries
 };
 
 }  // namespace zelmor::toolkit

@@ -1,8 +1,10 @@
 #pragma once
-// A status bar with numbered text panels (from 1) that report clicks.
+// A status bar with numbered text panels (from 1) that report clicks. UI thread only.
 
+#include <QLabel>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 namespace zelmor::toolkit {
 
@@ -11,10 +13,16 @@ class StatusBar : public QWidget {
 public:
     explicit StatusBar(int panelCount, QWidget* parent = nullptr);
     int panelCount() const;
-    QString panelText(int index) const;             // 1-based
+    QString panelText(int index) const;  // 1-based; "" outside 1 .. panelCount()
     void setPanelText(int index, const QString& text);
-    std::function<void(int index)> onPanelClick;    // 1-based
-    void clickPanel(int index);                     // as a user's click
+    std::function<void(int index)> onPanelClick;  // 1-based
+    void clickPanel(int index);                   // as a user's click
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::vector<QLabel*> panels_;
 };
 
 }  // namespace zelmor::toolkit
