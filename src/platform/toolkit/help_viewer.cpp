@@ -1,0 +1,144 @@
+#include "help_viewer.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QSplitter>
+#include <QStyle>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "services.h"
+
+namespace zelmor::toolkit {
+
+namespace {
+
+QPointer<HelpViewer>& current() {
+    static QPointer<HelpViewer> viewer;
+    return viewer;
+}
+
+constexpr int kHrefRole = Qt::UserRole;
+
+}  // namespace
+
+HelpViewer::HelpViewer(const QString& contents)
+    : QWidget(nullptr, Qt::Window), contents_(QFileInfo(contents).absoluteFilePath()) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_QuitOnClose, false);  // the control panel alone ends the program
+    setObjectName(QStringLiteral("helpViewer"));
+
+    auto* bar = new QToolBar(this);
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    back_ = bar->addAction(style()->standardIcon(QStyle::SP_ArrowBack), tr("Back"));
+    forward_ = bar->addAction(style()->standardIcon(QStyle::SP_ArrowForward), tr("Forward"));
+    home_ = bar->addAction(style()->standardIcon(QStyle::SP_DirHomeIcon), tr("Contents"));
+    back_->setShortcut(QKeySequence::Back);
+    forward_->setShortcut(QKeySequence::Forward);
+    back_->setEnabled(false);
+    forward_->setEnabled(false);
+
+    auto* split = new QSplitter(this);
+    topics_ = new QListWidget(split);
+    browser_ = new QTextBrowser(split);
+    browser_->setOpenExternalLinks(true);
+    split->addWidget(topics_);
+    split->addWidget(browser_);
+    split->setStretchFactor(1, 1);
+    split->setSizes({220, 620});
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(split, 1);
+
+    connect(back_, &QAction::triggered, browser_, &QTextBrowser::backward);
+    connect(forward_, &QAction::triggered, browser_, &QTextBrowser::forward);
+    connect(home_, &QAction::triggered, this, [this] { showTopic({}); });
+    connect(browser_, &QTextBrowser::backwardAvailable, back_, &QAction::setEnabled);
+    connect(browser_, &QTextBrowser::forwardAvailable, forward_, &QAction::setEnabled);
+    connect(browser_, &QTextBrowser::sourceChanged, this, &HelpViewer::pageChanged);
+    connect(topics_, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem* item) { browser_->setSource(item->data(kHrefRole).toUrl()); });
+    connect(topics_, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { browser_->setSource(item->data(kHrefRole).toUrl()); });
+
+    resize(860, 620);
+    browser_->setSource(QUrl::fromLocalFile(contents_));
+    fillTopics();
+}
+
+void HelpViewer::showTopic(const QString& topic) {
+    const QUrl home = QUrl::fromLocalFile(contents_);
+    QUrl target = topic.isEmpty() ? home : home.resolved(QUrl(topic));
+    if (!target.isLocalFile() || !QFileInfo(target.toLocalFile()).isFile()) target = home;
+    browser_->setSource(target);
+}
+
+// The topic list: every link of the contents page to a page of this help, in page order.
+void HelpViewer::fillTopics() {
+    topics_->clear();
+    const QUrl home = QUrl::fromLocalFile(contents_);
+    QTextDocument* doc = browser_->document();
+    if (browser_->source().adjusted(QUrl::RemoveFragment) != home) return;
+    QStringList seen;
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment frag = it.fragment();
+            const QTextCharFormat fmt = frag.charFormat();
+            if (!fmt.isAnchor() || fmt.anchorHref().isEmpty()) continue;
+            const QUrl url = home.resolved(QUrl(fmt.anchorHref()));
+            if (!url.isLocalFile() || seen.contains(url.toString())) continue;
+            seen << url.toString();
+            auto* item = new QListWidgetItem(frag.text().trimmed(), topics_);
+            item->setData(kHrefRole, url);
+        }
+    }
+}
+
+void HelpViewer::pageChanged(const QUrl& url) {
+    const QString title = browser_->documentTitle();
+    setWindowTitle(title.isEmpty() ? tr("Help") : title);
+    const QUrl page = url.adjusted(QUrl::RemoveFragment);
+    for (int i = 0; i < topics_->count(); ++i) {
+        QListWidgetItem* item = topics_->item(i);
+        if (item->data(kHrefRole).toUrl().adjusted(QUrl::RemoveFragment) == page) {
+            QSignalBlocker block(topics_);
+            topics_->setCurrentItem(item);
+            return;
+        }
+    }
+}
+
+bool openHelp(const QString& path, const QString& topic, const QString& messageTitle) {
+    if (!QFileInfo(path).isFile()) {
+        messages().msgBox(QStringLiteral("Cannot find the help file %1.").arg(path),
+                          int(kOkOnly) | int(kExclamation), messageTitle);
+        return false;
+    }
+    QPointer<HelpViewer>& viewer = current();
+    if (viewer && viewer->contentsPath() != QFileInfo(path).absoluteFilePath()) closeHelp();
+    if (!viewer) viewer = new HelpViewer(path);
+    viewer->showTopic(topic);
+    viewer->show();
+    viewer->raise();
+    viewer->activateWindow();
+    return true;
+}
+
+HelpViewer* helpViewer() { return current().data(); }
+
+void closeHelp() {
+    if (HelpViewer* viewer = current().data()) {
+        current() = nullptr;
+        delete viewer;
+    }
+}
+
+}  // namespace zelmor::toolkit
