@@ -1,0 +1,298 @@
+#pragma once
+// The control panel: the program's main window. It owns every player control, the menus,
+// the play list and the player state. Handlers are ordinary member functions, named
+// control_event, that other code calls directly; they re-enter one another synchronously
+// (assigning a control's value from code runs its change handler before the assignment
+// returns), so the order of the steps inside each handler is part of its behaviour.
+//
+// Members are declared in blocks by subsystem; each block says which folder defines it.
+// Key codes are virtual-key codes and shift states bit sets (toolkit/keys.h); positions in
+// twips; frame numbers 32-bit; list positions, key codes and shift states 16-bit.
+// UI thread only.
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+
+#include "core/player_state.h"
+#include "platform/toolkit/services.h"
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMimeData;
+class QPushButton;
+class QSlider;
+
+namespace zelmor::media {
+class MciControl;
+}
+namespace zelmor::toolkit {
+class FileList;
+class RangeSlider;
+class Timer;
+}  // namespace zelmor::toolkit
+
+namespace zelmor {
+
+class frmControl : public QMainWindow {
+    Q_OBJECT
+public:
+    // `arguments`: the command line after the program's name. Builds the controls and menus
+    // and wires their events; Form_Load then runs the start-up sequence.
+    explicit frmControl(QStringList arguments = {}, QWidget* parent = nullptr);
+    ~frmControl() override;
+
+    PlayerState state;
+    QStringList CommandLine;
+
+    // Ends the program once the quit question was answered Yes. The program exits the
+    // event loop; tests replace it.
+    std::function<void()> onEndProgram;
+
+    // ---- Controls (layout in ui/panel_layout.cpp) ----------------------------------------
+    toolkit::RangeSlider* sldFrames = nullptr;  // position; selection = marked range
+    QLabel* lblFirstFrame = nullptr;
+    QLabel* lblCurrentFrame = nullptr;
+    QLabel* lblLastFrame = nullptr;
+    QPushButton* cmdIN = nullptr;
+    QPushButton* cmdOUT = nullptr;
+    QLineEdit* txtFrameRate = nullptr;  // locked rate text
+    QLabel* lblPlaySpeed = nullptr;
+    QLabel* Label1 = nullptr;
+    QSlider* sldFrameRate = nullptr;  // -90 .. 90
+    QLabel* Label2 = nullptr;
+    media::MciControl* mciControl = nullptr;
+    QCheckBox* chkSound = nullptr;
+    QLineEdit* txtStepRate = nullptr;  // locked step text
+    QSlider* sldVolume = nullptr;      // 0 .. 1000
+    QLabel* lblStep = nullptr;
+    QLabel* Label3 = nullptr;
+    QSlider* sldStepRate = nullptr;
+    QLabel* Label4 = nullptr;
+    QPushButton* cmdSelectAll = nullptr;
+    toolkit::FileList* lstFiles = nullptr;
+    QPushButton* cmdSelectNone = nullptr;
+    QPushButton* cmdRemove = nullptr;
+    QPushButton* cmdRemoveAll = nullptr;
+    QPushButton* cmdTop = nullptr;
+    QPushButton* cmdBottom = nullptr;
+    QPushButton* cmdUp = nullptr;
+    QPushButton* cmdDown = nullptr;
+
+    // Stepping timers: the interval in ms is also the state (0 = off).
+    toolkit::Timer* timPlay = nullptr;
+    toolkit::Timer* timReversePlay = nullptr;
+
+    // File dialogs: their settings outlive each use. cdgSettings.fileName is the current
+    // settings file ("" until one was opened, saved or named on the command line).
+    toolkit::FileDialogRequest cdgOpen;
+    toolkit::FileDialogRequest cdgSettings;
+
+    // ---- Menus (ui/panel_menus.cpp). Check marks are state: read isChecked(). --------------
+    QMenu* mnuFile = nullptr;
+    QAction* mnuOpenSettings = nullptr;
+    QAction* mnuSaveSettings = nullptr;
+    QAction* mnuSaveSettingsAs = nullptr;
+    QAction* mnuSpacer1 = nullptr;
+    QAction* mnuAddFiles = nullptr;
+    QAction* mnuSpacer2 = nullptr;
+    QAction* mnuExit = nullptr;
+    QMenu* mnuSettings = nullptr;
+    QAction* mnuSeekPlay = nullptr;
+    QAction* mnuReversePlay = nullptr;
+    QAction* mnuSpacer4 = nullptr;
+    QAction* mnuSequenceFiles = nullptr;
+    QAction* mnuLoopFiles = nullptr;
+    QAction* mnuSpacer5 = nullptr;
+    QAction* mnuFullScreen = nullptr;
+    QAction* mnuConstantAspectRatio = nullptr;
+    QAction* mnuSpacer6 = nullptr;
+    QAction* mnuUseConstantSettings = nullptr;
+    QAction* mnuUseConstantDisplay = nullptr;
+    QMenu* mnuWindow = nullptr;
+    QAction* mnuFullSizeControlPanel = nullptr;
+    QAction* mnuHideControlPanel = nullptr;
+    QAction* mnuSpacer3 = nullptr;
+    QAction* mnuResetAVIDisplay = nullptr;
+    QAction* mnuSpacer7 = nullptr;
+    QAction* mnuWindowShowFileSettings = nullptr;
+    QMenu* mnuHelp = nullptr;
+    QAction* mnuInstructions = nullptr;
+    QAction* mnuAbout = nullptr;
+    QAction* mnuWhatsThisHelp = nullptr;  // top-level item without a menu
+
+    // ---- Other windows. Null until loaded; a window deleted on close becomes null. ---------
+    // frmDisplay is a ui::frmDisplay, frmDisplayFS a ui::frmDisplayFS, frmSettings a
+    // ui::frmSettings, frmAbout a ui::frmAbout; the ui/ code casts where it needs the type.
+    QPointer<QWidget> frmDisplay;
+    QPointer<QWidget> frmDisplayFS;
+    QPointer<QWidget> frmSettings;
+    QPointer<QWidget> frmAbout;
+
+    // ---- Control panel's own flags ---------------------------------------------------------
+    bool MouseReleased = true;
+    bool PlayingOnRateFocus = false;
+    int16_t LastDisplayWidth = 0;  // outer size of frmDisplay, whole twips
+    int16_t LastDisplayHeight = 0;
+
+    // ==== core: player state and start-up (core/startup.cpp) ===============================
+    void Form_Load();
+    void Form_Unload(bool& Cancel);
+    void mnuExit_Click();
+
+    // ==== core: opening a video (core/, core2) ===============================================
+    void OpenFile();
+    void ResetControls();
+    void EnablePositionSlider();
+    QString NthWord(const QString& text, int16_t n);
+    QString nomFRtoText(int32_t FR);
+
+    // ==== core: playback engine (core/, core2) ===============================================
+    void PlayFile();
+    void StopFile();
+    void PlayCurrentFile(const QString& direction, int32_t fromframe, int32_t toframe);
+    void SeekFrame(int32_t framenum);
+    void SetFrameRate();
+    int16_t AbsFPS(const QString& fpstext);
+    void SetPlayButton(bool playmode);
+    void ButtonsToManual();
+    void timPlay_Timer();
+    void timReversePlay_Timer();
+    void mciControl_Done(int16_t NotifyCode);
+    void mciControl_StatusUpdate();
+
+    // ==== core: command line (core/parse_command.cpp) ========================================
+    // Lists the named video files, or loads the named settings file (with /h and /p).
+    void parseCommand(const QStringList& args);
+
+    // ==== playlist: file list (playlist/file_list_commands.cpp) ==============================
+    void AddFileToList(const QString& path);
+    int16_t GetNextSelectedFile(int16_t start);
+    int16_t GetPrevSelectedFile(int16_t start);
+    void lstFiles_Click();
+    void cmdRemove_Click();
+    void cmdRemoveAll_Click();
+    void cmdSelectAll_Click();
+    void cmdSelectNone_Click();
+    void cmdTop_Click();
+    void cmdUp_Click();
+    void cmdDown_Click();
+    void cmdBottom_Click();
+    // The record of the entry at CurrentIndex (through its item data); null when none.
+    FileSettings* CurrentRecord();
+
+    // ==== playlist: adding files (playlist/, settings) =======================================
+    void mnuAddFiles_Click();
+    void parseFileList(const QString& result);
+    void lstFiles_OLEDragOver(const QMimeData* Data, int& Effect);
+    void lstFiles_OLEDragDrop(const QMimeData* Data);
+
+    // ==== playlist: settings file format and commands (playlist/, settings) ==================
+    void mnuSaveSettings_Click();
+    void OpenSettings(const QString& path);
+    void mnuOpenSettings_Click();
+    void mnuSaveSettingsAs_Click();
+    void mnuUseConstantSettings_Click();
+    void mnuUseConstantDisplay_Click();
+
+    // ==== controls: frame rate (controls/, controls) =========================================
+    void UpdateFPS();
+    void UpdateFPSandSTEP();
+    void sldFrameRate_Scroll();
+    void sldFrameRate_Change();
+    void sldFrameRate_KeyDown(int16_t KeyCode, int16_t Shift);
+    void sldFrameRate_GotFocus();
+    void sldFrameRate_LostFocus();
+    void txtFrameRate_KeyDown(int16_t KeyCode, int16_t Shift);
+    void txtFrameRate_GotFocus();
+    void txtFrameRate_LostFocus();
+    void txtFrameRate_MouseDown(int16_t Button, int16_t Shift, float x, float Y);
+    void txtFrameRate_MouseUp(int16_t Button, int16_t Shift, float x, float Y);
+    void mnuReversePlay_Click();
+
+    // ==== controls: step size and seek play (controls/, controls) ============================
+    void UpdateSTEP();
+    void sldStepRate_Scroll();
+    void sldStepRate_Change();
+    void sldStepRate_KeyDown(int16_t KeyCode, int16_t Shift);
+    void txtStepRate_KeyDown(int16_t KeyCode, int16_t Shift);
+    void txtStepRate_MouseDown(int16_t Button, int16_t Shift, float x, float Y);
+    void txtStepRate_MouseUp(int16_t Button, int16_t Shift, float x, float Y);
+    void mnuSeekPlay_Click();
+
+    // ==== controls: position slider and marks (controls/, controls) ==========================
+    void sldFrames_Scroll();
+    void sldFrames_Change();
+    void sldFrames_KeyUp(int16_t KeyCode, int16_t Shift);
+    void cmdIN_KeyUp(int16_t KeyCode, int16_t Shift);
+    void cmdOUT_KeyUp(int16_t KeyCode, int16_t Shift);
+    void cmdIN_MouseDown(int16_t Button, int16_t Shift, float x, float Y);
+    void cmdIN_MouseUp(int16_t Button, int16_t Shift, float x, float Y);
+    void cmdOUT_MouseDown(int16_t Button, int16_t Shift, float x, float Y);
+    void cmdOUT_MouseUp(int16_t Button, int16_t Shift, float x, float Y);
+
+    // ==== controls: transport, sequencing and sound (controls/, controls) ====================
+    void mciControl_PlayClick(bool& Cancel);
+    void mciControl_PauseClick(bool& Cancel);
+    void mciControl_StepClick(bool& Cancel);
+    void mciControl_BackClick(bool& Cancel);
+    void mciControl_PrevClick(bool& Cancel);
+    void mciControl_NextClick(bool& Cancel);
+    void mnuSequenceFiles_Click();
+    void mnuLoopFiles_Click();
+    void chkSound_Click();
+    void sldVolume_Scroll();
+    void sldVolume_Change();
+
+    // ==== ui: display windows and sizing (ui/, core2) ========================================
+    // Creates frmDisplay (hidden) unless it is loaded; returns it.
+    QWidget* LoadDisplay();
+    // Creates frmDisplayFS (hidden) unless it is loaded; returns it.
+    QWidget* LoadDisplayFS();
+    void PlaceVideo(int16_t& resume);
+    void ResizeDisplay(int16_t& width, int16_t& height);
+    void ResetDisplaySize();
+    void mnuFullScreen_Click();
+    void mnuConstantAspectRatio_Click();
+    void mnuResetAVIDisplay_Click();
+
+    // ==== ui: status bar and keyboard commands (ui/, controls) ===============================
+    void UpdateStatusBar();
+    void HandleDisplayKey(int16_t& KeyCode, int16_t& Shift);
+
+    // ==== ui: control panel window modes (ui/panel_modes.cpp) ================================
+    void Form_DblClick();
+    void mnuFullSizeControlPanel_Click();
+    void mnuHideControlPanel_Click();
+    void ToggleControlPanel();
+    // Outer height of the panel in twips: the client height plus the caption, menu and
+    // border allowance of the design (660 twips), so stored heights mean the same layout on
+    // every desktop. Setting it resizes the client area; the user cannot resize the window.
+    double PanelHeight() const;
+    void setPanelHeight(double twips);
+
+    // ==== ui: file settings view (ui/, help) =================================================
+    void mnuWindowShowFileSettings_Click();
+
+    // ==== ui: about box and help (ui/, help) =================================================
+    void mnuAbout_Click();
+    void mnuInstructions_Click();
+    void mnuWhatsThisHelp_Click();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildControls();  // ui/panel_layout.cpp
+    void BuildMenus();     // ui/panel_menus.cpp
+    void WireEvents();     // core/panel_events.cpp
+    bool FilterControlEvent(QObject* watched, QEvent* event);  // core/panel_events.cpp
+};
+
+}  // namespace zelmor

@@ -1,0 +1,187 @@
+// Wiring of the control panel's events to its handlers: slider values, buttons, keys, mouse
+// and focus (through an event filter, converted to virtual-key codes, shift bit sets and
+// twips), the list, the media control and the stepping timers. Everything is connected
+// directly, so a handler runs inside the call that raised its event.
+
+#include <QAbstractSlider>
+#include <QCheckBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSlider>
+
+#include "core/frm_control.h"
+#include "platform/media/mci.h"
+#include "platform/toolkit/file_list.h"
+#include "platform/toolkit/keys.h"
+#include "platform/toolkit/range_slider.h"
+#include "platform/toolkit/timer.h"
+#include "platform/toolkit/twips.h"
+
+namespace zelmor {
+
+namespace {
+
+using Handler = void (frmControl::*)();
+
+// Slider events as the handlers expect them: _Scroll while the user moves the thumb (each
+// drag step, and each key or click step when `scrollOnStep`), _Change after every change
+// of value by code or at the end of the user's action.
+void wireSlider(frmControl* form, QAbstractSlider* slider, Handler scroll, Handler change,
+                bool scrollOnStep) {
+    struct Track {
+        bool userStep = false;
+        int stepTarget = 0;
+        int pressValue = 0;
+    };
+    auto track = std::make_shared<Track>();
+    QObject::connect(slider, &QAbstractSlider::actionTriggered, form, [slider, track](int) {
+        track->userStep = true;
+        track->stepTarget = slider->sliderPosition();
+    });
+    QObject::connect(slider, &QAbstractSlider::sliderPressed, form,
+                     [slider, track] { track->pressValue = slider->value(); });
+    QObject::connect(slider, &QAbstractSlider::valueChanged, form,
+                     [form, slider, track, scroll, change, scrollOnStep](int value) {
+                         const bool user = track->userStep && value == track->stepTarget;
+                         track->userStep = false;
+                         if (slider->isSliderDown()) {
+                             (form->*scroll)();
+                             return;
+                         }
+                         if (user && scrollOnStep) (form->*scroll)();
+                         (form->*change)();
+                     });
+    QObject::connect(slider, &QAbstractSlider::sliderReleased, form, [form, slider, track, change] {
+        if (slider->value() != track->pressValue) (form->*change)();
+    });
+}
+
+float xTwips(const QMouseEvent& e) {
+    return static_cast<float>(e.position().x() * toolkit::twipsPerPixelX());
+}
+float yTwips(const QMouseEvent& e) {
+    return static_cast<float>(e.position().y() * toolkit::twipsPerPixelY());
+}
+
+}  // namespace
+
+void frmControl::WireEvents() {
+    wireSlider(this, sldFrames, &frmControl::sldFrames_Scroll, &frmControl::sldFrames_Change,
+               true);
+    wireSlider(this, sldFrameRate, &frmControl::sldFrameRate_Scroll,
+               &frmControl::sldFrameRate_Change, false);
+    wireSlider(this, sldStepRate, &frmControl::sldStepRate_Scroll,
+               &frmControl::sldStepRate_Change, false);
+    wireSlider(this, sldVolume, &frmControl::sldVolume_Scroll, &frmControl::sldVolume_Change,
+               false);
+
+    connect(chkSound, &QCheckBox::toggled, this, [this] { chkSound_Click(); });
+
+    const std::pair<QPushButton*, Handler> buttons[] = {
+        {cmdRemove, &frmControl::cmdRemove_Click},       {cmdRemoveAll, &frmControl::cmdRemoveAll_Click},
+        {cmdSelectAll, &frmControl::cmdSelectAll_Click}, {cmdSelectNone, &frmControl::cmdSelectNone_Click},
+        {cmdTop, &frmControl::cmdTop_Click},             {cmdUp, &frmControl::cmdUp_Click},
+        {cmdDown, &frmControl::cmdDown_Click},           {cmdBottom, &frmControl::cmdBottom_Click}};
+    for (auto [b, handler] : buttons) {
+        connect(b, &QPushButton::clicked, this, [this, h = handler] { (this->*h)(); });
+    }
+
+    lstFiles->onSelectionChanged = [this] { lstFiles_Click(); };
+    lstFiles->onDragOver = [this](const QMimeData* data, int& effect) {
+        lstFiles_OLEDragOver(data, effect);
+    };
+    lstFiles->onDrop = [this](const QMimeData* data) { lstFiles_OLEDragDrop(data); };
+
+    mciControl->onDone = [this](int code) { mciControl_Done(static_cast<int16_t>(code)); };
+    mciControl->onStatusUpdate = [this] { mciControl_StatusUpdate(); };
+    mciControl->onPlayClick = [this](bool& cancel) { mciControl_PlayClick(cancel); };
+    mciControl->onPauseClick = [this](bool& cancel) { mciControl_PauseClick(cancel); };
+    mciControl->onStepClick = [this](bool& cancel) { mciControl_StepClick(cancel); };
+    mciControl->onBackClick = [this](bool& cancel) { mciControl_BackClick(cancel); };
+    mciControl->onPrevClick = [this](bool& cancel) { mciControl_PrevClick(cancel); };
+    mciControl->onNextClick = [this](bool& cancel) { mciControl_NextClick(cancel); };
+
+    timPlay->onTimer = [this] { timPlay_Timer(); };
+    timReversePlay->onTimer = [this] { timReversePlay_Timer(); };
+
+    for (QObject* o : {static_cast<QObject*>(cmdIN), static_cast<QObject*>(cmdOUT),
+                       static_cast<QObject*>(txtFrameRate), static_cast<QObject*>(txtStepRate),
+                       static_cast<QObject*>(sldFrameRate), static_cast<QObject*>(sldStepRate),
+                       static_cast<QObject*>(sldFrames), static_cast<QObject*>(centralWidget())}) {
+        o->installEventFilter(this);
+    }
+}
+
+bool frmControl::eventFilter(QObject* watched, QEvent* event) {
+    if (FilterControlEvent(watched, event)) return true;
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// Returns true when the event is consumed.
+bool frmControl::FilterControlEvent(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    const bool isText = watched == txtFrameRate || watched == txtStepRate;
+
+    if (type == QEvent::MouseButtonDblClick && watched == centralWidget()) {
+        Form_DblClick();
+        return true;
+    }
+    if (type == QEvent::ShortcutOverride && isText) {
+        // The locked boxes edit nothing: the menu shortcuts (Ctrl+A, Ctrl+X ...) win.
+        event->ignore();
+        return true;
+    }
+    if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        const int16_t code = toolkit::virtualKey(*k);
+        const int16_t shift = toolkit::shiftState(*k);
+        if (type == QEvent::KeyPress) {
+            if (watched == txtFrameRate || watched == txtStepRate) {
+                if (code == toolkit::kVkTab) return false;  // focus moves on
+                if (watched == txtFrameRate) txtFrameRate_KeyDown(code, shift);
+                else txtStepRate_KeyDown(code, shift);
+                return true;
+            }
+            if (watched == sldFrameRate) sldFrameRate_KeyDown(code, shift);
+            if (watched == sldStepRate) sldStepRate_KeyDown(code, shift);
+            return false;  // the sliders keep their own keys
+        }
+        if (k->isAutoRepeat()) return false;
+        if (watched == sldFrames) sldFrames_KeyUp(code, shift);
+        if (watched == cmdIN) cmdIN_KeyUp(code, shift);
+        if (watched == cmdOUT) cmdOUT_KeyUp(code, shift);
+        return false;
+    }
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease) {
+        auto* m = static_cast<QMouseEvent*>(event);
+        const int16_t button = toolkit::mouseButton(m->button());
+        const int16_t shift = toolkit::shiftState(m->modifiers());
+        const float x = xTwips(*m), y = yTwips(*m);
+        const bool down = type == QEvent::MouseButtonPress;
+        if (watched == txtFrameRate) {
+            down ? txtFrameRate_MouseDown(button, shift, x, y)
+                 : txtFrameRate_MouseUp(button, shift, x, y);
+        } else if (watched == txtStepRate) {
+            down ? txtStepRate_MouseDown(button, shift, x, y)
+                 : txtStepRate_MouseUp(button, shift, x, y);
+        } else if (watched == cmdIN) {
+            down ? cmdIN_MouseDown(button, shift, x, y) : cmdIN_MouseUp(button, shift, x, y);
+        } else if (watched == cmdOUT) {
+            down ? cmdOUT_MouseDown(button, shift, x, y) : cmdOUT_MouseUp(button, shift, x, y);
+        }
+        return false;
+    }
+    if (type == QEvent::FocusIn || type == QEvent::FocusOut) {
+        const bool in = type == QEvent::FocusIn;
+        if (watched == sldFrameRate) in ? sldFrameRate_GotFocus() : sldFrameRate_LostFocus();
+        if (watched == txtFrameRate) in ? txtFrameRate_GotFocus() : txtFrameRate_LostFocus();
+        return false;
+    }
+    return false;
+}
+
+}  // namespace zelmor

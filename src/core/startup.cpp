@@ -1,0 +1,83 @@
+// Start-up and quit of the control panel, which is the application.
+
+#include <QCloseEvent>
+
+#include "core/frm_control.h"
+#include "core/version.h"
+#include "platform/media/mci.h"
+
+namespace zelmor {
+
+namespace {
+
+QString caption() {
+    // "Zelmor v" major "." minor revision " - " legal notice, numbers in plain decimal.
+    return QStringLiteral("%1 v%2.%3%4 - %5")
+        .arg(QString::fromLatin1(kAppTitle))
+        .arg(kVersionMajor)
+        .arg(kVersionMinor)
+        .arg(kVersionRevision)
+        .arg(QString::fromUtf8(kLegalNotice));
+}
+
+}  // namespace
+
+void frmControl::Form_Load() {
+    setWindowTitle(caption());
+    state.DeviceClosed = true;
+    state.CurrentIndex = -1;
+    state.ResizingDisplay = false;
+    state.Quitting = false;
+    PlayingOnRateFocus = false;
+    MouseReleased = true;
+    state.LastSettingsIndex = -1;
+    state.StatusInterval = 200;
+    // The add-files dialog returns its files as a list; it needs no name buffer.
+    state.ResumeAfterResize = false;
+    LoadDisplay();
+    ResetControls();
+    state.ActiveDisplay = frmDisplay;
+    mciControl->Notify = false;
+    mciControl->Shareable = false;
+    mciControl->setUpdateInterval(state.StatusInterval);
+    mciControl->TimeFormat = 3;  // frames
+    if (!CommandLine.isEmpty()) parseCommand(CommandLine);
+}
+
+void frmControl::Form_Unload(bool& Cancel) {
+    StopFile();
+    const int answer = toolkit::messages().msgBox(
+        QStringLiteral("Do you want to quit Zelmor?"), toolkit::kYesNo | toolkit::kQuestion,
+        QStringLiteral("Hey, you're about to exit the program!!"));
+    if (answer != toolkit::kYes) {
+        Cancel = true;
+        return;
+    }
+    state.Quitting = true;
+    mciControl->setCommand(QStringLiteral("close"));
+    for (QPointer<QWidget>* w : {&frmDisplay, &frmDisplayFS, &frmAbout, &frmSettings}) {
+        if (!*w) continue;
+        (*w)->close();
+        (*w)->deleteLater();
+    }
+    hide();
+    if (onEndProgram) onEndProgram();
+}
+
+void frmControl::mnuExit_Click() {
+    bool cancel = false;  // nobody reads it: No leaves everything open
+    Form_Unload(cancel);
+}
+
+void frmControl::closeEvent(QCloseEvent* event) {
+    if (state.Quitting) {
+        event->accept();
+        return;
+    }
+    bool cancel = false;
+    Form_Unload(cancel);
+    if (cancel) event->ignore();
+    else event->accept();
+}
+
+}  // namespace zelmor

@@ -1,0 +1,132 @@
+// The control panel's controls at their design places, sizes, captions and settings.
+// Places are twips in the client area (below the menu bar), converted to pixels with the
+// screen's twips per pixel.
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+#include <QSlider>
+
+#include "core/frm_control.h"
+#include "platform/media/mci.h"
+#include "platform/toolkit/file_list.h"
+#include "platform/toolkit/range_slider.h"
+#include "ui/panel_geometry.h"
+
+namespace zelmor {
+
+namespace {
+
+// Places a control at a design rectangle given in twips.
+template <typename W>
+W* place(W* w, int left, int top, int width, int height) {
+    w->setGeometry(ui::twipsRect(left, top, width, height));
+    return w;
+}
+
+QLabel* label(QWidget* parent, const QString& text, Qt::Alignment align, int left, int top,
+              int width, int height) {
+    auto* l = place(new QLabel(text, parent), left, top, width, height);
+    l->setAlignment(align | Qt::AlignVCenter);
+    return l;
+}
+
+// A locked text box in the active-title-bar colour with highlight-text lettering.
+QLineEdit* lockedText(QWidget* parent, const QString& text, int maxLength, int left, int top,
+                      int width, int height) {
+    auto* t = place(new QLineEdit(text, parent), left, top, width, height);
+    t->setReadOnly(true);
+    t->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    t->setMaxLength(maxLength);
+    t->setContextMenuPolicy(Qt::NoContextMenu);
+    QPalette p = t->palette();
+    p.setColor(QPalette::Base, p.color(QPalette::Active, QPalette::Highlight));
+    p.setColor(QPalette::Text, p.color(QPalette::Active, QPalette::HighlightedText));
+    t->setPalette(p);
+    return t;
+}
+
+QSlider* slider(QWidget* parent, int min, int max, int small, int large, int tick, int value,
+                int left, int top, int width, int height) {
+    auto* s = place(new QSlider(Qt::Horizontal, parent), left, top, width, height);
+    s->setRange(min, max);
+    s->setSingleStep(small);
+    s->setPageStep(large);
+    if (tick > 0) {
+        s->setTickInterval(tick);
+        s->setTickPosition(QSlider::TicksBelow);
+    }
+    s->setValue(value);
+    return s;
+}
+
+QPushButton* button(QWidget* parent, const QString& text, int left, int top, int width,
+                    int height) {
+    auto* b = place(new QPushButton(text, parent), left, top, width, height);
+    b->setAutoDefault(false);
+    return b;
+}
+
+}  // namespace
+
+void frmControl::BuildControls() {
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setFixedSize(ui::twipsSize(ui::kPanelClientWidth, ui::kPanelClientHeight));
+    setCentralWidget(client);
+
+    const auto left = Qt::AlignLeft, right = Qt::AlignRight, centre = Qt::AlignHCenter;
+
+    sldFrames = place(new toolkit::RangeSlider(client), 0, 30, 6795, 255);
+    lblFirstFrame = label(client, QStringLiteral("0"), left, 120, 270, 450, 225);
+    lblCurrentFrame = label(client, QStringLiteral("0"), centre, 2970, 270, 765, 255);
+    lblLastFrame = label(client, QStringLiteral("0"), right, 5985, 270, 705, 225);
+    cmdIN = button(client, QStringLiteral("0 <- IN"), 1035, 300, 1440, 315);
+    cmdOUT = button(client, QStringLiteral("OUT -> 0"), 4275, 300, 1440, 315);
+    txtFrameRate = lockedText(client, QStringLiteral("0"), 4, 3630, 630, 555, 285);
+    lblPlaySpeed = label(client, QStringLiteral("FPS:"), right, 3240, 660, 375, 195);
+    Label1 = label(client, QStringLiteral("-80"), right, 4200, 660, 225, 225);
+    sldFrameRate = slider(client, -90, 90, 1, 10, 10, 0, 4440, 660, 1995, 270);
+    Label2 = label(client, QStringLiteral("80"), left, 6450, 660, 225, 225);
+    mciControl = place(new media::MciControl(client), 30, 720, 1980, 510);
+    chkSound = place(new QCheckBox(QStringLiteral("Sound On"), client), 2130, 720, 1020, 255);
+    chkSound->setChecked(true);
+    txtStepRate = lockedText(client, QStringLiteral("1"), 5, 3630, 960, 555, 285);
+    sldVolume = slider(client, 0, 1000, 10, 100, 100, 500, 2070, 990, 1140, 270);
+    lblStep = label(client, QStringLiteral("Step:"), right, 3240, 990, 375, 195);
+    Label3 = label(client, QStringLiteral("1"), right, 4230, 990, 165, 225);
+    sldStepRate = slider(client, 1, 2, 1, 1, 0, 1, 4410, 990, 2025, 270);
+    Label4 = label(client, QStringLiteral("Max"), left, 6450, 990, 360, 225);
+    cmdSelectAll = button(client, QStringLiteral("Sel All"), 5880, 1305, 900, 285);
+    lstFiles = place(new toolkit::FileList(client), 30, 1320, 5805, 1620);
+    cmdSelectNone = button(client, QStringLiteral("Sel None"), 5880, 1590, 900, 285);
+    cmdRemove = button(client, QStringLiteral("Rem Sel"), 5880, 1875, 900, 285);
+    cmdRemoveAll = button(client, QStringLiteral("Rem All"), 5880, 2160, 900, 285);
+    cmdTop = button(client, QStringLiteral("Top"), 5880, 2445, 450, 285);
+    cmdBottom = button(client, QStringLiteral("Bot"), 6330, 2445, 450, 285);
+    cmdUp = button(client, QStringLiteral("Up"), 5880, 2730, 450, 285);
+    cmdDown = button(client, QStringLiteral("Dn"), 6330, 2730, 450, 285);
+
+    // Names for tests and accessibility: the code's own names.
+    for (auto [w, name] : std::initializer_list<std::pair<QWidget*, const char*>>{
+             {sldFrames, "sldFrames"},         {lblFirstFrame, "lblFirstFrame"},
+             {lblCurrentFrame, "lblCurrentFrame"}, {lblLastFrame, "lblLastFrame"},
+             {cmdIN, "cmdIN"},                 {cmdOUT, "cmdOUT"},
+             {txtFrameRate, "txtFrameRate"},   {lblPlaySpeed, "lblPlaySpeed"},
+             {Label1, "Label1"},               {sldFrameRate, "sldFrameRate"},
+             {Label2, "Label2"},               {mciControl, "mciControl"},
+             {chkSound, "chkSound"},           {txtStepRate, "txtStepRate"},
+             {sldVolume, "sldVolume"},         {lblStep, "lblStep"},
+             {Label3, "Label3"},               {sldStepRate, "sldStepRate"},
+             {Label4, "Label4"},               {cmdSelectAll, "cmdSelectAll"},
+             {lstFiles, "lstFiles"},           {cmdSelectNone, "cmdSelectNone"},
+             {cmdRemove, "cmdRemove"},         {cmdRemoveAll, "cmdRemoveAll"},
+             {cmdTop, "cmdTop"},               {cmdBottom, "cmdBottom"},
+             {cmdUp, "cmdUp"},                 {cmdDown, "cmdDown"}}) {
+        w->setObjectName(QString::fromLatin1(name));
+    }
+}
+
+}  // namespace zelmor

@@ -1,0 +1,129 @@
+// The control panel's menu bar: captions with access keys, shortcuts, initial check marks,
+// and each item wired to its mnu*_Click handler.
+//
+// A check mark belongs to the handler: choosing an item never changes its mark by itself;
+// the handlers that toggle a mark do so themselves, as when code calls them directly.
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "core/frm_control.h"
+
+namespace zelmor {
+
+namespace {
+
+using Handler = void (frmControl::*)();
+
+struct MenuBuilder {
+    frmControl* form;
+    QMenu* menu;
+
+    QAction* item(const char* name, const QString& caption, const QKeySequence& shortcut,
+                  Handler handler, int checked = -1) {
+        auto* a = menu->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setShortcut(shortcut);
+        a->setShortcutContext(Qt::WindowShortcut);
+        if (checked >= 0) {
+            a->setCheckable(true);
+            a->setChecked(checked == 1);
+        }
+        frmControl* f = form;
+        QObject::connect(a, &QAction::triggered, f, [a, f, handler] {
+            // Undo the toolkit's own toggle: the handler owns the mark.
+            if (a->isCheckable()) a->setChecked(!a->isChecked());
+            (f->*handler)();
+        });
+        return a;
+    }
+    QAction* spacer(const char* name) {
+        auto* a = menu->addSeparator();
+        a->setObjectName(QString::fromLatin1(name));
+        return a;
+    }
+};
+
+QKeySequence ctrl(Qt::Key key) { return QKeySequence(Qt::CTRL | key); }
+
+}  // namespace
+
+void frmControl::BuildMenus() {
+    auto* bar = menuBar();
+
+    mnuFile = bar->addMenu(QStringLiteral("&File"));
+    mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    MenuBuilder file{this, mnuFile};
+    mnuOpenSettings = file.item("mnuOpenSettings", QStringLiteral("&Open Settings..."),
+                                ctrl(Qt::Key_O), &frmControl::mnuOpenSettings_Click);
+    mnuSaveSettings = file.item("mnuSaveSettings", QStringLiteral("&Save Settings"),
+                                ctrl(Qt::Key_S), &frmControl::mnuSaveSettings_Click);
+    mnuSaveSettingsAs = file.item("mnuSaveSettingsAs", QStringLiteral("Save Settings &As ..."),
+                                  ctrl(Qt::Key_A), &frmControl::mnuSaveSettingsAs_Click);
+    mnuSpacer1 = file.spacer("mnuSpacer1");
+    mnuAddFiles = file.item("mnuAddFiles", QStringLiteral("Add &Files..."), ctrl(Qt::Key_F),
+                            &frmControl::mnuAddFiles_Click);
+    mnuSpacer2 = file.spacer("mnuSpacer2");
+    mnuExit = file.item("mnuExit", QStringLiteral("E&xit"), ctrl(Qt::Key_X),
+                        &frmControl::mnuExit_Click);
+
+    mnuSettings = bar->addMenu(QStringLiteral("&Settings"));
+    mnuSettings->setObjectName(QStringLiteral("mnuSettings"));
+    MenuBuilder settings{this, mnuSettings};
+    mnuSeekPlay = settings.item("mnuSeekPlay", QStringLiteral("&Seek Play"), ctrl(Qt::Key_F1),
+                                &frmControl::mnuSeekPlay_Click, 0);
+    mnuReversePlay = settings.item("mnuReversePlay", QStringLiteral("&Reverse Play"),
+                                   ctrl(Qt::Key_F2), &frmControl::mnuReversePlay_Click, 0);
+    mnuSpacer4 = settings.spacer("mnuSpacer4");
+    mnuSequenceFiles = settings.item("mnuSequenceFiles", QStringLiteral("Se&quence Files"),
+                                     ctrl(Qt::Key_F3), &frmControl::mnuSequenceFiles_Click, 1);
+    mnuLoopFiles = settings.item("mnuLoopFiles", QStringLiteral("&Loop Files"), ctrl(Qt::Key_F4),
+                                 &frmControl::mnuLoopFiles_Click, 1);
+    mnuSpacer5 = settings.spacer("mnuSpacer5");
+    mnuFullScreen = settings.item("mnuFullScreen", QStringLiteral("Show &Full Screen"),
+                                  ctrl(Qt::Key_F5), &frmControl::mnuFullScreen_Click, 0);
+    mnuConstantAspectRatio =
+        settings.item("mnuConstantAspectRatio", QStringLiteral("Constant &Aspect Ratio"),
+                      ctrl(Qt::Key_F6), &frmControl::mnuConstantAspectRatio_Click, 0);
+    mnuSpacer6 = settings.spacer("mnuSpacer6");
+    mnuUseConstantSettings =
+        settings.item("mnuUseConstantSettings", QStringLiteral("Use Constant Se&ttings"),
+                      ctrl(Qt::Key_F7), &frmControl::mnuUseConstantSettings_Click, 0);
+    mnuUseConstantDisplay =
+        settings.item("mnuUseConstantDisplay", QStringLiteral("Use Constant &Display"),
+                      ctrl(Qt::Key_F8), &frmControl::mnuUseConstantDisplay_Click, 0);
+
+    mnuWindow = bar->addMenu(QStringLiteral("&Window"));
+    mnuWindow->setObjectName(QStringLiteral("mnuWindow"));
+    MenuBuilder window{this, mnuWindow};
+    mnuFullSizeControlPanel =
+        window.item("mnuFullSizeControlPanel", QStringLiteral("&Full Size Control Panel"),
+                    QKeySequence(Qt::Key_F2), &frmControl::mnuFullSizeControlPanel_Click, 1);
+    mnuHideControlPanel =
+        window.item("mnuHideControlPanel", QStringLiteral("&Hide Control Panel"),
+                    QKeySequence(Qt::Key_F3), &frmControl::mnuHideControlPanel_Click);
+    mnuSpacer3 = window.spacer("mnuSpacer3");
+    mnuResetAVIDisplay =
+        window.item("mnuResetAVIDisplay", QStringLiteral("&Reset Size of Video Display"),
+                    ctrl(Qt::Key_R), &frmControl::mnuResetAVIDisplay_Click);
+    mnuSpacer7 = window.spacer("mnuSpacer7");
+    mnuWindowShowFileSettings =
+        window.item("mnuWindowShowFileSettings", QStringLiteral("&Show File Settings"),
+                    ctrl(Qt::Key_T), &frmControl::mnuWindowShowFileSettings_Click);
+
+    mnuHelp = bar->addMenu(QStringLiteral("&Help"));
+    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+    MenuBuilder help{this, mnuHelp};
+    mnuInstructions = help.item("mnuInstructions", QStringLiteral("&Instructions..."),
+                                QKeySequence(Qt::Key_F1), &frmControl::mnuInstructions_Click);
+    mnuAbout = help.item("mnuAbout", QStringLiteral("&About Zelmor..."), QKeySequence(),
+                         &frmControl::mnuAbout_Click);
+
+    // "&?" is an item of the bar itself.
+    mnuWhatsThisHelp = bar->addAction(QStringLiteral("&?"));
+    mnuWhatsThisHelp->setObjectName(QStringLiteral("mnuWhatsThisHelp"));
+    connect(mnuWhatsThisHelp, &QAction::triggered, this, [this] { mnuWhatsThisHelp_Click(); });
+}
+
+}  // namespace zelmor

@@ -1,0 +1,60 @@
+// The control panel's window modes: full size and compact, hiding and showing.
+//
+// Heights are outer heights in twips as settings files store them: the client height plus
+// the design's caption, menu and border allowance. Full size shows the whole client area;
+// compact (1930) shows the controls above the play list and cuts the list off. Compact is
+// compared in whole pixels, the finest unit the window has.
+
+#include <QAction>
+#include <QLayout>
+
+#include "core/frm_control.h"
+#include "platform/toolkit/services.h"
+#include "ui/panel_geometry.h"
+
+namespace zelmor {
+
+double frmControl::PanelHeight() const {
+    return centralWidget()->height() * toolkit::twipsPerPixelY() + ui::kPanelFrameAllowance;
+}
+
+void frmControl::setPanelHeight(double twips) {
+    const int client = ui::pixelsY(twips - ui::kPanelFrameAllowance);
+    centralWidget()->setFixedHeight(client < 0 ? 0 : client);
+    layout()->activate();  // the fixed-size window follows its client area at once
+}
+
+void frmControl::Form_DblClick() {
+    if (ui::pixelsY(PanelHeight()) == ui::pixelsY(ui::kPanelCompactHeight)) {
+        setPanelHeight(ui::kPanelFullHeight);
+        mnuFullSizeControlPanel->setChecked(true);
+    } else {
+        setPanelHeight(ui::kPanelCompactHeight);
+        mnuFullSizeControlPanel->setChecked(false);
+    }
+    activateWindow();
+    setFocus();
+}
+
+void frmControl::mnuFullSizeControlPanel_Click() { Form_DblClick(); }
+
+void frmControl::mnuHideControlPanel_Click() {
+    if ((frmDisplayFS && frmDisplayFS->isVisible()) || (frmDisplay && frmDisplay->isVisible())) {
+        ToggleControlPanel();
+        return;
+    }
+    toolkit::messages().msgBox(QStringLiteral("Cannot hide when no AVI window open"),
+                               toolkit::kOkOnly | toolkit::kExclamation,
+                               QStringLiteral("Zelmor"));
+}
+
+void frmControl::ToggleControlPanel() {
+    if (!isVisible() || (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) {
+        showNormal();
+    } else {
+        hide();
+    }
+    if (frmDisplay) frmDisplay->repaint();
+}
+
+}  // namespace zelmor
