@@ -47,7 +47,7 @@ void frmControl::Form_Load() {
 void frmControl::Form_Unload(bool& Cancel) {
     StopFile();
     const int answer = toolkit::messages().msgBox(
-        QStringLiteral("Do you want to quit Zelmor?"), toolkit::kYesNo | toolkit::kQuestion,
+        QStringLiteral("Do you want to quit Zelmor?"), int{toolkit::kYesNo} | toolkit::kQuestion,
         QStringLiteral("Hey, you're about to exit the program!!"));
     if (answer != toolkit::kYes) {
         Cancel = true;

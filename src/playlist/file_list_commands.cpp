@@ -34,7 +34,7 @@ private:
 constexpr int kMaxEntries = 32767;
 
 bool confirmRemoval(const QString& question) {
-    return toolkit::messages().msgBox(question, toolkit::kYesNo | toolkit::kQuestion,
+    return toolkit::messages().msgBox(question, int{toolkit::kYesNo} | toolkit::kQuestion,
                                       QStringLiteral("Hey, you're about to remove files!!")) ==
            toolkit::kYes;
 }
@@ -45,7 +45,7 @@ void frmControl::AddFileToList(const QString& path) {
     if (lstFiles->ListCount() >= kMaxEntries) {
         toolkit::messages().msgBox(
             QStringLiteral("The list is full: %1 was not added").arg(path),
-            toolkit::kOkOnly | toolkit::kExclamation, QStringLiteral("Zelmor"));
+            int{toolkit::kOkOnly} | toolkit::kExclamation, QStringLiteral("Zelmor"));
         return;
     }
     lstFiles->AddItem(path);

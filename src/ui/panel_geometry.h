@@ -4,7 +4,6 @@
 
 #include <QRect>
 #include <QSize>
-#include <cmath>
 
 #include "platform/toolkit/twips.h"
 
@@ -19,8 +18,8 @@ inline constexpr int kPanelCompactHeight = 1930;  // outer, twips
 // Caption, menu and border heights together in the design (outer minus client height).
 inline constexpr int kPanelFrameAllowance = kPanelFullHeight - kPanelClientHeight;
 
-inline int pixelsX(double twips) { return static_cast<int>(std::lround(twips / toolkit::twipsPerPixelX())); }
-inline int pixelsY(double twips) { return static_cast<int>(std::lround(twips / toolkit::twipsPerPixelY())); }
+inline int pixelsX(double twips) { return toolkit::twipsToPixelsX(twips); }
+inline int pixelsY(double twips) { return toolkit::twipsToPixelsY(twips); }
 
 inline QRect twipsRect(int left, int top, int width, int height) {
     return QRect(pixelsX(left), pixelsY(top), pixelsX(width), pixelsY(height));

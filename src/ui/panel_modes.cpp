@@ -44,7 +44,7 @@ void frmControl::mnuHideControlPanel_Click() {
         return;
     }
     toolkit::messages().msgBox(QStringLiteral("Cannot hide when no AVI window open"),
-                               toolkit::kOkOnly | toolkit::kExclamation,
+                               int{toolkit::kOkOnly} | toolkit::kExclamation,
                                QStringLiteral("Zelmor"));
 }
 
