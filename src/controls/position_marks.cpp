@@ -1,0 +1,82 @@
+// The position slider and the in and out marks. The marked range is the slider's selection
+// (in mark = start, out mark = start + length, frames). While the user drags, the media
+// control's status updates are off, so that they do not pull the thumb back.
+
+#include <QLabel>
+#include <QPushButton>
+
+#include "controls/mark_rules.h"
+#include "controls/slider_keys.h"
+#include "core/frm_control.h"
+#include "platform/media/mci.h"
+#include "platform/toolkit/range_slider.h"
+
+namespace zelmor {
+
+using namespace controls;
+
+namespace {
+
+void applyRange(toolkit::RangeSlider* slider, QPushButton* button, const MarkedRange& range) {
+    slider->setSelStart(range.selStart);
+    slider->setSelLength(range.selLength);
+    button->setText(range.caption);
+}
+
+}  // namespace
+
+void frmControl::sldFrames_Scroll() {
+    mciControl->setUpdateInterval(0);
+    SeekFrame(sldFrames->value());
+    // The label follows the thumb even where the seek was held at a mark.
+    lblCurrentFrame->setText(QString::number(sldFrames->value()));
+    lblCurrentFrame->repaint();
+}
+
+void frmControl::sldFrames_Change() { mciControl->setUpdateInterval(state.StatusInterval); }
+
+void frmControl::sldFrames_KeyUp(int16_t, int16_t) {
+    mciControl->setUpdateInterval(0);
+    SeekFrame(sldFrames->value());
+    mciControl->setUpdateInterval(state.StatusInterval);
+}
+
+void frmControl::cmdIN_KeyUp(int16_t KeyCode, int16_t Shift) {
+    if (const auto range = inMarkForKey(KeyCode, Shift, sldFrames->value(), sldFrames->SelStart(),
+                                        sldFrames->SelLength()))
+        applyRange(sldFrames, cmdIN, *range);
+    UpdateStatusBar();
+    // Marks are stored for the current file whatever the constant-settings switch says.
+    if (state.CurrentIndex >= 0) {
+        if (FileSettings* record = CurrentRecord()) record->InFrame = sldFrames->SelStart();
+    }
+}
+
+void frmControl::cmdOUT_KeyUp(int16_t KeyCode, int16_t Shift) {
+    if (const auto range = outMarkForKey(KeyCode, Shift, sldFrames->value(),
+                                         sldFrames->SelStart(), mciControl->length()))
+        applyRange(sldFrames, cmdOUT, *range);
+    UpdateStatusBar();
+    if (state.CurrentIndex >= 0) {
+        if (FileSettings* record = CurrentRecord())
+            record->OutFrame = sldFrames->SelStart() + sldFrames->SelLength();
+    }
+}
+
+void frmControl::cmdIN_MouseDown(int16_t, int16_t, float, float) { MouseReleased = false; }
+
+void frmControl::cmdIN_MouseUp(int16_t, int16_t Shift, float, float) {
+    if (MouseReleased) return;
+    MouseReleased = true;
+    cmdIN_KeyUp(kKeySpace, Shift);
+}
+
+void frmControl::cmdOUT_MouseDown(int16_t, int16_t, float, float) { MouseReleased = false; }
+
+void frmControl::cmdOUT_MouseUp(int16_t, int16_t Shift, float, float) {
+    if (MouseReleased) return;
+    MouseReleased = true;
+    cmdOUT_KeyUp(kKeySpace, Shift);
+}
+
+}  // namespace zelmor
