@@ -83,8 +83,8 @@ void frmControl::txtFrameRate_KeyDown(int16_t KeyCode, int16_t Shift) {
         if (Shift == kShiftShift) sldFrameRate_KeyDown(KeyCode, Shift);
         return;
     }
-    const SliderSteps steps{sldFrameRate->value(), sldFrameRate->minimum(),
-                            sldFrameRate->maximum(), sldFrameRate->pageStep()};
+    const SliderSteps steps{sldFrameRate->value(), sldFrameRate->minimum(), sldFrameRate->maximum(),
+                            sldFrameRate->pageStep()};
     if (const auto target = sliderValueForKey(KeyCode, steps)) sldFrameRate->setValue(*target);
 }
 

@@ -53,8 +53,8 @@ void frmControl::cmdIN_KeyUp(int16_t KeyCode, int16_t Shift) {
 }
 
 void frmControl::cmdOUT_KeyUp(int16_t KeyCode, int16_t Shift) {
-    if (const auto range = outMarkForKey(KeyCode, Shift, sldFrames->value(),
-                                         sldFrames->SelStart(), mciControl->length()))
+    if (const auto range = outMarkForKey(KeyCode, Shift, sldFrames->value(), sldFrames->SelStart(),
+                                         mciControl->length()))
         applyRange(sldFrames, cmdOUT, *range);
     UpdateStatusBar();
     if (state.CurrentIndex >= 0) {

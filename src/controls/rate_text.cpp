@@ -36,8 +36,4 @@ QString reversedRateText(const QString& text) {
 
 bool isBackwardRate(const QString& text) { return text.startsWith(QLatin1Char('-')); }
 
-QString storedRateField(const QString& text) {
-    return text.left(kStoredRateWidth).leftJustified(kStoredRateWidth, QLatin1Char(' '));
-}
-
 }  // namespace zelmor::controls

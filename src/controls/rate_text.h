@@ -16,8 +16,6 @@ inline constexpr int kRateSliderMin = -90;
 inline constexpr int kRateSliderMax = 90;
 // Slowest slow rate shown on the slider: one frame every 11 seconds.
 inline constexpr int kSlowestPeriod = 11;
-// Width of the stored rate field of a file's record, in characters.
-inline constexpr int kStoredRateWidth = 4;
 
 // The rate text shown for a slider position (-90 .. 90).
 QString rateTextForPosition(int position);
@@ -36,8 +34,5 @@ QString reversedRateText(const QString& text);
 
 // True when the text asks for backwards play.
 bool isBackwardRate(const QString& text);
-
-// The rate text as stored in a file's record: cut after 4 characters or filled with blanks.
-QString storedRateField(const QString& text);
 
 }  // namespace zelmor::controls

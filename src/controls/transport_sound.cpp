@@ -20,8 +20,7 @@ namespace {
 
 // The position slider's value moved by `sign` steps of the step text, rounded (frames).
 int32_t steppedPosition(const frmControl& f, int sign) {
-    return roundToInt32(double(f.sldFrames->value()) +
-                        sign * numberAtStart(f.txtStepRate->text()));
+    return roundToInt32(double(f.sldFrames->value()) + sign * numberAtStart(f.txtStepRate->text()));
 }
 
 }  // namespace

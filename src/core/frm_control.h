@@ -264,6 +264,9 @@ public:
     // ==== ui: status bar and keyboard commands (ui/, controls) ===============================
     void UpdateStatusBar();
     void HandleDisplayKey(int16_t& KeyCode, int16_t& Shift);
+    // A click on panel 1 .. 11 of frmDisplay's status bar: the panel's key, with shift 0
+    // (panels 1 to 7) or frmDisplay's LastShift (panels 8 to 11).
+    void stbStatus_PanelClick(int16_t Panel);
 
     // ==== ui: control panel window modes (ui/panel_modes.cpp) ================================
     void Form_DblClick();

@@ -46,58 +46,6 @@ void frmControl::mnuSaveSettingsAs_Click() {}
 void frmControl::mnuUseConstantSettings_Click() {}
 void frmControl::mnuUseConstantDisplay_Click() {}
 
-// ---- controls: frame rate -----------------------------------------------------------------
-void frmControl::UpdateFPS() {}
-void frmControl::UpdateFPSandSTEP() {
-    UpdateFPS();
-    UpdateSTEP();
-}
-void frmControl::sldFrameRate_Scroll() {}
-void frmControl::sldFrameRate_Change() { sldFrameRate_Scroll(); }
-void frmControl::sldFrameRate_KeyDown(int16_t, int16_t) {}
-void frmControl::sldFrameRate_GotFocus() {}
-void frmControl::sldFrameRate_LostFocus() {}
-void frmControl::txtFrameRate_KeyDown(int16_t, int16_t) {}
-void frmControl::txtFrameRate_GotFocus() {}
-void frmControl::txtFrameRate_LostFocus() {}
-void frmControl::txtFrameRate_MouseDown(int16_t, int16_t, float, float) {}
-void frmControl::txtFrameRate_MouseUp(int16_t, int16_t, float, float) {}
-void frmControl::mnuReversePlay_Click() {}
-
-// ---- controls: step size and seek play ----------------------------------------------------
-void frmControl::UpdateSTEP() {}
-void frmControl::sldStepRate_Scroll() {}
-void frmControl::sldStepRate_Change() { sldStepRate_Scroll(); }
-void frmControl::sldStepRate_KeyDown(int16_t, int16_t) {}
-void frmControl::txtStepRate_KeyDown(int16_t, int16_t) {}
-void frmControl::txtStepRate_MouseDown(int16_t, int16_t, float, float) {}
-void frmControl::txtStepRate_MouseUp(int16_t, int16_t, float, float) {}
-void frmControl::mnuSeekPlay_Click() {}
-
-// ---- controls: position slider and marks --------------------------------------------------
-void frmControl::sldFrames_Scroll() {}
-void frmControl::sldFrames_Change() {}
-void frmControl::sldFrames_KeyUp(int16_t, int16_t) {}
-void frmControl::cmdIN_KeyUp(int16_t, int16_t) {}
-void frmControl::cmdOUT_KeyUp(int16_t, int16_t) {}
-void frmControl::cmdIN_MouseDown(int16_t, int16_t, float, float) {}
-void frmControl::cmdIN_MouseUp(int16_t, int16_t, float, float) {}
-void frmControl::cmdOUT_MouseDown(int16_t, int16_t, float, float) {}
-void frmControl::cmdOUT_MouseUp(int16_t, int16_t, float, float) {}
-
-// ---- controls: transport, sequencing and sound --------------------------------------------
-void frmControl::mciControl_PlayClick(bool& Cancel) { Cancel = true; }
-void frmControl::mciControl_PauseClick(bool& Cancel) { Cancel = true; }
-void frmControl::mciControl_StepClick(bool& Cancel) { Cancel = true; }
-void frmControl::mciControl_BackClick(bool& Cancel) { Cancel = true; }
-void frmControl::mciControl_PrevClick(bool& Cancel) { Cancel = true; }
-void frmControl::mciControl_NextClick(bool& Cancel) { Cancel = true; }
-void frmControl::mnuSequenceFiles_Click() {}
-void frmControl::mnuLoopFiles_Click() {}
-void frmControl::chkSound_Click() {}
-void frmControl::sldVolume_Scroll() {}
-void frmControl::sldVolume_Change() { sldVolume_Scroll(); }
-
 // ---- ui: display windows and sizing -------------------------------------------------------
 QWidget* frmControl::LoadDisplay() {
     if (!frmDisplay) frmDisplay = new QWidget(nullptr, Qt::Window);
@@ -116,7 +64,7 @@ void frmControl::mnuResetAVIDisplay_Click() {}
 
 // ---- ui: status bar and keyboard commands -------------------------------------------------
 void frmControl::UpdateStatusBar() {}
-void frmControl::HandleDisplayKey(int16_t&, int16_t&) {}
+void frmControl::stbStatus_PanelClick(int16_t) {}
 
 // ---- ui: file settings view ---------------------------------------------------------------
 void frmControl::mnuWindowShowFileSettings_Click() {}

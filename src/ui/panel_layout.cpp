@@ -39,7 +39,9 @@ QLineEdit* lockedText(QWidget* parent, const QString& text, int maxLength, int l
     auto* t = place(new QLineEdit(text, parent), left, top, width, height);
     t->setReadOnly(true);
     t->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    t->setMaxLength(maxLength);
+    // The typed-length limit stays unset: nothing can be typed into a locked box, and
+    // QLineEdit would cut texts set by the program ("29.97", a step of 100000 frames).
+    (void)maxLength;
     t->setContextMenuPolicy(Qt::NoContextMenu);
     QPalette p = t->palette();
     p.setColor(QPalette::Base, p.color(QPalette::Active, QPalette::Highlight));

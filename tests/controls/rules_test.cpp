@@ -67,14 +67,10 @@ TEST(RateText, ForeignTextsAreNormalisedAndPlacedByMagnitude) {
     }
 }
 
-TEST(RateText, ReversingAndStoring) {
+TEST(RateText, Reversing) {
     EXPECT_EQ(reversedRateText("12"), "-12");
     EXPECT_EQ(reversedRateText("-/5"), "/5");
     EXPECT_EQ(reversedRateText("0"), "-0");
-    EXPECT_EQ(storedRateField("-80"), "-80 ");
-    EXPECT_EQ(storedRateField("-/11"), "-/11");
-    EXPECT_EQ(storedRateField("29.97"), "29.9");
-    EXPECT_EQ(storedRateField("15"), "15  ");
 }
 
 TEST(NumberText, LeadingNumberRoundingAndSignPosition) {
