@@ -47,16 +47,16 @@ std::vector<TwipSize> resizeSteps(int w0, int h0, int width, int height) {
     const float increment = static_cast<float>(n) / 10.0f;
     int passes = 0;
     for (float i = 1.0f; i <= static_cast<float>(n) && passes < 10; i += increment, ++passes) {
-        steps.push_back({w0 + static_cast<int>(std::floor(dw * i)),
-                         h0 + static_cast<int>(std::floor(dh * i))});
+        steps.push_back(
+            {w0 + static_cast<int>(std::floor(dw * i)), h0 + static_cast<int>(std::floor(dh * i))});
     }
     steps.push_back({width, height});
     return steps;
 }
 
-TwipSize openedWindowSize(int recordW, int recordH, double outerW, double outerH,
-                          double clientW, double clientH, double statusTwips, int sw, int sh,
-                          double tx, double ty) {
+TwipSize openedWindowSize(int recordW, int recordH, double outerW, double outerH, double clientW,
+                          double clientH, double statusTwips, int sw, int sh, double tx,
+                          double ty) {
     const double frameW = outerW - clientW;
     const double frameH = outerH - clientH;
     if (recordW > 0 && recordH > 0)

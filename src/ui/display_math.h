@@ -39,8 +39,7 @@ std::vector<TwipSize> resizeSteps(int w0, int h0, int width, int height);
 // Outer size of the windowed display for a newly opened video. The record's client size
 // (both above 0) wins; otherwise the source size in pixels plus the status bar. Frame
 // sizes are outer minus client. Rounded half to even, clamped to 0 .. 2^31-1.
-TwipSize openedWindowSize(int recordW, int recordH, double outerW, double outerH,
-                          double clientW, double clientH, double statusTwips, int sw, int sh,
-                          double tx, double ty);
+TwipSize openedWindowSize(int recordW, int recordH, double outerW, double outerH, double clientW,
+                          double clientH, double statusTwips, int sw, int sh, double tx, double ty);
 
 }  // namespace zelmor::ui

@@ -7,12 +7,16 @@ namespace zelmor::core {
 namespace {
 
 TEST(RateTextTest, MagnitudeOfEveryForm) {
-    struct Case { const char* text; int magnitude; double fps; };
+    struct Case {
+        const char* text;
+        int magnitude;
+        double fps;
+    };
     const Case cases[] = {
-        {"15", 15, 15.0},       {"-15", 15, 15.0},   {"/4", 4, 0.25},
-        {"-/11", 11, 1.0 / 11}, {"29.97", 30, 30.0}, {"12.5", 12, 12.0},
-        {"13.5", 14, 14.0},     {"0", 0, 0.0},       {"", 0, 0.0},
-        {"abc", 0, 0.0},        {"/0", 0, 0.0},      {"80", 80, 80.0},
+        {"15", 15, 15.0},          {"-15", 15, 15.0},   {"/4", 4, 0.25},
+        {"-/11", 11, 1.0 / 11},    {"29.97", 30, 30.0}, {"12.5", 12, 12.0},
+        {"13.5", 14, 14.0},        {"0", 0, 0.0},       {"", 0, 0.0},
+        {"abc", 0, 0.0},           {"/0", 0, 0.0},      {"80", 80, 80.0},
         {"99999", 32767, 32767.0},  // saturates in the 16-bit magnitude
     };
     for (const Case& c : cases) {
@@ -61,7 +65,10 @@ TEST(ReplyWordsTest, WordsOfASourceSizeReply) {
 }
 
 TEST(NominalRateTextTest, FramesPerSecondOrSecondsPerFrame) {
-    struct Case { int fr; const char* text; };
+    struct Case {
+        int fr;
+        const char* text;
+    };
     const Case cases[] = {{15000, "15"}, {29970, "29.97"}, {12500, "12.5"}, {1000, "1"},
                           {999, "/1"},   {500, "/2"},      {95, "/11"},     {1, "/11"},
                           {0, "0"},      {-5, "0"},        {120000, "120"}};

@@ -9,7 +9,13 @@ namespace {
 constexpr int kBar = 255;  // status bar strip, twips
 
 TEST(FitPictureTest, AspectRatioBranches) {
-    struct Case { const char* what; double w, h; int bar; bool aspect; PixelSize want; };
+    struct Case {
+        const char* what;
+        double w, h;
+        int bar;
+        bool aspect;
+        PixelSize want;
+    };
     const Case cases[] = {
         {"fills without aspect", 3675, 2280, kBar, false, {245, 135}},
         {"wider window: height decides", 10000, 4000 + kBar, kBar, true, {355, 266}},
@@ -57,7 +63,7 @@ TEST(OpenedWindowSizeTest, RecordSizeOrSourceSize) {
     };
     EXPECT_EQ(size(5000, 4000, 320, 240), (TwipSize{5120, 4450}));
     EXPECT_EQ(size(0, 999, 320, 240), (TwipSize{4920, 4305}));
-    EXPECT_EQ(size(-40, 999, 320, 240), (TwipSize{4920, 4305}));  // damaged record
+    EXPECT_EQ(size(-40, 999, 320, 240), (TwipSize{4920, 4305}));        // damaged record
     EXPECT_EQ(size(60000, 40000, 320, 240), (TwipSize{60120, 40450}));  // past 16 bits
     EXPECT_EQ(size(0, 0, 0, 0), (TwipSize{120, 705}));
 }
