@@ -135,6 +135,8 @@ private:
 }  // namespace
 
 std::unique_ptr<MediaEngine> createFfmpegEngine(EngineOptions options) {
+    // Damaged files are expected; their decoder complaints are not for the user's terminal.
+    av_log_set_level(AV_LOG_FATAL);
     return std::make_unique<FfmpegEngine>(std::move(options));
 }
 
