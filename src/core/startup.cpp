@@ -58,7 +58,7 @@ void frmControl::Form_Unload(bool& Cancel) {
     for (QPointer<QWidget>* w : {&frmDisplay, &frmDisplayFS, &frmAbout, &frmSettings}) {
         if (!*w) continue;
         (*w)->close();
-        (*w)->deleteLater();
+        delete w->data();  // unloaded: the next use would load it anew
     }
     hide();
     if (onEndProgram) onEndProgram();

@@ -2,6 +2,7 @@
 // question, the command line and the window modes.
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -12,6 +13,7 @@
 #include "panel_fixture.h"
 #include "platform/media/mci.h"
 #include "platform/toolkit/file_list.h"
+#include "platform/toolkit/range_slider.h"
 #include "platform/toolkit/twips.h"
 
 namespace zelmor::test {
@@ -174,8 +176,7 @@ TEST_F(ControlPanelTest, QuitQuestionYesClosesTheDeviceAndEveryWindow) {
         EXPECT_EQ(programEnds, 1);
         EXPECT_FALSE(panel->isVisible());
         EXPECT_TRUE(media::MciSystem::instance().log().contains("close"));
-        EXPECT_TRUE(waitFor([&] { return panel->frmDisplay.isNull(); }))
-            << "the windowed display is unloaded";
+        EXPECT_TRUE(panel->frmDisplay.isNull()) << "the windowed display is unloaded";
     }
 }
 

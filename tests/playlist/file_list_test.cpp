@@ -24,7 +24,9 @@ protected:
         static const QString video = QString::fromStdString(testvideo::videoPath({}));
         for (QChar c : letters) {
             const QString file = path(QString(c) + ".avi");
-            if (!QFile::exists(file)) ASSERT_TRUE(QFile::copy(video, file));
+            if (!QFile::exists(file)) {
+                ASSERT_TRUE(QFile::copy(video, file));
+            }
             panel->AddFileToList(file);
             panel->state.FileSettingsTable.back().StepSize = (c.unicode() - u'A' + 1) * 10;
         }
@@ -51,6 +53,7 @@ void click(QPushButton* b) { b->click(); }
 TEST_F(FileListTest, AddedEntryGetsTheNextRecordWithDefaultsAndIsNotSelected) {
     panel->sldVolume->setValue(900);  // what the panel shows does not reach the new record
     addEntries("AB");
+    EXPECT_EQ(entries(), "A B");
     panel->AddFileToList(path("C.avi"));
     ASSERT_EQ(panel->lstFiles->ListCount(), 3);
     EXPECT_EQ(panel->lstFiles->List(2), path("C.avi"));
@@ -69,7 +72,6 @@ TEST_F(FileListTest, AddedEntryGetsTheNextRecordWithDefaultsAndIsNotSelected) {
     EXPECT_EQ(r.VideoHeight, 0);
     EXPECT_TRUE(r.AspectRatio);
     EXPECT_EQ(panel->state.FileSettingsTable[0].StepSize, 10) << "older records are kept";
-    EXPECT_EQ(entries().left(3), "A B");
     EXPECT_EQ(panel->state.CurrentIndex, -1) << "adding opens nothing";
 }
 
@@ -95,7 +97,7 @@ TEST_F(FileListTest, MoveButtonsKeepEachEntryWithItsRecordAndOpenTheFirstSelecte
         click(panel->cmdRemoveAll);
         addEntries(QString::fromLatin1(c.before));
         select(c.selected);
-        for (int i = 0; i < c.presses; ++i) click(panel->*c.button);
+        for (int i = 0; i < c.presses; ++i) click((*panel).*c.button);
         EXPECT_EQ(entries(), QString::fromLatin1(c.after)) << c.before;
         EXPECT_EQ(panel->state.CurrentIndex, panel->GetNextSelectedFile(0))
             << c.before << ": the open entry is the first selected one";
