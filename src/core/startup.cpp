@@ -76,8 +76,10 @@ void frmControl::closeEvent(QCloseEvent* event) {
     }
     bool cancel = false;
     Form_Unload(cancel);
-    if (cancel) event->ignore();
-    else event->accept();
+    if (cancel)
+        event->ignore();
+    else
+        event->accept();
 }
 
 }  // namespace zelmor

@@ -79,8 +79,10 @@ void fitText(QWidget* w, bool growLeft) {
     const int shortfall = w->sizeHint().width() - w->width();
     if (shortfall <= 0) return;
     QRect g = w->geometry();
-    if (growLeft) g.setLeft(g.left() - shortfall);
-    else g.setRight(g.right() + shortfall);
+    if (growLeft)
+        g.setLeft(g.left() - shortfall);
+    else
+        g.setRight(g.right() + shortfall);
     w->setGeometry(g);
 }
 
@@ -137,20 +139,34 @@ void frmControl::BuildControls() {
 
     // Names for tests and accessibility: the code's own names.
     for (auto [w, name] : std::initializer_list<std::pair<QWidget*, const char*>>{
-             {sldFrames, "sldFrames"},         {lblFirstFrame, "lblFirstFrame"},
-             {lblCurrentFrame, "lblCurrentFrame"}, {lblLastFrame, "lblLastFrame"},
-             {cmdIN, "cmdIN"},                 {cmdOUT, "cmdOUT"},
-             {txtFrameRate, "txtFrameRate"},   {lblPlaySpeed, "lblPlaySpeed"},
-             {Label1, "Label1"},               {sldFrameRate, "sldFrameRate"},
-             {Label2, "Label2"},               {mciControl, "mciControl"},
-             {chkSound, "chkSound"},           {txtStepRate, "txtStepRate"},
-             {sldVolume, "sldVolume"},         {lblStep, "lblStep"},
-             {Label3, "Label3"},               {sldStepRate, "sldStepRate"},
-             {Label4, "Label4"},               {cmdSelectAll, "cmdSelectAll"},
-             {lstFiles, "lstFiles"},           {cmdSelectNone, "cmdSelectNone"},
-             {cmdRemove, "cmdRemove"},         {cmdRemoveAll, "cmdRemoveAll"},
-             {cmdTop, "cmdTop"},               {cmdBottom, "cmdBottom"},
-             {cmdUp, "cmdUp"},                 {cmdDown, "cmdDown"}}) {
+             {sldFrames, "sldFrames"},
+             {lblFirstFrame, "lblFirstFrame"},
+             {lblCurrentFrame, "lblCurrentFrame"},
+             {lblLastFrame, "lblLastFrame"},
+             {cmdIN, "cmdIN"},
+             {cmdOUT, "cmdOUT"},
+             {txtFrameRate, "txtFrameRate"},
+             {lblPlaySpeed, "lblPlaySpeed"},
+             {Label1, "Label1"},
+             {sldFrameRate, "sldFrameRate"},
+             {Label2, "Label2"},
+             {mciControl, "mciControl"},
+             {chkSound, "chkSound"},
+             {txtStepRate, "txtStepRate"},
+             {sldVolume, "sldVolume"},
+             {lblStep, "lblStep"},
+             {Label3, "Label3"},
+             {sldStepRate, "sldStepRate"},
+             {Label4, "Label4"},
+             {cmdSelectAll, "cmdSelectAll"},
+             {lstFiles, "lstFiles"},
+             {cmdSelectNone, "cmdSelectNone"},
+             {cmdRemove, "cmdRemove"},
+             {cmdRemoveAll, "cmdRemoveAll"},
+             {cmdTop, "cmdTop"},
+             {cmdBottom, "cmdBottom"},
+             {cmdUp, "cmdUp"},
+             {cmdDown, "cmdDown"}}) {
         w->setObjectName(QString::fromLatin1(name));
     }
 }

@@ -1,8 +1,8 @@
 // The command-line grammar on argument vectors.
 
-#include <gtest/gtest.h>
-
 #include "core/command_line.h"
+
+#include <gtest/gtest.h>
 
 namespace zelmor {
 namespace {
@@ -39,7 +39,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Other switches are accepted and do nothing; "/" with anything but letters is a path.
         Case{{"/x", "/help", "/h2", "/"}, {"/h2", "/"}, {}},
         Case{{"", "/v/a.avi", ""}, {"/v/a.avi"}, {}},
-        Case{{"/v/a.avi", "/v/s.zelmor", "/v/t.ZELMOR"}, {"/v/a.avi"}, {"/v/s.zelmor", "/v/t.ZELMOR"}},
+        Case{{"/v/a.avi", "/v/s.zelmor", "/v/t.ZELMOR"},
+             {"/v/a.avi"},
+             {"/v/s.zelmor", "/v/t.ZELMOR"}},
         Case{{"/v/zelmor", "/v/a.zelmor.avi"}, {"/v/zelmor", "/v/a.zelmor.avi"}, {}},
         Case{{}, {}, {}}));
 

@@ -60,12 +60,9 @@ TEST_F(ControlPanelTest, ControlsStandAtTheirDesignPlacesInTwips) {
         int left, top, width, height;
     };
     const Place places[] = {
-        {panel->sldFrames, 0, 30, 6795, 255},
-        {panel->cmdIN, 1035, 300, 1440, 315},
-        {panel->mciControl, 30, 720, 1980, 510},
-        {panel->lstFiles, 30, 1320, 5805, 1620},
-        {panel->cmdDown, 6330, 2730, 450, 285},
-        {panel->txtFrameRate, 3630, 630, 555, 285},
+        {panel->sldFrames, 0, 30, 6795, 255},    {panel->cmdIN, 1035, 300, 1440, 315},
+        {panel->mciControl, 30, 720, 1980, 510}, {panel->lstFiles, 30, 1320, 5805, 1620},
+        {panel->cmdDown, 6330, 2730, 450, 285},  {panel->txtFrameRate, 3630, 630, 555, 285},
     };
     const double tx = toolkit::twipsPerPixelX(), ty = toolkit::twipsPerPixelY();
     ASSERT_EQ(tx, 15.0);
@@ -136,17 +133,17 @@ TEST_F(ControlPanelTest, MenusHaveTheirCaptionsShortcutsAndMarks) {
     for (QAction* a : panel->menuBar()->actions()) bar << a->text();
     EXPECT_EQ(bar, QStringList({"&File", "&Settings", "&Window", "&Help", "&?"}));
     for (QAction* a : panel->mnuSettings->actions()) settings << a->objectName();
-    EXPECT_EQ(settings, QStringList({"mnuSeekPlay", "mnuReversePlay", "mnuSpacer4",
-                                     "mnuSequenceFiles", "mnuLoopFiles", "mnuSpacer5",
-                                     "mnuFullScreen", "mnuConstantAspectRatio", "mnuSpacer6",
-                                     "mnuUseConstantSettings", "mnuUseConstantDisplay"}));
+    EXPECT_EQ(settings,
+              QStringList({"mnuSeekPlay", "mnuReversePlay", "mnuSpacer4", "mnuSequenceFiles",
+                           "mnuLoopFiles", "mnuSpacer5", "mnuFullScreen", "mnuConstantAspectRatio",
+                           "mnuSpacer6", "mnuUseConstantSettings", "mnuUseConstantDisplay"}));
 }
 
 TEST_F(ControlPanelTest, QuitQuestionNoKeepsEverythingOpen) {
     start();
     panel->frmDisplay->show();
-    for (auto quit : {+[](frmControl& p) { p.mnuExit_Click(); },
-                      +[](frmControl& p) { p.close(); }}) {
+    for (auto quit :
+         {+[](frmControl& p) { p.mnuExit_Click(); }, +[](frmControl& p) { p.close(); }}) {
         messages.answer(kNo);
         quit(*panel);
         EXPECT_TRUE(panel->isVisible());
@@ -164,8 +161,8 @@ TEST_F(ControlPanelTest, QuitQuestionNoKeepsEverythingOpen) {
 }
 
 TEST_F(ControlPanelTest, QuitQuestionYesClosesTheDeviceAndEveryWindow) {
-    for (auto quit : {+[](frmControl& p) { p.mnuExit_Click(); },
-                      +[](frmControl& p) { p.close(); }}) {
+    for (auto quit :
+         {+[](frmControl& p) { p.mnuExit_Click(); }, +[](frmControl& p) { p.close(); }}) {
         start();
         programEnds = 0;
         panel->frmDisplay->show();

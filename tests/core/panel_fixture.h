@@ -15,7 +15,7 @@
 namespace zelmor::test {
 
 class PanelTest : public ::testing::Test {
-protected:
+  protected:
     ScriptedMessages messages;
     ScriptedFileDialogs dialogs;
     std::unique_ptr<frmControl> panel;

@@ -12,7 +12,7 @@ namespace zelmor::test {
 namespace {
 
 class FileListTest : public PanelTest {
-protected:
+  protected:
     void SetUp() override {
         start();
         messages.autoOk = true;  // nothing here should fail, but a report must not hang

@@ -2,11 +2,11 @@
 // when selected; each entry's item data is its letter's number (A = 0), so a result whose
 // data does not match its letter shows an entry separated from its record.
 
+#include "playlist/list_moves.h"
+
 #include <gtest/gtest.h>
 
 #include <QStringList>
-
-#include "playlist/list_moves.h"
 
 namespace zelmor::playlist {
 namespace {
@@ -22,8 +22,8 @@ VectorEntries parse(const QString& spec) {
 QString show(const VectorEntries& list) {
     QStringList words;
     for (const auto& e : list.entries) {
-        EXPECT_EQ(e.data, e.text[0].unicode() - u'A') << "entry " << e.text.toStdString()
-                                                      << " lost its record";
+        EXPECT_EQ(e.data, e.text[0].unicode() - u'A')
+            << "entry " << e.text.toStdString() << " lost its record";
         words << e.text + (e.selected ? QStringLiteral("*") : QString());
     }
     return words.join(u' ');
@@ -42,13 +42,27 @@ TEST_P(ListCommands, GiveTheListedOrderAndKeepRecords) {
     VectorEntries list = parse(QString::fromLatin1(c.before));
     for (const char* p = c.commands; *p; ++p) {
         switch (*p) {
-            case 'T': moveSelectedToTop(list); break;
-            case 'B': moveSelectedToBottom(list); break;
-            case 'U': moveSelectedUp(list); break;
-            case 'D': moveSelectedDown(list); break;
-            case 'S': selectAll(list); break;
-            case 'N': selectNone(list); break;
-            case 'R': removeSelected(list); break;
+            case 'T':
+                moveSelectedToTop(list);
+                break;
+            case 'B':
+                moveSelectedToBottom(list);
+                break;
+            case 'U':
+                moveSelectedUp(list);
+                break;
+            case 'D':
+                moveSelectedDown(list);
+                break;
+            case 'S':
+                selectAll(list);
+                break;
+            case 'N':
+                selectNone(list);
+                break;
+            case 'R':
+                removeSelected(list);
+                break;
         }
     }
     EXPECT_EQ(show(list), QString::fromLatin1(c.after)) << c.before << " / " << c.commands;
@@ -56,28 +70,21 @@ TEST_P(ListCommands, GiveTheListedOrderAndKeepRecords) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ListCommands,
-    ::testing::Values(MoveCase{"A B* C D*", "T", "B* D* A C"},
-                      MoveCase{"A B* C D*", "B", "A C B* D*"},
-                      MoveCase{"A B* C* D", "U", "B* C* A D"},
-                      MoveCase{"A B* C* D", "UU", "B* C* A D"},
-                      MoveCase{"A* B* C", "U", "A* B* C"},
-                      MoveCase{"A* B* C", "D", "C A* B*"},
-                      MoveCase{"A* B C* D E*", "D", "B A* D C* E*"},
-                      MoveCase{"A* B C* D E*", "U", "A* C* B E* D"},
-                      MoveCase{"A B C D*", "T", "D* A B C"},
-                      MoveCase{"A* B C D", "B", "B C D A*"},
-                      MoveCase{"A* B* C* D*", "TBUD", "A* B* C* D*"},
-                      MoveCase{"A*", "TBUD", "A*"},
-                      MoveCase{"A B C", "TBUD", "A B C"},
-                      MoveCase{"A B C", "S", "A* B* C*"},
-                      MoveCase{"A* B C*", "N", "A B C"},
-                      MoveCase{"A B* C D* E", "R", "A C E"},
-                      MoveCase{"A B C", "R", "A B C"}));
+    ::testing::Values(
+        MoveCase{"A B* C D*", "T", "B* D* A C"}, MoveCase{"A B* C D*", "B", "A C B* D*"},
+        MoveCase{"A B* C* D", "U", "B* C* A D"}, MoveCase{"A B* C* D", "UU", "B* C* A D"},
+        MoveCase{"A* B* C", "U", "A* B* C"}, MoveCase{"A* B* C", "D", "C A* B*"},
+        MoveCase{"A* B C* D E*", "D", "B A* D C* E*"},
+        MoveCase{"A* B C* D E*", "U", "A* C* B E* D"}, MoveCase{"A B C D*", "T", "D* A B C"},
+        MoveCase{"A* B C D", "B", "B C D A*"}, MoveCase{"A* B* C* D*", "TBUD", "A* B* C* D*"},
+        MoveCase{"A*", "TBUD", "A*"}, MoveCase{"A B C", "TBUD", "A B C"},
+        MoveCase{"A B C", "S", "A* B* C*"}, MoveCase{"A* B C*", "N", "A B C"},
+        MoveCase{"A B* C D* E", "R", "A C E"}, MoveCase{"A B C", "R", "A B C"}));
 
 // The real list runs its selection handler at every change of a selected flag; the order of
 // those changes decides which entry the handler sees first.
 class RecordingEntries : public VectorEntries {
-public:
+  public:
     std::vector<int> firstSelectedSeen;
     void setSelected(int pos, bool on) override {
         VectorEntries::setSelected(pos, on);
