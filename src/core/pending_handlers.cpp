@@ -30,12 +30,4 @@ void frmControl::mnuUseConstantDisplay_Click() {}
 void frmControl::UpdateStatusBar() {}
 void frmControl::stbStatus_PanelClick(int16_t) {}
 
-// ---- ui: file settings view ---------------------------------------------------------------
-void frmControl::mnuWindowShowFileSettings_Click() {}
-
-// ---- ui: about box and help ---------------------------------------------------------------
-void frmControl::mnuAbout_Click() {}
-void frmControl::mnuInstructions_Click() {}
-void frmControl::mnuWhatsThisHelp_Click() {}
-
 }  // namespace zelmor
