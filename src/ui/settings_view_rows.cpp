@@ -8,6 +8,7 @@
 #include "core/frm_control.h"
 #include "platform/toolkit/file_list.h"
 #include "platform/toolkit/twips.h"
+#include "playlist/format/settings_format.h"
 
 namespace zelmor::ui {
 
@@ -34,12 +35,6 @@ NormalGeometry normalGeometry(QWidget* window, const std::function<double()>& he
     return out;
 }
 
-bool anySelected(const toolkit::FileList& list) {
-    for (int i = 0; i < list.ListCount(); ++i)
-        if (list.Selected(i)) return true;
-    return false;
-}
-
 }  // namespace
 
 QStringList settingsViewEntry(const QString& text, const FileSettings& r, bool selected) {
@@ -57,45 +52,74 @@ QStringList settingsViewEntry(const QString& text, const FileSettings& r, bool s
             boolText(selected)};
 }
 
-QString twipsText(double twips) { return QString::number(static_cast<float>(twips), 'g', 7); }
+namespace {
 
-KeyValueRows settingsViewKeys(frmControl& f) {
-    KeyValueRows rows;
-    auto add = [&rows](const char* key, const QString& value) {
-        rows.emplace_back(QString::fromLatin1(key), value);
-    };
-    add("Sequence", boolText(f.mnuSequenceFiles->isChecked()));
-    add("Loop", boolText(f.mnuLoopFiles->isChecked()));
-    add("FullScreen", boolText(f.mnuFullScreen->isChecked()));
-    add("ConstantSettings", boolText(f.mnuUseConstantSettings->isChecked()));
-    add("ConstantDisplay", boolText(f.mnuUseConstantDisplay->isChecked()));
+playlist::SettingsRecord formatRecord(const FileSettings& r) {
+    playlist::SettingsRecord out;
+    out.frameRate = r.FrameRate;
+    out.stepSize = r.StepSize;
+    out.seekMode = r.SeekMode;
+    out.inFrame = r.InFrame;
+    out.outFrame = r.OutFrame;
+    out.sound = r.Sound;
+    out.volume = r.Volume;
+    out.videoWidth = r.VideoWidth;
+    out.videoHeight = r.VideoHeight;
+    out.aspectRatio = r.AspectRatio;
+    return out;
+}
+
+// The state a settings file saved now would store, windows measured in the normal state.
+playlist::SettingsSnapshot snapshotOf(frmControl& f) {
+    playlist::SettingsSnapshot s;
+    const toolkit::FileList& list = *f.lstFiles;
+    for (int p = 0; p < list.ListCount(); ++p) {
+        const FileSettings* record = f.state.record(list.ItemData(p));
+        s.entries.push_back(
+            {list.List(p), formatRecord(record ? *record : FileSettings{}), list.Selected(p)});
+    }
+    s.sequence = f.mnuSequenceFiles->isChecked();
+    s.loop = f.mnuLoopFiles->isChecked();
+    s.fullScreen = f.mnuFullScreen->isChecked();
+    s.constantSettings = f.mnuUseConstantSettings->isChecked();
+    s.constantDisplay = f.mnuUseConstantDisplay->isChecked();
 
     const NormalGeometry panel = normalGeometry(&f, [&f] { return f.PanelHeight(); });
-    add("ControlTop", twipsText(panel.top));
-    add("ControlLeft", twipsText(panel.left));
-    add("ControlHeight", twipsText(panel.height));
-    add("ControlState", QString::number(panel.state));
-    add("ControlVisible", boolText(f.isVisible()));
-
+    s.controlTop = panel.top;
+    s.controlLeft = panel.left;
+    s.controlHeight = panel.height;
+    s.controlState = panel.state;
+    s.controlVisible = f.isVisible();
     const NormalGeometry display = normalGeometry(f.LoadDisplay(), {});
-    add("DisplayTop", twipsText(display.top));
-    add("DisplayLeft", twipsText(display.left));
-    add("DisplayState", QString::number(display.state));
+    s.displayTop = display.top;
+    s.displayLeft = display.left;
+    s.displayState = display.state;
 
-    const bool selected = anySelected(*f.lstFiles);
-    if (!selected || f.mnuUseConstantSettings->isChecked()) {
-        add("FPS", f.txtFrameRate->text());
-        add("Step", f.txtStepRate->text());
-        add("Seek", boolText(f.mnuSeekPlay->isChecked()));
-        add("Sound", boolText(f.chkSound->checkState() != Qt::Unchecked));
-        add("Volume", QString::number(f.sldVolume->value()));
-    }
-    if (!f.mnuFullScreen->isChecked() && selected && f.mnuUseConstantDisplay->isChecked()) {
-        QWidget* active = f.state.ActiveDisplay ? f.state.ActiveDisplay.data() : f.LoadDisplay();
-        toolkit::FormGeometry geometry(active);
-        add("WinWidth", twipsText(geometry.ScaleWidth()));
-        add("WinHeight", twipsText(geometry.ScaleHeight()));
-        add("AspectRatio", boolText(f.mnuConstantAspectRatio->isChecked()));
+    s.fps = f.txtFrameRate->text();
+    s.step = f.txtStepRate->text();
+    s.seek = f.mnuSeekPlay->isChecked();
+    s.sound = f.chkSound->checkState() != Qt::Unchecked;
+    s.volume = f.sldVolume->value();
+    QWidget* active = f.state.ActiveDisplay ? f.state.ActiveDisplay.data() : f.LoadDisplay();
+    toolkit::FormGeometry geometry(active);
+    s.winWidth = geometry.ScaleWidth();
+    s.winHeight = geometry.ScaleHeight();
+    s.aspectRatio = f.mnuConstantAspectRatio->isChecked();
+    return s;
+}
+
+}  // namespace
+
+// The [SETTINGS] lines the settings-file writer produces for the current state, so the view
+// and the file never disagree on a key, a condition or a number's form.
+KeyValueRows settingsViewKeys(frmControl& f) {
+    const QByteArray bytes = playlist::writeSettings(snapshotOf(f)).bytes;
+    const QStringList lines = QString::fromUtf8(bytes).split(QStringLiteral("\r\n"));
+    KeyValueRows rows;
+    const qsizetype section = lines.indexOf(QStringLiteral("[SETTINGS]"));
+    for (qsizetype i = section + 1; section >= 0 && i < lines.size(); ++i) {
+        const qsizetype eq = lines[i].indexOf(u'=');
+        if (eq > 0) rows.emplace_back(lines[i].left(eq), lines[i].mid(eq + 1));
     }
     return rows;
 }

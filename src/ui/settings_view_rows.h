@@ -17,13 +17,9 @@ namespace zelmor::ui {
 // Column texts 0 to 11 of an entry row. Booleans "True"/"False", numbers plain decimal.
 QStringList settingsViewEntry(const QString& text, const FileSettings& record, bool selected);
 
-// A position or size in twips as a single-precision number, up to seven significant
-// digits, without a decimal point when whole ("1440", "-120").
-QString twipsText(double twips);
-
-// The additional block, in settings-file order. Reads the control panel's and the windowed
-// display's geometry in the normal state: each window passes through the normal state and
-// is put back, so the state rows show the state put back.
+// The additional block: the [SETTINGS] lines the settings-file writer would write now. Reads the
+// control panel's and the windowed display's geometry in the normal state: each window passes
+// through the normal state and is put back, so the state rows show the state put back.
 KeyValueRows settingsViewKeys(frmControl& panel);
 
 // Everything the view shows, for Form_Load.
