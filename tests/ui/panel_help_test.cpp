@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QSlider>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -11,6 +14,7 @@
 
 #include "core/frm_control.h"
 #include "platform/toolkit/file_list.h"
+#include "platform/toolkit/range_slider.h"
 #include "platform/toolkit/help_viewer.h"
 #include "platform/toolkit/twips.h"
 #include "scripted_services.h"
