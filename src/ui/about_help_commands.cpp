@@ -11,7 +11,7 @@ namespace zelmor {
 // Modal: returns once the box is closed or hidden. The box is loaded at its first showing
 // and stays loaded, keeping the caption it copied then.
 void frmControl::mnuAbout_Click() {
-    auto* about = qobject_cast<ui::frmAbout*>(frmAbout.data());
+    auto* about = dynamic_cast<ui::frmAbout*>(frmAbout.data());
     if (!about) {
         about = new ui::frmAbout(this);
         frmAbout = about;

@@ -11,7 +11,6 @@ class QPushButton;
 namespace zelmor::ui {
 
 class frmAbout : public QDialog {
-    Q_OBJECT
   public:
     // controlPanel: the window whose caption the box copies at loading.
     explicit frmAbout(QWidget* controlPanel);

@@ -29,7 +29,6 @@ struct SettingsViewSource {
 };
 
 class frmSettings : public QWidget, public toolkit::FormEvents {
-    Q_OBJECT
   public:
     static constexpr int kColumns = 12;
     static const QStringList& headerTexts();

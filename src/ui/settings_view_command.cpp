@@ -8,7 +8,7 @@
 namespace zelmor {
 
 void frmControl::mnuWindowShowFileSettings_Click() {
-    auto* view = qobject_cast<ui::frmSettings*>(frmSettings.data());
+    auto* view = dynamic_cast<ui::frmSettings*>(frmSettings.data());
     if (!view) {
         // Its own top-level window, so that hiding the control panel leaves it open.
         view = new ui::frmSettings(nullptr);

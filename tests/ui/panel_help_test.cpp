@@ -54,7 +54,7 @@ class PanelHelpTest : public ::testing::Test {
 
     ui::frmSettings* showView() {
         panel_.mnuWindowShowFileSettings_Click();
-        return qobject_cast<ui::frmSettings*>(panel_.frmSettings.data());
+        return dynamic_cast<ui::frmSettings*>(panel_.frmSettings.data());
     }
     // The additional block as key -> value, in order.
     static std::vector<std::pair<QString, QString>> block(const ui::frmSettings& view) {
@@ -199,7 +199,7 @@ TEST_F(PanelHelpTest, AboutBoxIsModalKeepsItsFirstCaptionAndOpensTheHelp) {
     auto openAndClose = [&](bool askForHelp) {
         Seen seen;
         QTimer::singleShot(0, [&] {
-            auto* about = qobject_cast<ui::frmAbout*>(panel_.frmAbout.data());
+            auto* about = dynamic_cast<ui::frmAbout*>(panel_.frmAbout.data());
             if (!about) return;
             seen.visible = about->isVisible();
             seen.modal = about->isModal();
@@ -220,7 +220,7 @@ TEST_F(PanelHelpTest, AboutBoxIsModalKeepsItsFirstCaptionAndOpensTheHelp) {
     EXPECT_TRUE(once.modal);
     EXPECT_EQ(once.title, first);
     EXPECT_EQ(once.helpPage, "index.html");
-    auto* about = qobject_cast<ui::frmAbout*>(panel_.frmAbout.data());
+    auto* about = dynamic_cast<ui::frmAbout*>(panel_.frmAbout.data());
     ASSERT_NE(about, nullptr);
     EXPECT_FALSE(about->isVisible());
     EXPECT_EQ(about->windowTitle(), "About Zelmor");
