@@ -6,9 +6,11 @@
 #include <QSlider>
 
 #include "platform/media/mci.h"
+#include "platform/media/video_surface.h"
 #include "platform/toolkit/file_list.h"
 #include "platform/toolkit/range_slider.h"
 #include "platform/toolkit/services.h"
+#include "platform/toolkit/status_bar.h"
 #include "platform/toolkit/twips.h"
 #include "player_fixture.h"
 #include "test_env.h"
@@ -151,9 +153,10 @@ TEST_F(OpenFileTest, StoredMarksAreUsedAndHeldWithinTheVideo) {
 }
 
 TEST_F(OpenFileTest, ReversePlayOpensAtTheOutMarkAndConstantSettingsKeepTheControls) {
-    panel->mnuReversePlay->setChecked(true);
     add({video(30), video(200)});
+    panel->state.FileSettingsTable[0].setFrameRate("-15");  // backwards
     select(0);
+    ASSERT_TRUE(panel->mnuReversePlay->isChecked());
     EXPECT_EQ(panel->sldFrames->value(), 30);
     EXPECT_TRUE(waitFor([&] { return surfaceFrame() == 29; })) << surfaceFrame();
 

@@ -101,9 +101,10 @@ TEST_F(PlaybackTest, ReverseDevicePlayRunsFromTheOutMarkDownToTheInMark) {
     add({video(30)});
     panel->state.FileSettingsTable[0].InFrame = 5;
     panel->state.FileSettingsTable[0].OutFrame = 20;
-    panel->mnuReversePlay->setChecked(true);
+    panel->state.FileSettingsTable[0].setFrameRate("-15");  // backwards
     panel->mnuLoopFiles->setChecked(false);
     select(0);
+    ASSERT_TRUE(panel->mnuReversePlay->isChecked());
     ASSERT_EQ(panel->sldFrames->value(), 20);
     panel->PlayFile();
     ASSERT_TRUE(playing());

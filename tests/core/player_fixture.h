@@ -9,11 +9,17 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <ostream>
 
 #include "core/frm_control.h"
 #include "platform/media/media_engine.h"
 #include "scripted_services.h"
 #include "test_video.h"
+
+// Readable QStrings in failure messages.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace zelmor::test {
 

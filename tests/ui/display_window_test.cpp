@@ -84,8 +84,9 @@ TEST_F(DisplayWindowTest, FullScreenTakesTheWholeScreenAndItsCloseKeyReturns) {
     EXPECT_FALSE(display().isVisible());
     EXPECT_EQ(panel->state.ActiveDisplay, &fullScreen());
     EXPECT_EQ(panel->mciControl->hWndDisplay(), fullScreen().hWnd());
-    // The whole 1920 x 1080 screen, no status bar strip; its size goes into the record.
-    EXPECT_EQ(lastPut(), put(1920, 1080));
+    // The 1920 x 1080 screen with no status bar strip, at the video's aspect ratio (on by
+    // the record's default): the height decides. The screen's size goes into the record.
+    EXPECT_EQ(lastPut(), put(1440, 1080));
     EXPECT_EQ(panel->CurrentRecord()->VideoWidth, 1920 * 15);
     EXPECT_EQ(panel->CurrentRecord()->VideoHeight, 1080 * 15);
     EXPECT_TRUE(waitFor([&] { return surfaceFrame() == 0; }));
@@ -113,16 +114,20 @@ TEST_F(DisplayWindowTest, SwitchingFullScreenWhilePlayingPlaysOn) {
 TEST_F(DisplayWindowTest, ConstantAspectRatioFitsThePictureAboveTheStatusBar) {
     add({video(30)});
     select(0);
+    ASSERT_TRUE(panel->mnuConstantAspectRatio->isChecked());  // the record's default
     toolkit::FormGeometry g(&display());
-    g.setWidth(g.Width() + 160 * 15);  // a client area 320 pixels wide, 120 above the bar
-    EXPECT_EQ(lastPut(), put(320, 120));
-    panel->mnuConstantAspectRatio_Click();
-    EXPECT_TRUE(panel->mnuConstantAspectRatio->isChecked());
+    g.setWidth(g.Width() + 160 * 15);     // a client area 320 pixels wide, 120 above the bar
     EXPECT_EQ(lastPut(), put(160, 120));  // wider than the video: the height decides
+    panel->mnuConstantAspectRatio_Click();
+    EXPECT_FALSE(panel->mnuConstantAspectRatio->isChecked());
+    EXPECT_EQ(lastPut(), put(320, 120));  // fills the area above the bar
+    EXPECT_FALSE(panel->CurrentRecord()->AspectRatio);
+    panel->mnuConstantAspectRatio_Click();
     EXPECT_TRUE(panel->CurrentRecord()->AspectRatio);
     g.setHeight(g.Height() + 200 * 15);  // now taller than the video: the width decides
     EXPECT_EQ(lastPut(), put(320, 240));
     EXPECT_EQ(panel->CurrentRecord()->VideoWidth, 320 * 15);
+    EXPECT_EQ(panel->CurrentRecord()->VideoHeight, 320 * 15 + display().stbStatus->height() * 15);
 
     // Double click: back to the video's own size above the status bar.
     display().Form_DblClick();
@@ -136,6 +141,8 @@ TEST_F(DisplayWindowTest, ClientShorterThanTheStatusBarShowsNoPicture) {
     select(0);
     toolkit::FormGeometry g(&display());
     g.setHeight(g.Height() - g.ScaleHeight() + 10 * 15);  // 10 pixels of client
+    EXPECT_EQ(lastPut(), put(0, 0));
+    panel->mnuConstantAspectRatio_Click();
     EXPECT_EQ(lastPut(), put(160, 0));
     EXPECT_TRUE(messages.prompts().empty());
 }
