@@ -3,6 +3,8 @@
 #include "ui/display_window.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QKeyEvent>
 
 #include "platform/media/mci.h"
 #include "platform/media/video_surface.h"
@@ -161,6 +163,31 @@ TEST_F(DisplayWindowTest, ResizeWhilePlayingResumesOnceTheSizeSettles) {
     panel->mciControl_StatusUpdate();  // unchanged since: play on
     EXPECT_FALSE(panel->state.ResumeAfterResize);
     EXPECT_TRUE(playing());
+}
+
+TEST_F(DisplayWindowTest, KeysOnTheVideoReachTheKeyMap) {
+    add({video(200)});
+    select(0);
+    auto press = [&](QWidget& w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QKeyEvent down(QEvent::KeyPress, key, mods);
+        QCoreApplication::sendEvent(&w, &down);
+    };
+    press(display(), Qt::Key_Space);
+    EXPECT_TRUE(playing());
+    press(display(), Qt::Key_Space);
+    EXPECT_FALSE(playing());
+    press(display(), Qt::Key_F3, Qt::ShiftModifier);  // F3: hide the control panel
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(display().LastShift, 1);
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_F3, Qt::NoModifier);
+    QCoreApplication::sendEvent(&display(), &up);
+    EXPECT_EQ(display().LastShift, 0);
+
+    panel->mnuFullScreen_Click();
+    press(fullScreen(), Qt::Key_Escape);  // leaves full screen
+    EXPECT_FALSE(fullScreen().isVisible());
+    EXPECT_TRUE(display().isVisible());
+    EXPECT_FALSE(panel->mnuFullScreen->isChecked());
 }
 
 }  // namespace
