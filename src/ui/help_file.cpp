@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "core/version.h"
 #include "platform/toolkit/help_viewer.h"
 
 namespace zelmor::ui {
@@ -27,7 +26,7 @@ QString helpFilePath() {
 void openHelpIndex() { openHelpTopic({}); }
 
 void openHelpTopic(const QString& topic) {
-    toolkit::openHelp(helpFilePath(), topic, QString::fromUtf8(kAppTitle));
+    toolkit::openHelp(helpFilePath(), topic, QStringLiteral("Zelmor"));
 }
 
 }  // namespace zelmor::ui
