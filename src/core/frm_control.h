@@ -254,8 +254,11 @@ public:
     QWidget* LoadDisplay();
     // Creates frmDisplayFS (hidden) unless it is loaded; returns it.
     QWidget* LoadDisplayFS();
+    // Fits the picture into ActiveDisplay and shows the current frame; resume -1 plays on.
     void PlaceVideo(int16_t& resume);
-    void ResizeDisplay(int16_t& width, int16_t& height);
+    // Steps frmDisplay's outer size to width x height twips (32-bit: full-screen sizes of
+    // large screens pass 32767 twips).
+    void ResizeDisplay(int32_t width, int32_t height);
     void ResetDisplaySize();
     void mnuFullScreen_Click();
     void mnuConstantAspectRatio_Click();

@@ -70,22 +70,25 @@ float yTwips(const QMouseEvent& e) {
 }  // namespace
 
 void frmControl::WireEvents() {
-    wireSlider(this, sldFrames, &frmControl::sldFrames_Scroll, &frmControl::sldFrames_Change,
-               true);
+    wireSlider(this, sldFrames, &frmControl::sldFrames_Scroll, &frmControl::sldFrames_Change, true);
     wireSlider(this, sldFrameRate, &frmControl::sldFrameRate_Scroll,
                &frmControl::sldFrameRate_Change, false);
-    wireSlider(this, sldStepRate, &frmControl::sldStepRate_Scroll,
-               &frmControl::sldStepRate_Change, false);
+    wireSlider(this, sldStepRate, &frmControl::sldStepRate_Scroll, &frmControl::sldStepRate_Change,
+               false);
     wireSlider(this, sldVolume, &frmControl::sldVolume_Scroll, &frmControl::sldVolume_Change,
                false);
 
     connect(chkSound, &QCheckBox::toggled, this, [this] { chkSound_Click(); });
 
     const std::pair<QPushButton*, Handler> buttons[] = {
-        {cmdRemove, &frmControl::cmdRemove_Click},       {cmdRemoveAll, &frmControl::cmdRemoveAll_Click},
-        {cmdSelectAll, &frmControl::cmdSelectAll_Click}, {cmdSelectNone, &frmControl::cmdSelectNone_Click},
-        {cmdTop, &frmControl::cmdTop_Click},             {cmdUp, &frmControl::cmdUp_Click},
-        {cmdDown, &frmControl::cmdDown_Click},           {cmdBottom, &frmControl::cmdBottom_Click}};
+        {cmdRemove, &frmControl::cmdRemove_Click},
+        {cmdRemoveAll, &frmControl::cmdRemoveAll_Click},
+        {cmdSelectAll, &frmControl::cmdSelectAll_Click},
+        {cmdSelectNone, &frmControl::cmdSelectNone_Click},
+        {cmdTop, &frmControl::cmdTop_Click},
+        {cmdUp, &frmControl::cmdUp_Click},
+        {cmdDown, &frmControl::cmdDown_Click},
+        {cmdBottom, &frmControl::cmdBottom_Click}};
     for (auto [b, handler] : buttons) {
         connect(b, &QPushButton::clicked, this, [this, h = handler] { (this->*h)(); });
     }
@@ -142,8 +145,10 @@ bool frmControl::FilterControlEvent(QObject* watched, QEvent* event) {
         if (type == QEvent::KeyPress) {
             if (watched == txtFrameRate || watched == txtStepRate) {
                 if (code == toolkit::kVkTab) return false;  // focus moves on
-                if (watched == txtFrameRate) txtFrameRate_KeyDown(code, shift);
-                else txtStepRate_KeyDown(code, shift);
+                if (watched == txtFrameRate)
+                    txtFrameRate_KeyDown(code, shift);
+                else
+                    txtStepRate_KeyDown(code, shift);
                 return true;
             }
             if (watched == sldFrameRate) sldFrameRate_KeyDown(code, shift);

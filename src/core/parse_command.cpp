@@ -15,8 +15,8 @@ void frmControl::parseCommand(const QStringList& args) {
     if (request.settingsFiles.isEmpty()) return;
     cdgSettings.fileName = request.settingsFiles.front();
     for (const QString& path : request.settingsFiles) OpenSettings(path);
-    const bool displayShown = (frmDisplay && frmDisplay->isVisible()) ||
-                              (frmDisplayFS && frmDisplayFS->isVisible());
+    const bool displayShown =
+        (frmDisplay && frmDisplay->isVisible()) || (frmDisplayFS && frmDisplayFS->isVisible());
     if (request.hide && displayShown) hide();
     if (request.play) PlayFile();
 }

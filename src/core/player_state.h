@@ -21,9 +21,9 @@ struct FileSettings {
     int32_t InFrame = 0;   // below 1: the start of the video
     int32_t OutFrame = 0;  // below 1: not set (the end of the video)
     bool Sound = true;
-    int32_t Volume = 500;      // 0 .. 1000
-    int32_t VideoWidth = 0;    // client width of the display, twips; 0 = unset
-    int32_t VideoHeight = 0;   // client height, status bar strip included; 0 = unset
+    int32_t Volume = 500;     // 0 .. 1000
+    int32_t VideoWidth = 0;   // client width of the display, twips; 0 = unset
+    int32_t VideoHeight = 0;  // client height, status bar strip included; 0 = unset
     bool AspectRatio = true;
 
     // Stores a rate text in the 4-character form.
@@ -38,15 +38,15 @@ using FileSettingsTable = std::vector<FileSettings>;
 struct PlayerState {
     int32_t LastSettingsIndex = -1;  // highest record index in use; -1 while empty
     zelmor::FileSettingsTable FileSettingsTable;
-    int32_t NominalRate = 0;     // thousandths of a frame per second; >= 1 once opened
+    int32_t NominalRate = 0;       // thousandths of a frame per second; >= 1 once opened
     int16_t StatusInterval = 200;  // ms between the media control's status updates
-    int16_t SourceWidth = 0;     // pixels of the open video's frame
+    int16_t SourceWidth = 0;       // pixels of the open video's frame
     int16_t SourceHeight = 0;
-    QString CurrentAlias;        // the open file's path in double quotes
+    QString CurrentAlias;             // the open file's path in double quotes
     QPointer<QWidget> ActiveDisplay;  // frmDisplay or frmDisplayFS
     bool Quitting = false;
     bool DeviceClosed = true;
-    int16_t CurrentIndex = -1;   // list position of the open entry; -1 = none
+    int16_t CurrentIndex = -1;  // list position of the open entry; -1 = none
     bool ResizingDisplay = false;
     bool ResumeAfterResize = false;
 

@@ -58,7 +58,7 @@ void frmControl::Form_Unload(bool& Cancel) {
     for (QPointer<QWidget>* w : {&frmDisplay, &frmDisplayFS, &frmAbout, &frmSettings}) {
         if (!*w) continue;
         (*w)->close();
-        (*w)->deleteLater();
+        delete w->data();  // unloaded: the next use would load it anew
     }
     hide();
     if (onEndProgram) onEndProgram();
@@ -76,8 +76,10 @@ void frmControl::closeEvent(QCloseEvent* event) {
     }
     bool cancel = false;
     Form_Unload(cancel);
-    if (cancel) event->ignore();
-    else event->accept();
+    if (cancel)
+        event->ignore();
+    else
+        event->accept();
 }
 
 }  // namespace zelmor

@@ -13,7 +13,7 @@ namespace {
 // The list control seen by the plain list commands. Changing a selected flag runs the
 // selection handler inside the call, as a user's change would.
 class FileListEntries : public playlist::ListEntries {
-public:
+  public:
     explicit FileListEntries(toolkit::FileList& list) : list_(list) {}
     int count() const override { return list_.ListCount(); }
     QString text(int pos) const override { return list_.List(pos); }
@@ -26,7 +26,7 @@ public:
     }
     void remove(int pos) override { list_.RemoveItem(pos); }
 
-private:
+  private:
     toolkit::FileList& list_;
 };
 
@@ -43,9 +43,9 @@ bool confirmRemoval(const QString& question) {
 
 void frmControl::AddFileToList(const QString& path) {
     if (lstFiles->ListCount() >= kMaxEntries) {
-        toolkit::messages().msgBox(
-            QStringLiteral("The list is full: %1 was not added").arg(path),
-            int{toolkit::kOkOnly} | toolkit::kExclamation, QStringLiteral("Zelmor"));
+        toolkit::messages().msgBox(QStringLiteral("The list is full: %1 was not added").arg(path),
+                                   int{toolkit::kOkOnly} | toolkit::kExclamation,
+                                   QStringLiteral("Zelmor"));
         return;
     }
     lstFiles->AddItem(path);

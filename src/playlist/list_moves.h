@@ -10,7 +10,7 @@
 namespace zelmor::playlist {
 
 class ListEntries {
-public:
+  public:
     virtual ~ListEntries() = default;
     virtual int count() const = 0;
     virtual QString text(int pos) const = 0;
@@ -41,11 +41,11 @@ void selectAll(ListEntries& list);   // first to last
 void selectNone(ListEntries& list);  // last to first
 // Removes every selected entry, last to first; returns whether any was removed.
 bool removeSelected(ListEntries& list);
-void removeAll(ListEntries& list);   // last to first
+void removeAll(ListEntries& list);  // last to first
 
 // A plain list of entries (for tests and tools).
 class VectorEntries : public ListEntries {
-public:
+  public:
     struct Entry {
         QString text;
         int data = 0;

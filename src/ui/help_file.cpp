@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "core/version.h"
 #include "platform/toolkit/help_viewer.h"
 
 namespace zelmor::ui {
@@ -26,7 +27,7 @@ QString helpFilePath() {
 void openHelpIndex() { openHelpTopic({}); }
 
 void openHelpTopic(const QString& topic) {
-    toolkit::openHelp(helpFilePath(), topic, QStringLiteral("Zelmor"));
+    toolkit::openHelp(helpFilePath(), topic, QString::fromUtf8(kAppTitle));
 }
 
 }  // namespace zelmor::ui

@@ -3,6 +3,7 @@
 // screen's twips per pixel.
 
 #include <QCheckBox>
+#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -71,9 +72,28 @@ QPushButton* button(QWidget* parent, const QString& text, int left, int top, int
     return b;
 }
 
+// Where the desktop's lettering is wider than the design's, a caption would be cut: the
+// control grows by the shortfall, away from its aligned edge, so its text still ends where
+// the design has it end.
+void fitText(QWidget* w, bool growLeft) {
+    const int shortfall = w->sizeHint().width() - w->width();
+    if (shortfall <= 0) return;
+    QRect g = w->geometry();
+    if (growLeft)
+        g.setLeft(g.left() - shortfall);
+    else
+        g.setRight(g.right() + shortfall);
+    w->setGeometry(g);
+}
+
 }  // namespace
 
 void frmControl::BuildControls() {
+    // The design's 8-point lettering, in the desktop's own family.
+    QFont lettering = font();
+    lettering.setPointSizeF(8);
+    setFont(lettering);
+
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
     client->setFixedSize(ui::twipsSize(ui::kPanelClientWidth, ui::kPanelClientHeight));
@@ -111,22 +131,42 @@ void frmControl::BuildControls() {
     cmdUp = button(client, QStringLiteral("Up"), 5880, 2730, 450, 285);
     cmdDown = button(client, QStringLiteral("Dn"), 6330, 2730, 450, 285);
 
+    for (QLabel* l : {lblPlaySpeed, Label1, lblStep, Label3}) fitText(l, true);
+    for (QWidget* w : {static_cast<QWidget*>(Label2), static_cast<QWidget*>(Label4),
+                       static_cast<QWidget*>(chkSound)}) {
+        fitText(w, false);
+    }
+
     // Names for tests and accessibility: the code's own names.
     for (auto [w, name] : std::initializer_list<std::pair<QWidget*, const char*>>{
-             {sldFrames, "sldFrames"},         {lblFirstFrame, "lblFirstFrame"},
-             {lblCurrentFrame, "lblCurrentFrame"}, {lblLastFrame, "lblLastFrame"},
-             {cmdIN, "cmdIN"},                 {cmdOUT, "cmdOUT"},
-             {txtFrameRate, "txtFrameRate"},   {lblPlaySpeed, "lblPlaySpeed"},
-             {Label1, "Label1"},               {sldFrameRate, "sldFrameRate"},
-             {Label2, "Label2"},               {mciControl, "mciControl"},
-             {chkSound, "chkSound"},           {txtStepRate, "txtStepRate"},
-             {sldVolume, "sldVolume"},         {lblStep, "lblStep"},
-             {Label3, "Label3"},               {sldStepRate, "sldStepRate"},
-             {Label4, "Label4"},               {cmdSelectAll, "cmdSelectAll"},
-             {lstFiles, "lstFiles"},           {cmdSelectNone, "cmdSelectNone"},
-             {cmdRemove, "cmdRemove"},         {cmdRemoveAll, "cmdRemoveAll"},
-             {cmdTop, "cmdTop"},               {cmdBottom, "cmdBottom"},
-             {cmdUp, "cmdUp"},                 {cmdDown, "cmdDown"}}) {
+             {sldFrames, "sldFrames"},
+             {lblFirstFrame, "lblFirstFrame"},
+             {lblCurrentFrame, "lblCurrentFrame"},
+             {lblLastFrame, "lblLastFrame"},
+             {cmdIN, "cmdIN"},
+             {cmdOUT, "cmdOUT"},
+             {txtFrameRate, "txtFrameRate"},
+             {lblPlaySpeed, "lblPlaySpeed"},
+             {Label1, "Label1"},
+             {sldFrameRate, "sldFrameRate"},
+             {Label2, "Label2"},
+             {mciControl, "mciControl"},
+             {chkSound, "chkSound"},
+             {txtStepRate, "txtStepRate"},
+             {sldVolume, "sldVolume"},
+             {lblStep, "lblStep"},
+             {Label3, "Label3"},
+             {sldStepRate, "sldStepRate"},
+             {Label4, "Label4"},
+             {cmdSelectAll, "cmdSelectAll"},
+             {lstFiles, "lstFiles"},
+             {cmdSelectNone, "cmdSelectNone"},
+             {cmdRemove, "cmdRemove"},
+             {cmdRemoveAll, "cmdRemoveAll"},
+             {cmdTop, "cmdTop"},
+             {cmdBottom, "cmdBottom"},
+             {cmdUp, "cmdUp"},
+             {cmdDown, "cmdDown"}}) {
         w->setObjectName(QString::fromLatin1(name));
     }
 }

@@ -65,8 +65,8 @@ void frmControl::BuildMenus() {
     mnuAddFiles = file.item("mnuAddFiles", QStringLiteral("Add &Files..."), ctrl(Qt::Key_F),
                             &frmControl::mnuAddFiles_Click);
     mnuSpacer2 = file.spacer("mnuSpacer2");
-    mnuExit = file.item("mnuExit", QStringLiteral("E&xit"), ctrl(Qt::Key_X),
-                        &frmControl::mnuExit_Click);
+    mnuExit =
+        file.item("mnuExit", QStringLiteral("E&xit"), ctrl(Qt::Key_X), &frmControl::mnuExit_Click);
 
     mnuSettings = bar->addMenu(QStringLiteral("&Settings"));
     mnuSettings->setObjectName(QStringLiteral("mnuSettings"));

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace zelmor::media {
@@ -37,6 +38,12 @@ public:
     duration waitUntil(duration deadline) override;
     void wake() override;
     void advance(duration d);
+    // The earliest deadline of a thread blocked in waitUntil(), if any (for tests that step
+    // the clock from one paced frame to the next).
+    std::optional<duration> pendingDeadline() const;
+    // Waits (in real time, at most `timeout`) until some thread blocks in waitUntil();
+    // returns the earliest pending deadline, or nullopt on timeout.
+    std::optional<duration> waitForWaiter(std::chrono::milliseconds timeout) const;
 
 private:
     struct State;

@@ -11,10 +11,30 @@
 namespace zelmor::toolkit {
 
 enum VirtualKey : int16_t {
-    kVkBack = 8, kVkTab = 9, kVkReturn = 13, kVkShift = 16, kVkControl = 17, kVkMenu = 18,
-    kVkPause = 19, kVkEscape = 27, kVkSpace = 32, kVkPrior = 33, kVkNext = 34, kVkEnd = 35,
-    kVkHome = 36, kVkLeft = 37, kVkUp = 38, kVkRight = 39, kVkDown = 40, kVkInsert = 45,
-    kVkDelete = 46, kVkF1 = 112, kVkF2 = 113, kVkF3 = 114, kVkF10 = 121, kVkF12 = 123,
+    kVkBack = 8,
+    kVkTab = 9,
+    kVkReturn = 13,
+    kVkShift = 16,
+    kVkControl = 17,
+    kVkMenu = 18,
+    kVkPause = 19,
+    kVkEscape = 27,
+    kVkSpace = 32,
+    kVkPrior = 33,
+    kVkNext = 34,
+    kVkEnd = 35,
+    kVkHome = 36,
+    kVkLeft = 37,
+    kVkUp = 38,
+    kVkRight = 39,
+    kVkDown = 40,
+    kVkInsert = 45,
+    kVkDelete = 46,
+    kVkF1 = 112,
+    kVkF2 = 113,
+    kVkF3 = 114,
+    kVkF10 = 121,
+    kVkF12 = 123,
 };
 
 enum ShiftBits : int16_t { kShiftMask = 1, kCtrlMask = 2, kAltMask = 4 };
@@ -27,26 +47,48 @@ inline int16_t virtualKey(int qtKey) {
     if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24)
         return static_cast<int16_t>(kVkF1 + (qtKey - Qt::Key_F1));
     switch (qtKey) {
-        case Qt::Key_Backspace: return kVkBack;
-        case Qt::Key_Tab: case Qt::Key_Backtab: return kVkTab;
-        case Qt::Key_Return: case Qt::Key_Enter: return kVkReturn;
-        case Qt::Key_Shift: return kVkShift;
-        case Qt::Key_Control: return kVkControl;
-        case Qt::Key_Alt: return kVkMenu;
-        case Qt::Key_Pause: return kVkPause;
-        case Qt::Key_Escape: return kVkEscape;
-        case Qt::Key_Space: return kVkSpace;
-        case Qt::Key_PageUp: return kVkPrior;
-        case Qt::Key_PageDown: return kVkNext;
-        case Qt::Key_End: return kVkEnd;
-        case Qt::Key_Home: return kVkHome;
-        case Qt::Key_Left: return kVkLeft;
-        case Qt::Key_Up: return kVkUp;
-        case Qt::Key_Right: return kVkRight;
-        case Qt::Key_Down: return kVkDown;
-        case Qt::Key_Insert: return kVkInsert;
-        case Qt::Key_Delete: return kVkDelete;
-        default: return 0;
+        case Qt::Key_Backspace:
+            return kVkBack;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            return kVkTab;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return kVkReturn;
+        case Qt::Key_Shift:
+            return kVkShift;
+        case Qt::Key_Control:
+            return kVkControl;
+        case Qt::Key_Alt:
+            return kVkMenu;
+        case Qt::Key_Pause:
+            return kVkPause;
+        case Qt::Key_Escape:
+            return kVkEscape;
+        case Qt::Key_Space:
+            return kVkSpace;
+        case Qt::Key_PageUp:
+            return kVkPrior;
+        case Qt::Key_PageDown:
+            return kVkNext;
+        case Qt::Key_End:
+            return kVkEnd;
+        case Qt::Key_Home:
+            return kVkHome;
+        case Qt::Key_Left:
+            return kVkLeft;
+        case Qt::Key_Up:
+            return kVkUp;
+        case Qt::Key_Right:
+            return kVkRight;
+        case Qt::Key_Down:
+            return kVkDown;
+        case Qt::Key_Insert:
+            return kVkInsert;
+        case Qt::Key_Delete:
+            return kVkDelete;
+        default:
+            return 0;
     }
 }
 
@@ -65,10 +107,14 @@ inline int16_t shiftState(const QKeyEvent& e) { return shiftState(e.modifiers())
 // The button bit of one mouse button (the one that changed in a press or release).
 inline int16_t mouseButton(Qt::MouseButton button) {
     switch (button) {
-        case Qt::LeftButton: return kLeftButton;
-        case Qt::RightButton: return kRightButton;
-        case Qt::MiddleButton: return kMiddleButton;
-        default: return 0;
+        case Qt::LeftButton:
+            return kLeftButton;
+        case Qt::RightButton:
+            return kRightButton;
+        case Qt::MiddleButton:
+            return kMiddleButton;
+        default:
+            return 0;
     }
 }
 

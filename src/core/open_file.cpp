@@ -1,0 +1,204 @@
+// Opening a video: the entry at CurrentIndex becomes the open file, stopped at the start of
+// its marked range (its end in reverse play). Frames are display indexes; window sizes twips.
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <algorithm>
+
+#include "core/frm_control.h"
+#include "core/playback_math.h"
+#include "platform/media/mci.h"
+#include "platform/media/media_engine.h"
+#include "platform/toolkit/file_list.h"
+#include "platform/toolkit/range_slider.h"
+#include "platform/toolkit/twips.h"
+#include "ui/display_math.h"
+#include "ui/display_window.h"
+
+namespace zelmor {
+
+namespace {
+
+QString openErrorText(const media::MciControl& mci, const QString& alias) {
+    switch (mci.error()) {
+        case media::kErrFileNotFound:
+            return QStringLiteral("Could not find file:  ") + alias;
+        case media::kErrNotVideo:
+            return alias + QStringLiteral("  is not a valid video file");
+        default:
+            return mci.errorMessage();
+    }
+}
+
+QString query(const QString& command) {
+    QString reply;
+    media::mciSendStringA(command, &reply, 100);  // the result code is not looked at
+    return reply;
+}
+
+}  // namespace
+
+void frmControl::OpenFile() {
+    PlayerState& s = state;
+    const QString path = lstFiles->List(s.CurrentIndex);
+    auto* display = static_cast<ui::frmDisplay*>(LoadDisplay());
+    display->setWindowTitle(path);
+    s.CurrentAlias = QStringLiteral("\"") + path + QStringLiteral("\"");
+
+    mciControl->setCommand(QStringLiteral("close"));
+    mciControl->DeviceType = QStringLiteral("AVIVideo");
+    mciControl->FileName = path;
+    mciControl->setCommand(QStringLiteral("open"));
+    if (mciControl->error() != 0) {
+        const QString message = openErrorText(*mciControl, s.CurrentAlias);
+        if (s.ActiveDisplay) s.ActiveDisplay->hide();
+        ResetControls();
+        toolkit::messages().msgBox(message, int(toolkit::kOkOnly) | int(toolkit::kExclamation),
+                                   QStringLiteral("Zelmor"));
+        return;
+    }
+
+    // The record is looked up again after each step that runs other handlers.
+    const int recordIndex = lstFiles->ItemData(s.CurrentIndex);
+    FileSettings scratch;  // stands in if the entry's item data names no record
+    auto record = [&]() -> FileSettings& {
+        FileSettings* r = s.record(recordIndex);
+        return r ? *r : scratch;
+    };
+
+    const int length = mciControl->length();
+    sldFrames->setMinimum(0);
+    sldFrames->setMaximum(length);
+    sldFrames->ClearSel();
+    sldStepRate->setMaximum(length);
+
+    // Stored marks are held within the video: a mark beyond its end (the file changed since
+    // the marks were stored) or an out mark before the in mark would leave a range that
+    // playback can never reach the end of.
+    if (record().InFrame < 1) {
+        sldFrames->setSelStart(0);
+        record().InFrame = 0;
+    } else {
+        record().InFrame = std::min(record().InFrame, length);
+        sldFrames->setSelStart(record().InFrame);
+    }
+    if (record().OutFrame < 1) {
+        sldFrames->setSelLength(length - sldFrames->SelStart());
+        record().OutFrame = sldFrames->SelStart() + sldFrames->SelLength();
+    } else {
+        record().OutFrame = std::clamp(record().OutFrame, sldFrames->SelStart(), length);
+        sldFrames->setSelLength(record().OutFrame - sldFrames->SelStart());
+    }
+
+    sldFrames->setSmallChange(1);
+    sldFrames->setLargeChange(std::max(1, sldFrames->maximum() / 20));
+    sldFrames->setTickFrequency(sldFrames->maximum() / 50 + 1);
+    sldStepRate->setSingleStep(1);
+    sldStepRate->setPageStep(std::max(1, sldStepRate->maximum() / 20));
+
+    const int in = sldFrames->SelStart();
+    const int out = in + sldFrames->SelLength();
+    cmdIN->setText(core::signPositionText(in) + QStringLiteral(" <- IN"));
+    cmdOUT->setText(QStringLiteral("OUT -> ") + core::signPositionText(out));
+    lblLastFrame->setText(core::signPositionText(length));
+
+    const QString rateReply =
+        query(QStringLiteral("status ") + s.CurrentAlias + QStringLiteral(" nominal frame rate"));
+    s.NominalRate =
+        std::max(1, core::saturateInt32(core::roundHalfEven(core::leadingNumber(rateReply))));
+
+    if (!mnuUseConstantSettings->isChecked()) {
+        if (record().FrameRate != QLatin1String("NONE")) {
+            txtFrameRate->setText(record().frameRateText());
+        } else {
+            txtFrameRate->setText(nomFRtoText(s.NominalRate));
+            record().setFrameRate(txtFrameRate->text());
+        }
+        if (record().StepSize < 1) {
+            txtStepRate->setText(QStringLiteral("1"));
+            record().StepSize = 1;
+        } else {
+            txtStepRate->setText(QString::number(record().StepSize));
+        }
+        chkSound->setChecked(record().Sound);
+        sldVolume->setValue(record().Volume);
+        mnuSeekPlay->setChecked(record().SeekMode);
+        UpdateFPSandSTEP();
+    }
+
+    const QString sizeReply =
+        query(QStringLiteral("where ") + s.CurrentAlias + QStringLiteral(" source max"));
+    auto pixels = [&](int word) {
+        const double v = core::roundHalfEven(core::leadingNumber(NthWord(sizeReply, word)));
+        return static_cast<int16_t>(std::clamp(core::saturateInt16(v), 0, 32767));
+    };
+    s.SourceWidth = pixels(3);
+    s.SourceHeight = pixels(4);
+
+    auto* fullScreen = static_cast<ui::frmDisplayFS*>(LoadDisplayFS());
+    if (s.DeviceClosed) {
+        display->Cls();
+        fullScreen->Cls();
+        if (mnuFullScreen->isChecked()) {
+            s.ActiveDisplay = fullScreen;
+        } else {
+            toolkit::FormGeometry g(display);
+            if (g.WindowState() == toolkit::kMinimized) {
+                display->show();
+                g.setWindowState(toolkit::kNormal);
+            }
+            s.ActiveDisplay = display;
+        }
+    }
+
+    if (!mnuUseConstantDisplay->isChecked()) {
+        mnuConstantAspectRatio->setChecked(record().AspectRatio);
+        toolkit::FormGeometry g(display);
+        const ui::TwipSize size = ui::openedWindowSize(
+            record().VideoWidth, record().VideoHeight, g.Width(), g.Height(), g.ScaleWidth(),
+            g.ScaleHeight(), display->statusBarHeight(), s.SourceWidth, s.SourceHeight,
+            toolkit::twipsPerPixelX(), toolkit::twipsPerPixelY());
+        ResizeDisplay(size.width, size.height);
+    }
+
+    auto* active = qobject_cast<ui::DisplayWindow*>(s.ActiveDisplay.data());
+    if (!active) active = display;
+    mciControl->setHWndDisplay(active->hWnd());
+    media::mciExecute(QStringLiteral("realize ") + s.CurrentAlias + QStringLiteral(" normal"));
+
+    sldFrames->setValue(mnuReversePlay->isChecked() ? out : in);
+    int16_t resume = 0;
+    PlaceVideo(resume);
+
+    if (!active->isVisible()) active->show();
+    EnablePositionSlider();
+    s.DeviceClosed = false;
+    chkSound_Click();
+    UpdateStatusBar();
+}
+
+void frmControl::ResetControls() {
+    sldFrames->setEnabled(false);
+    sldFrames->setMinimum(0);
+    sldFrames->setMaximum(1);
+    sldFrames->setSelStart(0);
+    sldFrames->setSelLength(1);
+    sldFrames->setValue(0);
+    sldFrames->setSmallChange(1);
+    sldFrames->setTickFrequency(1);
+    cmdIN->setText(QStringLiteral("0 <- IN"));
+    cmdOUT->setText(QStringLiteral("OUT -> 0"));
+    lblCurrentFrame->setText(QStringLiteral("0"));
+    lblLastFrame->setText(QStringLiteral("0"));
+}
+
+void frmControl::EnablePositionSlider() { sldFrames->setEnabled(true); }
+
+QString frmControl::NthWord(const QString& text, int16_t n) { return core::NthWord(text, n); }
+
+QString frmControl::nomFRtoText(int32_t FR) { return core::nomFRtoText(FR); }
+
+}  // namespace zelmor

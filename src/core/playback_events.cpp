@@ -1,0 +1,76 @@
+// Events that drive playback: the stepping timers' ticks, the device's completion and its
+// periodic status update (which also resumes play once a resize of the windowed display has
+// settled). UI thread only.
+
+#include <QLabel>
+#include <QLineEdit>
+
+#include "core/frm_control.h"
+#include "core/playback_math.h"
+#include "platform/media/mci.h"
+#include "platform/toolkit/range_slider.h"
+#include "platform/toolkit/timer.h"
+#include "platform/toolkit/twips.h"
+
+namespace zelmor {
+
+namespace {
+int roundedFrame(double frame) { return core::saturateInt32(core::roundHalfEven(frame)); }
+}  // namespace
+
+void frmControl::timPlay_Timer() {
+    if (timPlay->Interval() == 0) return;
+    const int value = sldFrames->value();
+    if (value < sldFrames->SelStart() + sldFrames->SelLength()) {
+        SeekFrame(roundedFrame(value + core::leadingNumber(txtStepRate->text())));
+    } else {
+        StopFile();
+        PlayFile();
+    }
+}
+
+void frmControl::timReversePlay_Timer() {
+    if (timReversePlay->Interval() == 0) return;
+    const int value = sldFrames->value();
+    if (sldFrames->SelStart() < value) {
+        SeekFrame(roundedFrame(value - core::leadingNumber(txtStepRate->text())));
+    } else {
+        StopFile();
+        PlayFile();
+    }
+}
+
+void frmControl::mciControl_Done(int16_t NotifyCode) {
+    if (timPlay->Interval() == 0 && timReversePlay->Interval() == 0) SetPlayButton(false);
+    if (mciControl->mode() == media::kModePlay) SetPlayButton(true);
+    if (NotifyCode == 1) PlayFile();
+}
+
+void frmControl::mciControl_StatusUpdate() {
+    const int position = mciControl->position();
+    if (position != sldFrames->value()) {
+        sldFrames->setValue(position);
+        sldFrames->repaint();
+    }
+    if (core::leadingNumber(lblCurrentFrame->text()) != position) {
+        lblCurrentFrame->setText(QString::number(position));
+        lblCurrentFrame->repaint();
+    }
+    if (!state.ResumeAfterResize) return;
+
+    // The stored size is 16-bit twips; larger windows are held at the top of that range, so
+    // the comparison still sees the size settle.
+    const toolkit::FormGeometry g(LoadDisplay());
+    const int16_t width = static_cast<int16_t>(core::saturateInt16(core::roundHalfEven(g.Width())));
+    const int16_t height =
+        static_cast<int16_t>(core::saturateInt16(core::roundHalfEven(g.Height())));
+    if (LastDisplayWidth == width && LastDisplayHeight == height) {
+        state.ResumeAfterResize = false;
+        PlayFile();
+    } else {
+        LastDisplayWidth = width;
+        LastDisplayHeight = height;
+    }
+}
+
+}  // namespace zelmor

@@ -1,0 +1,234 @@
+#include "decode_worker.h"
+
+#include <algorithm>
+
+#include "picture_order.h"
+
+namespace zelmor::media {
+
+namespace {
+// Packets read after a keyframe to count its open-GOP pictures.
+constexpr int kMaxLeading = 16;
+}  // namespace
+
+DecodeWorker::DecodeWorker(Demuxer& demuxer, FrameCache& cache)
+    : demuxer_(demuxer),
+      cache_(cache),
+      length_(demuxer.frameCount()),
+      keyframes_(demuxer.keyframes()),
+      packet_(makePacket()) {
+    const bool reorder = hasDetectableReordering(demuxer.videoCodec());
+    leading_.assign(keyframes_.size(), reorder ? -1 : 0);
+    leading_[0] = 0;  // nothing precedes the first keyframe
+    for (std::size_t i = 0; i < keyframes_.size(); ++i) {
+        const int end = i + 1 < keyframes_.size() ? keyframes_[i + 1] : length_;
+        longestGop_ = std::max(longestGop_, end - keyframes_[i]);
+    }
+    const AVCodecParameters* par = demuxer.videoParameters();
+    frameBytes_ = static_cast<std::size_t>(par->width) * par->height * 3 / 2;
+}
+
+DecodeWorker::~DecodeWorker() {
+    {
+        std::lock_guard lock(mutex_);
+        quit_ = true;
+    }
+    cv_.notify_all();
+    if (thread_.joinable()) thread_.join();
+}
+
+bool DecodeWorker::openDecoder(int threads, std::string* error) {
+    const AVCodecParameters* par = demuxer_.videoParameters();
+    const AVCodec* decoder = avcodec_find_decoder(par->codec_id);
+    codec_.reset(avcodec_alloc_context3(decoder));
+    if (!decoder || !codec_ || avcodec_parameters_to_context(codec_.get(), par) < 0) {
+        *error = "cannot set up the video decoder";
+        return false;
+    }
+    codec_->thread_count = threads;
+    codec_->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+    const int rc = avcodec_open2(codec_.get(), decoder, nullptr);
+    if (rc < 0) {
+        *error = "cannot open the video decoder: " + errorText(rc);
+        return false;
+    }
+    return true;
+}
+
+void DecodeWorker::start() { thread_ = std::thread([this] { run(); }); }
+
+void DecodeWorker::setWant(Want want) {
+    {
+        std::lock_guard lock(mutex_);
+        want_ = std::move(want);
+        ++generation_;
+    }
+    cv_.notify_all();
+}
+
+int DecodeWorker::leading(int keyIndex) const { return std::max(0, leading_[keyIndex]); }
+
+int DecodeWorker::planKey(int frame) const {
+    auto it = std::upper_bound(keyframes_.begin(), keyframes_.end(), frame);
+    int ki = std::max(0, static_cast<int>(it - keyframes_.begin()) - 1);
+    while (ki > 0 && keyframes_[ki] + leading(ki) > frame) --ki;
+    return ki;
+}
+
+std::pair<int, int> DecodeWorker::gopRange(int frame) const {
+    const int ki = planKey(frame);
+    const int first = keyframes_[ki] + leading(ki);
+    const int kn = ki + 1;
+    const int end = kn < static_cast<int>(keyframes_.size()) ? keyframes_[kn] + leading(kn)
+                                                             : length_;
+    return {first, std::max(first + 1, end)};
+}
+
+bool DecodeWorker::missing(int frame) const {
+    return !cache_.contains(frame) && !cache_.isBad(frame);
+}
+
+int DecodeWorker::findHole(const Want& want) {
+    if (want.start < 0) return -1;
+    const std::size_t budget = cache_.budget();
+    // A frame that is not needed at once waits while the cache is full and little of it can
+    // be reclaimed, so that each pass over a GOP yields a segment rather than one frame.
+    auto worthIt = [&](int frame) {
+        if (!cache_.wouldKeep(frame, frameBytes_)) return false;
+        if (cache_.bytes() + frameBytes_ > budget && cache_.reclaimable() < budget / 4)
+            return false;
+        return true;
+    };
+    for (int i = 0; i < want.count; ++i) {
+        const long long f = want.start + static_cast<long long>(i) * want.step;
+        if (f < 0 || f >= length_) break;
+        const int frame = static_cast<int>(f);
+        if (!missing(frame)) continue;
+        if (i == 0 || cache_.awaited() == frame || worthIt(frame)) return frame;
+        return -1;
+    }
+    for (int frame : want.hints) {
+        if (frame >= 0 && frame < length_ && missing(frame) && worthIt(frame)) return frame;
+    }
+    if (want.fillGop) {
+        const auto [first, end] = gopRange(want.start);
+        for (int frame = first; frame < end && frame < length_; ++frame) {
+            if (missing(frame)) return worthIt(frame) ? frame : -1;
+        }
+    }
+    return -1;
+}
+
+void DecodeWorker::run() {
+    std::unique_lock lock(mutex_);
+    while (!quit_) {
+        const Want want = want_;
+        const unsigned long generation = generation_;
+        lock.unlock();
+        const int hole = findHole(want);
+        if (hole >= 0) workToward(hole);
+        lock.lock();
+        if (hole < 0) cv_.wait(lock, [&] { return quit_ || generation_ != generation; });
+    }
+}
+
+void DecodeWorker::workToward(int hole) {
+    const int ki = planKey(hole);
+    const int first = keyframes_[ki] + leading(ki);
+    if (valid_ && first <= next_ && next_ <= hole) {
+        step();
+        if (!valid_ && next_ <= hole && missing(hole)) cache_.markBad(hole);  // file ended
+        return;
+    }
+    // The decoder cannot reach the hole from where it is: it passed it without producing it
+    // (a damaged frame), or it must start at the hole's keyframe.
+    if (passStart_ >= 0 && passStart_ <= hole && hole < next_ && !refused_.count(hole)) {
+        cache_.markBad(hole);
+        return;
+    }
+    if (!reposition(ki)) cache_.markBad(hole);
+}
+
+bool DecodeWorker::reposition(int keyIndex) {
+    avcodec_flush_buffers(codec_.get());
+    pending_.clear();
+    refused_.clear();
+    valid_ = false;
+    const int chunk = keyframes_[keyIndex];
+    if (!demuxer_.seekToChunk(chunk)) return false;
+    if (leading_[keyIndex] < 0) {
+        // Read ahead to count the B-pictures that follow the keyframe in decode order.
+        int count = 0;
+        bool counting = true;
+        while (counting && static_cast<int>(pending_.size()) < kMaxLeading) {
+            PacketPtr p = makePacket();
+            int c = -1;
+            if (!demuxer_.read(p.get(), &c)) break;
+            if (p->stream_index != demuxer_.videoStream()) continue;
+            if (c > chunk) {
+                const auto type = pictureType(demuxer_.videoCodec(), p->data, p->size);
+                if (type == PictureType::Bidirectional) ++count;
+                else counting = false;
+            }
+            pending_.emplace_back(std::move(p), c);
+        }
+        leading_[keyIndex] = count;
+    }
+    next_ = chunk + leading_[keyIndex];
+    passStart_ = next_;
+    valid_ = true;
+    return true;
+}
+
+void DecodeWorker::step() {
+    PacketPtr own;
+    AVPacket* pkt = nullptr;
+    int chunk = -1;
+    if (!pending_.empty()) {
+        own = std::move(pending_.front().first);
+        chunk = pending_.front().second;
+        pending_.pop_front();
+        pkt = own.get();
+    } else {
+        while (demuxer_.read(packet_.get(), &chunk)) {
+            if (packet_->stream_index == demuxer_.videoStream()) {
+                pkt = packet_.get();
+                break;
+            }
+        }
+    }
+    if (!pkt) {
+        avcodec_send_packet(codec_.get(), nullptr);  // drain what the decoder holds
+        receiveFrames();
+        valid_ = false;
+        return;
+    }
+    pkt->pts = chunk;  // carried to the decoded picture
+    pkt->dts = AV_NOPTS_VALUE;
+    const int rc = avcodec_send_packet(codec_.get(), pkt);
+    av_packet_unref(pkt);
+    if (rc < 0 && rc != AVERROR(EAGAIN)) return;  // a damaged packet: go on with the next
+    receiveFrames();
+}
+
+void DecodeWorker::receiveFrames() {
+    while (true) {
+        FramePtr frame = makeFrame();
+        const int rc = avcodec_receive_frame(codec_.get(), frame.get());
+        if (rc < 0) return;
+        int index = next_;
+        if (frame->pts != AV_NOPTS_VALUE) {
+            auto it = std::lower_bound(keyframes_.begin(), keyframes_.end(), frame->pts);
+            if (it != keyframes_.end() && *it == frame->pts) {
+                const int ki = static_cast<int>(it - keyframes_.begin());
+                if (leading_[ki] >= 0 && *it + leading_[ki] > index) index = *it + leading_[ki];
+            }
+        }
+        next_ = index + 1;
+        if (index < 0 || index >= length_) continue;
+        frameBytes_ = std::max<std::size_t>(1, media::frameBytes(*frame));
+        if (!cache_.put(index, shareFrame(std::move(frame)))) refused_.insert(index);
+    }
+}
+
+}  // namespace zelmor::media

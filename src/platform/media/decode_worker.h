@@ -1,0 +1,81 @@
+#pragma once
+// The decoder thread: reads and decodes the video into the frame cache, always working
+// toward the first frame the presenter will need that is not cached yet (the hole).
+//
+// Display indexes: AVI stores frames in decode order with no presentation times. Decoding
+// from a keyframe at chunk k, the n-th picture the decoder outputs is display frame
+// k + L + n, where L is the number of open-GOP B-pictures right after the keyframe (they
+// belong before it and cannot be decoded from it; 0 for closed GOPs and intra-only codecs).
+// Each packet carries its chunk number as pts, so a keyframe's output re-anchors the count.
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "demuxer.h"
+#include "frame_cache.h"
+
+namespace zelmor::media {
+
+// What the presenter will ask for, in order: start, start + step, ... (count frames), then
+// optional hints, then (fillGop) the rest of the GOP holding `start`.
+struct Want {
+    int start = -1;  // -1: nothing
+    int step = 1;    // signed frames between successive requests
+    int count = 1;
+    bool fillGop = false;
+    std::vector<int> hints;
+};
+
+class DecodeWorker {
+public:
+    DecodeWorker(Demuxer& demuxer, FrameCache& cache);
+    ~DecodeWorker();
+
+    // Opens the decoder (threads: 0 = FFmpeg's choice). Call once before start().
+    bool openDecoder(int threads, std::string* error);
+    void start();
+    void setWant(Want want);  // any thread
+
+    // [first, end) display indexes of the GOP that holds `frame`, as far as known.
+    std::pair<int, int> gopRange(int frame) const;
+    int longestGop() const { return longestGop_; }
+
+private:
+    void run();
+    int findHole(const Want& want);
+    void workToward(int hole);
+    int planKey(int frame) const;  // index into keyframes()
+    int leading(int keyIndex) const;
+    bool reposition(int keyIndex);
+    void step();
+    void receiveFrames();
+    bool missing(int frame) const;
+
+    Demuxer& demuxer_;
+    FrameCache& cache_;
+    const int length_;
+    const std::vector<int>& keyframes_;
+    std::vector<int> leading_;  // per keyframe: open-GOP pictures before it, -1 unknown
+    int longestGop_ = 1;
+    CodecPtr codec_;
+    PacketPtr packet_;
+    std::deque<std::pair<PacketPtr, int>> pending_;  // packets read ahead, with chunk number
+    bool valid_ = false;   // the decoder continues a pass
+    int passStart_ = -1;   // first display index of the current (or last) pass
+    int next_ = 0;         // display index of the next picture the decoder outputs
+    std::set<int> refused_;  // frames of this pass the cache did not keep
+    std::size_t frameBytes_ = 0;
+
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    Want want_;
+    unsigned long generation_ = 0;
+    bool quit_ = false;
+    std::thread thread_;
+};
+
+}  // namespace zelmor::media

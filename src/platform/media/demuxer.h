@@ -1,0 +1,86 @@
+#pragma once
+// One reader of an AVI file: opening with the checks a hostile file needs, the frame index
+// (decode order, from the file's index, never from header counts), and packet reading.
+// A Demuxer is used by one thread at a time.
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ffmpeg_ptr.h"
+#include "media_engine.h"
+
+namespace zelmor::media {
+
+// One video chunk of the file, in decode order.
+struct Chunk {
+    int64_t ts = 0;    // timestamp in the stream's time base (the chunk number in AVI)
+    int64_t pos = -1;  // byte position in the file as the index gives it
+    bool key = false;
+};
+
+class Demuxer {
+public:
+    // Gives up on any single open, probe or read that takes longer than this.
+    static constexpr std::chrono::seconds kIoDeadline{5};
+    // Largest picture side accepted, in pixels.
+    static constexpr int kMaxSide = 16384;
+
+    ~Demuxer();
+
+    // Opens `path`. Codes: kErrFileNotFound, kErrNotVideo (not a regular file, not an AVI,
+    // no decodable video stream) or kErrOther with a message.
+    static OpenResult open(const std::string& path, std::unique_ptr<Demuxer>* out);
+    // A second, independent reader of the same file (the index is shared by copying).
+    std::unique_ptr<Demuxer> reopen() const;
+
+    const std::vector<Chunk>& chunks() const { return chunks_; }
+    const std::vector<int>& keyframes() const { return keyframes_; }  // chunk numbers
+    int frameCount() const { return static_cast<int>(chunks_.size()); }
+    int rateMilli() const { return rateMilli_; }
+    AVRational frameRate() const { return frameRate_; }  // frames per second
+    int width() const;
+    int height() const;
+    const AVCodecParameters* videoParameters() const;
+    AVCodecID videoCodec() const;
+
+    // The audio stream, or -1; its parameters.
+    int audioStream() const { return audioStream_; }
+    const AVCodecParameters* audioParameters() const;
+    AVRational audioTimeBase() const;
+    // Turns reading of the audio stream on or off (off by default: video readers skip it).
+    void enableAudio(bool on);
+
+    // Positions reading so that the next video packet is chunk `chunk`.
+    bool seekToChunk(int chunk);
+    // Positions reading at the time `seconds` for audio (video is skipped).
+    bool seekToTime(double seconds);
+    // Reads the next packet of an enabled stream. For video, *chunk is its chunk number
+    // (decode order), or -1 for a packet the index does not know. Returns false at the end
+    // of the file or on a read error.
+    bool read(AVPacket* packet, int* chunk);
+    int videoStream() const { return videoStream_; }
+
+private:
+    Demuxer() = default;
+    static OpenResult openContext(const std::string& path, Demuxer* d);
+    OpenResult buildIndex();
+    int chunkForTs(int64_t ts) const;
+    static int interruptCallback(void* opaque);
+    void armDeadline();
+
+    std::string path_;
+    FormatPtr fmt_;
+    int videoStream_ = -1;
+    int audioStream_ = -1;
+    int rateMilli_ = 0;
+    AVRational frameRate_{0, 1};
+    std::vector<Chunk> chunks_;
+    std::vector<int> keyframes_;
+    std::atomic<int64_t> deadlineNs_{0};
+    int skipBelow_ = 0;  // video packets of earlier chunks are dropped after a seek
+};
+
+}  // namespace zelmor::media

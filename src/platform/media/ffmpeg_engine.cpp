@@ -1,0 +1,143 @@
+// The FFmpeg engine: one open file at a time, with its reader, frame cache, decoder thread,
+// presenter thread and sound. All methods run on the controlling thread.
+#include <algorithm>
+
+#include "audio_output.h"
+#include "decode_worker.h"
+#include "demuxer.h"
+#include "frame_cache.h"
+#include "media_engine.h"
+#include "presenter.h"
+
+namespace zelmor::media {
+
+namespace {
+
+class FfmpegEngine final : public MediaEngine {
+public:
+    explicit FfmpegEngine(EngineOptions options) : options_(std::move(options)) {
+        if (!options_.clock) options_.clock = steadyClock();
+    }
+    ~FfmpegEngine() override { close(); }
+
+    OpenResult open(const std::string& path) override {
+        close();
+        auto s = std::make_unique<Session>();
+        OpenResult r = Demuxer::open(path, &s->demuxer);
+        if (r.code != kErrNone) return r;
+        s->cache = std::make_unique<FrameCache>(options_.cacheBytes);
+        s->worker = std::make_unique<DecodeWorker>(*s->demuxer, *s->cache);
+        std::string error;
+        if (!s->worker->openDecoder(options_.decoderThreads, &error))
+            return OpenResult{kErrOther, error};
+        s->audio = createAudioPlayer(*s->demuxer, options_);
+        if (s->audio) {
+            s->audio->setVolume(volume_);
+            s->audio->setSilent(silent_);
+        }
+        s->presenter = std::make_unique<Presenter>(*s->demuxer, *s->cache, *s->worker,
+                                                   options_.clock,
+                                                   PresenterCallbacks{onPicture, onCompletion},
+                                                   s->audio.get());
+        s->presenter->setSpeed(speed_);
+        s->presenter->setDestinationSize(destWidth_, destHeight_);
+        s->worker->start();
+        s->presenter->start();
+        session_ = std::move(s);
+        lastSeek_ = -1;
+        return {};
+    }
+
+    void close() override { session_.reset(); }
+    bool isOpen() const override { return session_ != nullptr; }
+    int length() const override { return session_ ? session_->demuxer->frameCount() : 0; }
+    int nominalRateMilli() const override {
+        return session_ ? session_->demuxer->rateMilli() : 0;
+    }
+    int sourceWidth() const override { return session_ ? session_->demuxer->width() : 0; }
+    int sourceHeight() const override { return session_ ? session_->demuxer->height() : 0; }
+    int position() const override { return session_ ? session_->presenter->position() : 0; }
+    bool playing() const override { return session_ && session_->presenter->playing(); }
+
+    void seek(int frame) override {
+        if (!session_) return;
+        frame = std::clamp(frame, 0, length());
+        // A run of seeks by the same step (seek play) prefetches the frames it will reach.
+        int stride = 0;
+        const int step = lastSeek_ >= 0 ? frame - lastSeek_ : 0;
+        if (step != 0 && (std::abs(step) <= kSmallStride || step == lastStep_)) stride = step;
+        lastStep_ = step;
+        lastSeek_ = frame;
+        session_->presenter->submit(Command{Command::Seek, frame, frame, stride});
+    }
+
+    void play(int from, int to) override {
+        if (!session_) return;
+        lastSeek_ = -1;
+        session_->presenter->submit(
+            Command{Command::Play, std::clamp(from, 0, length()), std::clamp(to, 0, length())});
+    }
+
+    void stop() override {
+        if (!session_) return;
+        lastSeek_ = -1;
+        session_->presenter->submit(Command{Command::Stop});
+    }
+
+    void setSpeed(int thousandths) override {
+        speed_ = std::max(0, thousandths);
+        if (session_) session_->presenter->setSpeed(speed_);
+    }
+    void setVolume(int volume) override {
+        volume_ = std::clamp(volume, 0, 1000);
+        if (session_ && session_->audio) session_->audio->setVolume(volume_);
+    }
+    void setSilent(bool silent) override {
+        silent_ = silent;
+        if (session_ && session_->audio) session_->audio->setSilent(silent_);
+    }
+    void setDestinationSize(int width, int height) override {
+        destWidth_ = std::max(0, width);
+        destHeight_ = std::max(0, height);
+        if (session_) session_->presenter->setDestinationSize(destWidth_, destHeight_);
+    }
+    void prefetch(int frame) override {
+        if (session_ && frame >= 0 && frame < length()) session_->presenter->hint(frame);
+    }
+    QImage currentPicture() const override {
+        return session_ ? session_->presenter->currentPicture() : QImage();
+    }
+
+private:
+    static constexpr int kSmallStride = 16;  // frames; larger steps must repeat once
+
+    // Destroyed in reverse order: the presenter and the decoder thread stop before the
+    // cache and the reader they use.
+    struct Session {
+        std::unique_ptr<Demuxer> demuxer;
+        std::unique_ptr<FrameCache> cache;
+        std::unique_ptr<DecodeWorker> worker;
+        std::unique_ptr<AudioPlayer> audio;
+        std::unique_ptr<Presenter> presenter;
+    };
+
+    EngineOptions options_;
+    std::unique_ptr<Session> session_;
+    int speed_ = 1000;
+    int volume_ = 1000;
+    bool silent_ = false;
+    int destWidth_ = 0;
+    int destHeight_ = 0;
+    int lastSeek_ = -1;
+    int lastStep_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<MediaEngine> createFfmpegEngine(EngineOptions options) {
+    // Damaged files are expected; their decoder complaints are not for the user's terminal.
+    av_log_set_level(AV_LOG_FATAL);
+    return std::make_unique<FfmpegEngine>(std::move(options));
+}
+
+}  // namespace zelmor::media

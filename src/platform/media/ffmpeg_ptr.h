@@ -1,0 +1,56 @@
+#pragma once
+// Owning handles for FFmpeg objects: each is a std::unique_ptr with the matching free
+// function, so no FFmpeg object outlives its owner or leaks on an early return.
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+#include <memory>
+#include <string>
+
+namespace zelmor::media {
+
+struct FormatCloser {
+    void operator()(AVFormatContext* p) const { avformat_close_input(&p); }
+};
+struct CodecFreer {
+    void operator()(AVCodecContext* p) const { avcodec_free_context(&p); }
+};
+struct FrameFreer {
+    void operator()(AVFrame* p) const { av_frame_free(&p); }
+};
+struct PacketFreer {
+    void operator()(AVPacket* p) const { av_packet_free(&p); }
+};
+struct SwsFreer {
+    void operator()(SwsContext* p) const { sws_freeContext(p); }
+};
+struct SwrFreer {
+    void operator()(SwrContext* p) const { swr_free(&p); }
+};
+
+using FormatPtr = std::unique_ptr<AVFormatContext, FormatCloser>;
+using CodecPtr = std::unique_ptr<AVCodecContext, CodecFreer>;
+using FramePtr = std::unique_ptr<AVFrame, FrameFreer>;
+using PacketPtr = std::unique_ptr<AVPacket, PacketFreer>;
+using SwsPtr = std::unique_ptr<SwsContext, SwsFreer>;
+using SwrPtr = std::unique_ptr<SwrContext, SwrFreer>;
+
+// A decoded picture shared between the cache, the decoder thread and the presenter.
+using SharedFrame = std::shared_ptr<const AVFrame>;
+
+// Allocation helpers; they throw std::bad_alloc when FFmpeg is out of memory.
+FramePtr makeFrame();
+PacketPtr makePacket();
+SharedFrame shareFrame(FramePtr frame);
+
+// Bytes held by a frame's reference-counted buffers.
+std::size_t frameBytes(const AVFrame& frame);
+
+std::string errorText(int averror);
+
+}  // namespace zelmor::media

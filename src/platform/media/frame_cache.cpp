@@ -1,0 +1,141 @@
+#include "frame_cache.h"
+
+#include <cstdlib>
+
+namespace zelmor::media {
+
+namespace {
+constexpr long long kBehind = 1LL << 40;  // frames already passed rank below all others
+}
+
+long long FrameCache::cost(int index) const {
+    const long long d = static_cast<long long>(index - focus_) * (direction_ ? direction_ : 1);
+    if (direction_ == 0) return std::llabs(d);
+    return d < 0 ? kBehind - d : d;
+}
+
+void FrameCache::setFocus(int index, int direction) {
+    std::lock_guard lock(mutex_);
+    focus_ = index;
+    direction_ = direction > 0 ? 1 : direction < 0 ? -1 : 0;
+}
+
+// The least useful frame is always at one end of the index order, since cost() grows
+// monotonically away from the focus on each side.
+bool FrameCache::evictFor(int index, std::size_t bytes, bool evict) {
+    std::size_t have = bytes_;
+    auto lo = frames_.begin();
+    auto hi = frames_.end();
+    const long long mine = cost(index);
+    while (have + bytes > budget_ && lo != hi) {
+        auto last = std::prev(hi);
+        const bool takeLow = cost(lo->first) >= cost(last->first);
+        auto victim = takeLow ? lo : last;
+        if (cost(victim->first) <= mine) return false;
+        have -= victim->second.bytes;
+        if (takeLow) ++lo; else hi = last;
+    }
+    if (evict) {
+        frames_.erase(hi, frames_.end());
+        frames_.erase(frames_.begin(), lo);
+        bytes_ = have;
+    }
+    return true;
+}
+
+bool FrameCache::put(int index, SharedFrame frame) {
+    const std::size_t size = frameBytes(*frame);
+    {
+        std::lock_guard lock(mutex_);
+        if (frames_.count(index)) return true;
+        if (!evictFor(index, size, true)) return false;
+        frames_[index] = Entry{std::move(frame), size};
+        bytes_ += size;
+        bad_.erase(index);
+    }
+    cv_.notify_all();
+    return true;
+}
+
+SharedFrame FrameCache::get(int index) const {
+    std::lock_guard lock(mutex_);
+    auto it = frames_.find(index);
+    return it == frames_.end() ? nullptr : it->second.frame;
+}
+
+bool FrameCache::contains(int index) const {
+    std::lock_guard lock(mutex_);
+    return frames_.count(index) != 0;
+}
+
+bool FrameCache::wouldKeep(int index, std::size_t bytes) const {
+    std::lock_guard lock(mutex_);
+    if (frames_.count(index)) return true;
+    return const_cast<FrameCache*>(this)->evictFor(index, bytes, false);
+}
+
+std::size_t FrameCache::reclaimable() const {
+    std::lock_guard lock(mutex_);
+    std::size_t total = budget_ > bytes_ ? budget_ - bytes_ : 0;
+    if (direction_ == 0) return total;
+    for (const auto& [index, entry] : frames_) {
+        if (cost(index) >= kBehind) total += entry.bytes;
+    }
+    return total;
+}
+
+std::size_t FrameCache::bytes() const {
+    std::lock_guard lock(mutex_);
+    return bytes_;
+}
+
+void FrameCache::clear() {
+    {
+        std::lock_guard lock(mutex_);
+        frames_.clear();
+        bad_.clear();
+        bytes_ = 0;
+    }
+    cv_.notify_all();
+}
+
+void FrameCache::markBad(int index) {
+    {
+        std::lock_guard lock(mutex_);
+        bad_.insert(index);
+    }
+    cv_.notify_all();
+}
+
+bool FrameCache::isBad(int index) const {
+    std::lock_guard lock(mutex_);
+    return bad_.count(index) != 0;
+}
+
+SharedFrame FrameCache::waitFor(int index, const std::function<bool()>& stop) const {
+    std::unique_lock lock(mutex_);
+    awaited_ = index;
+    SharedFrame found;
+    cv_.wait(lock, [&] {
+        auto it = frames_.find(index);
+        if (it != frames_.end()) found = it->second.frame;
+        return found || bad_.count(index) || stop();
+    });
+    awaited_ = -1;
+    return found;
+}
+
+void FrameCache::wake() {
+    {
+        std::lock_guard lock(mutex_);
+        ++wakes_;
+    }
+    cv_.notify_all();
+}
+
+int FrameCache::awaited() const {
+    std::lock_guard lock(mutex_);
+    return awaited_;
+}
+
+}  // namespace zelmor::media

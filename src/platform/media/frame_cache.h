@@ -1,0 +1,70 @@
+#pragma once
+// Decoded frames keyed by display index, bounded by a byte budget. Thread-safe: the decoder
+// thread fills it, the presenter thread reads and waits on it.
+//
+// Eviction follows the play: the focus is the frame shown now and the direction the one the
+// play moves in. Frames behind the focus go first (farthest first), then frames farthest
+// ahead. A new frame is refused when every cached frame is more useful than it, so a GOP
+// larger than the budget is kept as the segment nearest the focus.
+
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <set>
+
+#include "ffmpeg_ptr.h"
+
+namespace zelmor::media {
+
+class FrameCache {
+public:
+    explicit FrameCache(std::size_t budgetBytes) : budget_(budgetBytes) {}
+
+    // direction: +1 forwards, -1 backwards, 0 neither (frames nearest the focus are kept).
+    void setFocus(int index, int direction);
+    // Stores a frame unless the cache is full of more useful frames; returns whether kept.
+    // A frame is always kept when the cache is empty, whatever the budget.
+    bool put(int index, SharedFrame frame);
+    SharedFrame get(int index) const;
+    bool contains(int index) const;
+    // Whether put(index) would keep a frame of `bytes` now.
+    bool wouldKeep(int index, std::size_t bytes) const;
+    // Bytes of frames behind the focus plus the free budget: what new frames may take.
+    std::size_t reclaimable() const;
+    std::size_t bytes() const;
+    std::size_t budget() const { return budget_; }
+    void clear();
+
+    // Marks a frame that the decoder cannot produce; waiters for it give up.
+    void markBad(int index);
+    bool isBad(int index) const;
+
+    // Waits until the frame is cached (returns it) or bad, or until stop() is true when
+    // woken (returns null). wake() wakes every waiter to re-check stop().
+    SharedFrame waitFor(int index, const std::function<bool()>& stop) const;
+    void wake();
+    // The frame a presenter waits for now, or -1.
+    int awaited() const;
+
+private:
+    struct Entry {
+        SharedFrame frame;
+        std::size_t bytes = 0;
+    };
+    long long cost(int index) const;  // larger: less useful
+    bool evictFor(int index, std::size_t bytes, bool evict);
+
+    mutable std::mutex mutex_;
+    mutable std::condition_variable cv_;
+    std::map<int, Entry> frames_;
+    std::set<int> bad_;
+    std::size_t budget_;
+    std::size_t bytes_ = 0;
+    int focus_ = 0;
+    int direction_ = 0;
+    mutable int awaited_ = -1;
+    unsigned long wakes_ = 0;
+};
+
+}  // namespace zelmor::media

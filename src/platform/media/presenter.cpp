@@ -1,0 +1,272 @@
+#include "presenter.h"
+
+#include <algorithm>
+
+#include "audio_player.h"
+
+namespace zelmor::media {
+
+namespace {
+// Frames decoded ahead of a forward play.
+constexpr int kForwardHorizon = 48;
+// Hints kept from prefetch() between two commands.
+constexpr std::size_t kMaxHints = 16;
+}  // namespace
+
+Presenter::Presenter(Demuxer& demuxer, FrameCache& cache, DecodeWorker& worker,
+                     std::shared_ptr<Clock> clock, PresenterCallbacks callbacks,
+                     AudioPlayer* audio)
+    : demuxer_(demuxer),
+      cache_(cache),
+      worker_(worker),
+      clock_(std::move(clock)),
+      callbacks_(std::move(callbacks)),
+      audio_(audio),
+      length_(demuxer.frameCount()) {}
+
+Presenter::~Presenter() {
+    {
+        std::lock_guard lock(mutex_);
+        quit_ = true;
+        ++serial_;
+    }
+    cv_.notify_all();
+    clock_->wake();
+    cache_.wake();
+    if (thread_.joinable()) thread_.join();
+}
+
+void Presenter::start() { thread_ = std::thread([this] { run(); }); }
+
+void Presenter::submit(const Command& command) {
+    {
+        std::lock_guard lock(mutex_);
+        if (command.kind == Command::Play) {
+            playing_ = true;
+            position_ = command.from;
+        } else {
+            playing_ = false;
+            if (command.kind == Command::Seek) position_ = command.from;
+        }
+        queue_.push_back(command);
+        ++serial_;
+    }
+    cv_.notify_all();
+    clock_->wake();
+    cache_.wake();
+}
+
+void Presenter::setSpeed(int thousandths) {
+    speed_ = std::max(0, thousandths);
+    clock_->wake();
+}
+
+void Presenter::setDestinationSize(int width, int height) {
+    {
+        std::lock_guard lock(mutex_);
+        if (destWidth_ == width && destHeight_ == height) return;
+        destWidth_ = width;
+        destHeight_ = height;
+        refresh_ = true;
+    }
+    cv_.notify_all();
+}
+
+void Presenter::hint(int frame) {
+    std::lock_guard lock(mutex_);
+    if (hints_.size() >= kMaxHints) hints_.erase(hints_.begin());
+    hints_.push_back(frame);
+}
+
+std::vector<int> Presenter::takeHints() {
+    std::lock_guard lock(mutex_);
+    return hints_;
+}
+
+QImage Presenter::currentPicture() const {
+    std::lock_guard lock(mutex_);
+    return current_;
+}
+
+void Presenter::run() {
+    std::unique_lock lock(mutex_);
+    while (true) {
+        cv_.wait(lock, [&] { return quit_ || !queue_.empty() || refresh_; });
+        if (quit_) break;
+        if (queue_.empty()) {
+            refresh_ = false;
+            lock.unlock();
+            redraw();
+            lock.lock();
+            continue;
+        }
+        std::deque<Command> batch;
+        batch.swap(queue_);
+        for (const Command& c : batch) {
+            if (owed_) {
+                owed_ = false;
+                lock.unlock();
+                complete(c.kind == Command::Stop ? kDoneAborted : kDoneSuperseded);
+                lock.lock();
+            }
+            if (c.kind == Command::Play) owed_ = true;
+        }
+        if (batch.back().kind != Command::Play) hints_.clear();
+        const unsigned long serial = serial_;
+        refresh_ = false;
+        lock.unlock();
+        execute(batch.back(), serial);
+        lock.lock();
+    }
+    if (owed_) {
+        owed_ = false;
+        lock.unlock();
+        complete(kDoneAborted);
+    }
+}
+
+void Presenter::complete(int code) {
+    if (callbacks_.completion) callbacks_.completion(code);
+}
+
+void Presenter::execute(const Command& command, unsigned long serial) {
+    switch (command.kind) {
+        case Command::Seek: runSeek(command, serial); break;
+        case Command::Play: runPlay(command, serial); break;
+        case Command::Stop: {
+            // Keep decoding the neighbourhood of the frame shown, for steps either way.
+            const int frame = std::clamp(position_.load(), 0, length_ - 1);
+            cache_.setFocus(frame, 0);
+            worker_.setWant(Want{frame, 1, 1, true, {}});
+            break;
+        }
+    }
+}
+
+SharedFrame Presenter::waitFrame(int frame, unsigned long serial) {
+    return cache_.waitFor(frame, [&] { return stale(serial); });
+}
+
+void Presenter::show(int frame, const SharedFrame& picture) {
+    const QImage image = converter_.convert(*picture, destWidth_, destHeight_);
+    {
+        std::lock_guard lock(mutex_);
+        current_ = image;
+        currentFrame_ = picture;
+        currentIndex_ = frame;
+    }
+    if (!image.isNull() && callbacks_.picture) callbacks_.picture(frame, image);
+}
+
+void Presenter::redraw() {
+    SharedFrame frame;
+    int index = -1;
+    {
+        std::lock_guard lock(mutex_);
+        frame = currentFrame_;
+        index = currentIndex_;
+    }
+    if (frame) show(index, frame);
+}
+
+Clock::duration Presenter::framePeriod(int speed) const {
+    // rateMilli thousandths of a frame per second at speed/1000 of the nominal rate.
+    const long double ns = 1e9L * 1000.0L * 1000.0L /
+                           (static_cast<long double>(demuxer_.rateMilli()) * std::max(1, speed));
+    return Clock::duration(static_cast<Clock::duration::rep>(std::max(1.0L, ns)));
+}
+
+void Presenter::runSeek(const Command& command, unsigned long serial) {
+    const int frame = std::clamp(command.from, 0, length_ - 1);
+    const int stride = command.stride;
+    Want want{frame, stride ? stride : 1, 1, stride == 0, takeHints()};
+    if (stride > 0) want.count = std::max(4, kForwardHorizon / stride + 1);
+    if (stride < 0) want.count = (2 * worker_.longestGop() + 16) / -stride + 1;
+    cache_.setFocus(frame, stride > 0 ? 1 : stride < 0 ? -1 : 0);
+    worker_.setWant(want);
+    const SharedFrame picture = waitFrame(frame, serial);
+    if (picture && !stale(serial)) show(frame, picture);
+}
+
+void Presenter::runPlay(const Command& command, unsigned long serial) {
+    const int dir = command.to >= command.from ? 1 : -1;
+    const int last = length_ - 1;
+    const int horizon = dir > 0 ? kForwardHorizon : 2 * worker_.longestGop() + 16;
+    int shown = -1;
+    int speed = speed_;
+    bool scheduled = false;         // base is set once the first frame is shown
+    Clock::duration base{0};        // frame n is due at base + (n - n0) * period
+    long long n0 = 0;
+    Clock::duration lastDue{0};
+    bool sound = false;
+    bool finished = false;
+    for (long long n = 0; !stale(serial); ++n) {
+        const int target = command.from + static_cast<int>(n * dir);
+        const int frame = std::clamp(target, 0, last);
+        if (frame != shown) {
+            cache_.setFocus(frame, dir);
+            worker_.setWant(Want{frame, dir, horizon, false, takeHints()});
+            const SharedFrame picture = waitFrame(frame, serial);
+            Clock::duration now = clock_->now();
+            while (scheduled && !stale(serial)) {
+                const int s = speed_;
+                if (s != speed) {  // the schedule goes on from the last frame at the new pace
+                    speed = s;
+                    base = lastDue;
+                    n0 = n - 1;
+                    if (sound && audio_) audio_->stop();
+                    sound = false;
+                }
+                if (speed <= 0) {
+                    clock_->waitUntil(Clock::duration::max() / 2);
+                    continue;
+                }
+                const Clock::duration due = base + (n - n0) * framePeriod(speed);
+                now = clock_->now();
+                if (now >= due) {
+                    lastDue = due;
+                    if (now - due > framePeriod(speed)) {  // late: restart the schedule
+                        base = now;
+                        n0 = n;
+                        lastDue = now;
+                    }
+                    break;
+                }
+                clock_->waitUntil(due);
+            }
+            if (stale(serial)) break;
+            if (!scheduled) {
+                scheduled = true;
+                base = lastDue = now;
+                n0 = n;
+            }
+            if (picture) show(frame, picture);
+            shown = frame;
+            if (!sound && audio_ && dir > 0 && speed == 1000) {
+                audio_->start(frame);
+                sound = true;
+            }
+        }
+        position_ = target;
+        if (target == command.to) {
+            finished = true;
+            break;
+        }
+    }
+    if (sound && audio_) audio_->stop();
+    if (!finished) return;
+    bool raise = false;
+    {
+        std::lock_guard lock(mutex_);
+        if (!stale(serial)) {
+            owed_ = false;
+            playing_ = false;
+            raise = true;
+        }
+    }
+    if (raise) complete(kDoneSuccessful);
+    const int frame = std::clamp(command.to, 0, last);
+    worker_.setWant(Want{frame, 1, 1, true, {}});
+}
+
+}  // namespace zelmor::media

@@ -1,0 +1,97 @@
+#pragma once
+// The presenter thread: runs the current command (seek or play), waits for its frames in the
+// cache, paces them by the clock, converts them and hands them to the picture callback.
+// Completion is raised here too, so every callback comes from this one thread, in order.
+//
+// Commands are submitted from the controlling thread. A newer command makes the running one
+// stale (a serial number); a play that is replaced raises kDoneSuperseded, one that is
+// stopped kDoneAborted, one that shows its last frame kDoneSuccessful: exactly one of them,
+// always before anything of the command that replaced it.
+
+#include <QImage>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "decode_worker.h"
+#include "media_engine.h"
+#include "picture_converter.h"
+
+namespace zelmor::media {
+
+class AudioPlayer;
+
+struct Command {
+    enum Kind { Seek, Play, Stop } kind = Stop;
+    int from = 0;    // Play: first frame; Seek: the target
+    int to = 0;      // Play: last frame (inclusive)
+    int stride = 0;  // Seek: the step of a run of seeks (seek play), 0 if none
+};
+
+struct PresenterCallbacks {
+    std::function<void(int, QImage)> picture;
+    std::function<void(int)> completion;
+};
+
+class Presenter {
+public:
+    Presenter(Demuxer& demuxer, FrameCache& cache, DecodeWorker& worker,
+              std::shared_ptr<Clock> clock, PresenterCallbacks callbacks, AudioPlayer* audio);
+    ~Presenter();  // raises kDoneAborted for an unfinished play, then joins
+
+    void start();
+    void submit(const Command& command);
+    void setSpeed(int thousandths);
+    void setDestinationSize(int width, int height);
+    void hint(int frame);
+
+    int position() const { return position_.load(); }
+    bool playing() const { return playing_.load(); }
+    QImage currentPicture() const;
+
+private:
+    void run();
+    void execute(const Command& command, unsigned long serial);
+    void runSeek(const Command& command, unsigned long serial);
+    void runPlay(const Command& command, unsigned long serial);
+    bool stale(unsigned long serial) const { return serial_.load() != serial; }
+    SharedFrame waitFrame(int frame, unsigned long serial);
+    void show(int frame, const SharedFrame& picture);
+    void redraw();
+    void complete(int code);
+    Clock::duration framePeriod(int speed) const;  // at `speed` thousandths, > 0
+    std::vector<int> takeHints();
+
+    Demuxer& demuxer_;
+    FrameCache& cache_;
+    DecodeWorker& worker_;
+    std::shared_ptr<Clock> clock_;
+    PresenterCallbacks callbacks_;
+    AudioPlayer* audio_;
+    const int length_;
+    PictureConverter converter_;
+
+    std::atomic<int> position_{0};
+    std::atomic<bool> playing_{false};
+    std::atomic<unsigned long> serial_{0};
+    std::atomic<int> speed_{1000};
+    std::atomic<int> destWidth_{0};
+    std::atomic<int> destHeight_{0};
+
+    mutable std::mutex mutex_;  // guards everything below
+    std::condition_variable cv_;
+    std::deque<Command> queue_;
+    std::vector<int> hints_;
+    bool owed_ = false;  // the current play has not raised its completion yet
+    bool refresh_ = false;
+    bool quit_ = false;
+    QImage current_;
+    SharedFrame currentFrame_;
+    int currentIndex_ = -1;
+    std::thread thread_;
+};
+
+}  // namespace zelmor::media

@@ -1,0 +1,94 @@
+// The display windows' handlers that act on the player: repaint, resize, the close
+// question, double click, and the click and key entry points into the control panel.
+// UI thread only.
+
+#include <QAction>
+
+#include "core/frm_control.h"
+#include "platform/media/mci.h"
+#include "platform/media/media_engine.h"
+#include "platform/toolkit/file_list.h"
+#include "platform/toolkit/keys.h"
+#include "platform/toolkit/services.h"
+#include "platform/toolkit/twips.h"
+#include "ui/display_window.h"
+
+namespace zelmor::ui {
+
+void DisplayWindow::Form_Paint() {
+    // Only the open device can redraw; a window painted with no video (or after a failed
+    // open, whose alias names no device) shows its background.
+    media::MediaEngine* engine = media::MciSystem::instance().engine();
+    if (!engine || !engine->isOpen()) return;
+    media::mciExecute(QStringLiteral("update ") + control_.state.CurrentAlias +
+                      QStringLiteral(" hdc ") + QString::number(hDC()));
+}
+
+// ---- frmDisplay ----
+
+void frmDisplay::Form_Resize() {
+    PlayerState& s = control_.state;
+    if (s.ResizingDisplay) return;
+    if (control_.mciControl->mode() == media::kModePlay) s.ResumeAfterResize = true;
+    int16_t resume = 0;
+    control_.PlaceVideo(resume);
+}
+
+void frmDisplay::Form_Click() { control_.ToggleControlPanel(); }
+
+void frmDisplay::Form_DblClick() { control_.ResetDisplaySize(); }
+
+void frmDisplay::Form_KeyDown(int16_t& KeyCode, int16_t& Shift) {
+    LastShift = Shift;
+    if (KeyCode == toolkit::kVkF3) {
+        Form_Click();
+        return;
+    }
+    control_.HandleDisplayKey(KeyCode, Shift);
+}
+
+void frmDisplay::Form_KeyUp(int16_t& /*KeyCode*/, int16_t& /*Shift*/) { LastShift = 0; }
+
+void frmDisplay::Form_Unload(bool& Cancel) {
+    PlayerState& s = control_.state;
+    if (s.Quitting) return;
+    const int answer =
+        toolkit::messages().msgBox(QStringLiteral("Do you want to close the video file?"),
+                                   int(toolkit::kYesNo) | int(toolkit::kQuestion),
+                                   QStringLiteral("Hey, you're about to close the video!!"));
+    if (answer != toolkit::kYes) {
+        Cancel = true;
+        return;
+    }
+    control_.mciControl->setCommand(QStringLiteral("close"));
+    control_.ResetControls();
+    toolkit::FormGeometry(&control_).setWindowState(toolkit::kNormal);
+    control_.show();
+    control_.activateWindow();
+    control_.setFocus();
+    // Clearing the entry's flag runs the list's selection handler, which opens the next
+    // selected entry in this window or closes the video.
+    if (s.CurrentIndex >= 0 && s.CurrentIndex < control_.lstFiles->ListCount())
+        control_.lstFiles->setSelected(s.CurrentIndex, false);
+    if (control_.GetNextSelectedFile(0) != -1) {
+        Cancel = true;
+    } else {
+        s.DeviceClosed = true;
+    }
+}
+
+// ---- frmDisplayFS ----
+
+void frmDisplayFS::Form_Click() { control_.ToggleControlPanel(); }
+
+void frmDisplayFS::Form_KeyDown(int16_t& KeyCode, int16_t& Shift) {
+    control_.HandleDisplayKey(KeyCode, Shift);
+}
+
+void frmDisplayFS::leaveFullScreen() {
+    // As the full-screen switch turned off: the open video moves to the windowed display.
+    if (control_.mnuFullScreen->isChecked()) control_.mnuFullScreen_Click();
+    if (isVisible()) hide();
+}
+
+}  // namespace zelmor::ui

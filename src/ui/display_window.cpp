@@ -1,0 +1,171 @@
+#include "ui/display_window.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScreen>
+
+#include "platform/media/video_surface.h"
+#include "platform/toolkit/keys.h"
+#include "platform/toolkit/status_bar.h"
+
+namespace zelmor::ui {
+
+namespace {
+constexpr int kStatusPanels = 11;
+constexpr double kStatusBarTwips = 255;
+// Design-time client area and frame position of the windowed display, twips.
+constexpr double kDesignClientWidth = 3675, kDesignClientHeight = 2280;
+constexpr double kDesignLeft = 180, kDesignTop = 4170;
+}  // namespace
+
+DisplayWindow::DisplayWindow(frmControl& control, Qt::WindowFlags flags)
+    : QWidget(nullptr, flags), control_(control), surface_(new media::VideoSurface(this)) {
+    setFocusPolicy(Qt::StrongFocus);
+    surface_->setFocusPolicy(Qt::NoFocus);
+    surface_->installEventFilter(this);
+    surface_->onPaint = [this] { Form_Paint(); };
+}
+
+qintptr DisplayWindow::hWnd() const { return surface_->handle(); }
+qintptr DisplayWindow::hDC() const { return surface_->handle(); }
+
+void DisplayWindow::Cls() { surface_->clearPicture(); }
+
+void DisplayWindow::layoutChildren() { surface_->setGeometry(rect()); }
+
+bool DisplayWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == surface_) {
+        if (event->type() == QEvent::MouseButtonDblClick &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            swallowRelease_ = true;
+            Form_DblClick();
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            if (swallowRelease_) {
+                swallowRelease_ = false;
+                return true;
+            }
+            Form_Click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void DisplayWindow::keyPressEvent(QKeyEvent* event) {
+    int16_t key = toolkit::virtualKey(*event);
+    int16_t shift = toolkit::shiftState(*event);
+    if (key == 0) return QWidget::keyPressEvent(event);
+    Form_KeyDown(key, shift);
+}
+
+void DisplayWindow::keyReleaseEvent(QKeyEvent* event) {
+    int16_t key = toolkit::virtualKey(*event);
+    int16_t shift = toolkit::shiftState(*event);
+    Form_KeyUp(key, shift);
+}
+
+// ---- frmDisplay ----
+
+frmDisplay::frmDisplay(frmControl& control)
+    : DisplayWindow(control, Qt::Window), stbStatus(new toolkit::StatusBar(kStatusPanels, this)) {
+    setObjectName(QStringLiteral("frmDisplay"));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    setPalette(pal);
+    setAutoFillBackground(true);
+    surface_->setPalette(pal);
+    surface_->setAutoFillBackground(false);
+    stbStatus->setFixedHeight(toolkit::twipsToPixelsY(kStatusBarTwips));
+    restoreDesignGeometry();
+}
+
+double frmDisplay::statusBarHeight() const {
+    return stbStatus->height() * toolkit::twipsPerPixelY();
+}
+
+void frmDisplay::restoreDesignGeometry() {
+    Cls();
+    setWindowTitle(QString());
+    resize(toolkit::twipsToPixelsX(kDesignClientWidth),
+           toolkit::twipsToPixelsY(kDesignClientHeight));
+    move(toolkit::twipsToPixelsX(kDesignLeft), toolkit::twipsToPixelsY(kDesignTop));
+    layoutChildren();
+}
+
+void frmDisplay::layoutChildren() {
+    // The surface fills the client area; the status bar lies over its bottom strip, so the
+    // picture placed above the bar is never covered.
+    surface_->setGeometry(rect());
+    stbStatus->setGeometry(0, height() - stbStatus->height(), width(), stbStatus->height());
+    stbStatus->raise();
+}
+
+void frmDisplay::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layoutChildren();
+    notifyResize(this);
+}
+
+void frmDisplay::closeEvent(QCloseEvent* event) {
+    bool cancel = false;
+    Form_Unload(cancel);
+    if (cancel) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    // The next use finds the window as newly created.
+    QWidget::hide();
+    restoreDesignGeometry();
+}
+
+// ---- frmDisplayFS ----
+
+frmDisplayFS::frmDisplayFS(frmControl& control)
+    : DisplayWindow(control, Qt::Window | Qt::FramelessWindowHint | Qt::Tool) {
+    setObjectName(QStringLiteral("frmDisplayFS"));
+    setWindowTitle(QStringLiteral("frmDisplayFS"));
+    setAutoFillBackground(true);
+    coverScreen();
+}
+
+void frmDisplayFS::coverScreen() {
+    // Sized to the screen while still hidden too, so that placing the picture before the
+    // window is shown uses the full-screen client size.
+    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (screen) setGeometry(screen->geometry());
+    setWindowState(Qt::WindowFullScreen);
+    layoutChildren();
+}
+
+void frmDisplayFS::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!(windowState() & Qt::WindowFullScreen)) coverScreen();
+}
+
+void frmDisplayFS::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layoutChildren();
+}
+
+void frmDisplayFS::closeEvent(QCloseEvent* event) {
+    // Alt+F4 or the window manager's close: the program has no close handler for this
+    // window, so closing it leaves full screen and the video goes on in the windowed display.
+    event->ignore();
+    leaveFullScreen();
+}
+
+void frmDisplayFS::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        leaveFullScreen();
+        return;
+    }
+    DisplayWindow::keyPressEvent(event);
+}
+
+}  // namespace zelmor::ui

@@ -1,0 +1,95 @@
+#include "frm_about.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPushButton>
+
+#include "core/version.h"
+#include "platform/toolkit/twips.h"
+#include "ui/help_file.h"
+#include "ui/program_icon.h"
+
+namespace zelmor::ui {
+
+namespace {
+
+using toolkit::twipsToPixelsX;
+using toolkit::twipsToPixelsY;
+
+// Places `w` at a rectangle given in twips.
+void place(QWidget* w, double left, double top, double width, double height) {
+    w->setGeometry(twipsToPixelsX(left), twipsToPixelsY(top), twipsToPixelsX(width),
+                   twipsToPixelsY(height));
+}
+
+QLabel* whiteLabel(QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setAutoFillBackground(true);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    label->setPalette(palette);
+    return label;
+}
+
+}  // namespace
+
+frmAbout::frmAbout(QWidget* controlPanel)
+    : QDialog(controlPanel, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                                Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
+      controlPanel_(controlPanel) {
+    setWindowTitle(QStringLiteral("About Zelmor"));
+    setWindowIcon(programIcon());
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    setPalette(palette);
+    setFixedSize(twipsToPixelsX(4665), twipsToPixelsY(1320));
+
+    imgAVIicon = whiteLabel(this);
+    imgAVIicon->setPixmap(programIcon().pixmap(twipsToPixelsX(480), twipsToPixelsY(480)));
+    place(imgAVIicon, 30, 120, 480, 480);
+
+    lblTitle = whiteLabel(this);
+    QFont bold = font();
+    bold.setPointSizeF(8.25);
+    bold.setBold(true);
+    lblTitle->setFont(bold);
+    place(lblTitle, 585, 135, 4005, 195);
+
+    lblCreationDate = whiteLabel(this);
+    lblCreationDate->setText(QStringLiteral("Released %1").arg(QString::fromUtf8(kReleaseDate)));
+    place(lblCreationDate, 600, 390, 3990, 225);
+
+    lblInformation = whiteLabel(this);
+    lblInformation->setWordWrap(true);
+    lblInformation->setText(
+        QStringLiteral("Click Instructions below to learn how to use the player."));
+    place(lblInformation, 585, 645, 3900, 225);
+
+    cmdInstructions = new QPushButton(QStringLiteral("&Instructions..."), this);
+    place(cmdInstructions, 45, 945, 3240, 300);
+    cmdClose = new QPushButton(QStringLiteral("Close"), this);
+    place(cmdClose, 3375, 945, 1245, 300);
+    cmdClose->setDefault(true);
+
+    connect(cmdInstructions, &QPushButton::clicked, this, [this] { cmdInstructions_Click(); });
+    connect(cmdClose, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
+
+    toolkit::FormGeometry geometry(this);
+    geometry.setLeft(1185);
+    geometry.setTop(3120);
+}
+
+void frmAbout::Form_Load() { lblTitle->setText(controlPanel_->windowTitle()); }
+
+void frmAbout::cmdClose_Click() { hide(); }
+
+void frmAbout::cmdInstructions_Click() { openHelpIndex(); }
+
+// The window's own close button hides the box as Close does, so it stays loaded.
+void frmAbout::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    cmdClose_Click();
+}
+
+}  // namespace zelmor::ui

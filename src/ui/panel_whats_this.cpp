@@ -1,0 +1,98 @@
+#include "ui/panel_whats_this.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+
+#include "core/frm_control.h"
+#include "platform/media/mci.h"
+#include "platform/toolkit/file_list.h"
+#include "platform/toolkit/range_slider.h"
+#include "ui/whats_this.h"
+
+namespace zelmor::ui {
+
+namespace {
+
+struct Note {
+    QWidget* control;
+    const char* title;
+    const char* text;
+    const char* topic;  // page of the help, with an anchor
+};
+
+}  // namespace
+
+void setControlPanelWhatsThis(frmControl& f) {
+    const Note notes[] = {
+        {f.sldFrames, "Position slider",
+         "Shows and sets the current frame; the shaded part is the marked range that plays.",
+         "position.html#sldFrames"},
+        {f.lblFirstFrame, "First frame", "The first frame of the video, 0.",
+         "position.html#labels"},
+        {f.lblCurrentFrame, "Current frame", "The frame the video stands at.",
+         "position.html#labels"},
+        {f.lblLastFrame, "Last frame", "The video's length in frames.", "position.html#labels"},
+        {f.cmdIN, "IN", "Puts the in mark at the current frame; Shift+click clears it.",
+         "position.html#cmdIN"},
+        {f.cmdOUT, "OUT", "Puts the out mark at the current frame; Shift+click clears it.",
+         "position.html#cmdOUT"},
+        {f.txtFrameRate, "FPS box",
+         "The frame rate: frames per second, \"/\" and seconds per frame, \"-\" for backwards. "
+         "Arrow keys change it; Shift+Space gives the video's own rate.",
+         "frame-rate.html#txtFrameRate"},
+        {f.lblPlaySpeed, "FPS box", "The frame rate of the video.", "frame-rate.html#txtFrameRate"},
+        {f.sldFrameRate, "Frame-rate slider",
+         "From 80 frames per second backwards (left) through stop (middle) to 80 forwards.",
+         "frame-rate.html#sldFrameRate"},
+        {f.Label1, "Frame-rate slider", "80 frames per second backwards.",
+         "frame-rate.html#sldFrameRate"},
+        {f.Label2, "Frame-rate slider", "80 frames per second forwards.",
+         "frame-rate.html#sldFrameRate"},
+        {f.mciControl, "Transport buttons",
+         "Prev and Next go to the marks, Back and Step move by the step size, Play and Pause "
+         "start and stop playback.",
+         "transport.html#mciControl"},
+        {f.chkSound, "Sound On", "Switches the sound of the video on or off.",
+         "sound.html#chkSound"},
+        {f.sldVolume, "Volume", "Sets the volume from 0 to 1000.", "sound.html#sldVolume"},
+        {f.txtStepRate, "Step box",
+         "Frames per step for Step, Back and seek play. Arrow keys change it; Shift+Space "
+         "sets 1.",
+         "step-size.html#txtStepRate"},
+        {f.lblStep, "Step box", "The step size in frames.", "step-size.html#txtStepRate"},
+        {f.sldStepRate, "Step slider",
+         "Sets the step size from 1 to the video's length; above 1 switches Seek Play on.",
+         "step-size.html#sldStepRate"},
+        {f.Label3, "Step slider", "The smallest step, 1 frame.", "step-size.html#sldStepRate"},
+        {f.Label4, "Step slider", "The largest step, the video's length.",
+         "step-size.html#sldStepRate"},
+        {f.lstFiles, "Play list",
+         "The videos to play, each with its own settings. The first selected entry is open; "
+         "drop AVI or settings files here to add them.",
+         "play-list.html#lstFiles"},
+        {f.cmdSelectAll, "Sel All", "Selects every entry of the list.",
+         "play-list.html#cmdSelectAll"},
+        {f.cmdSelectNone, "Sel None", "Clears the selection and closes the video.",
+         "play-list.html#cmdSelectNone"},
+        {f.cmdRemove, "Rem Sel", "Removes the selected entries, after asking.",
+         "play-list.html#cmdRemove"},
+        {f.cmdRemoveAll, "Rem All", "Removes every entry, after asking.",
+         "play-list.html#cmdRemoveAll"},
+        {f.cmdTop, "Top", "Moves the selected entries to the top of the list.",
+         "play-list.html#cmdTop"},
+        {f.cmdBottom, "Bot", "Moves the selected entries to the bottom of the list.",
+         "play-list.html#cmdBottom"},
+        {f.cmdUp, "Up", "Moves each selected entry up one place.", "play-list.html#cmdUp"},
+        {f.cmdDown, "Dn", "Moves each selected entry down one place.", "play-list.html#cmdDown"},
+    };
+    for (const Note& note : notes) {
+        if (!note.control) continue;
+        setWhatsThisHelp(note.control, QString::fromUtf8(note.title), QString::fromUtf8(note.text),
+                         QString::fromLatin1(note.topic));
+    }
+}
+
+}  // namespace zelmor::ui

@@ -1,0 +1,174 @@
+// Opening a video through the list selection, on the real device and generated files.
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+
+#include "platform/media/mci.h"
+#include "platform/media/video_surface.h"
+#include "platform/toolkit/file_list.h"
+#include "platform/toolkit/range_slider.h"
+#include "platform/toolkit/services.h"
+#include "platform/toolkit/status_bar.h"
+#include "platform/toolkit/twips.h"
+#include "player_fixture.h"
+#include "test_env.h"
+#include "ui/display_window.h"
+
+namespace zelmor::test {
+namespace {
+
+using OpenFileTest = PlayerTest;
+
+TEST_F(OpenFileTest, SuccessfulOpenSendsTheDeviceItsCommandsInOrder) {
+    const QString path = video(30);
+    const QString alias = '"' + path + '"';
+    add({path});
+    select(0);
+
+    EXPECT_TRUE(logHasInOrder({
+        "close",
+        "open",
+        "status " + alias + " nominal frame rate",
+        "where " + alias + " source max",
+        "realize " + alias + " normal",
+        "put " + alias + " destination at 0 0 160 120",
+        "seek",
+    }));
+    EXPECT_FALSE(panel->state.DeviceClosed);
+    EXPECT_EQ(panel->state.CurrentAlias, alias);
+    EXPECT_EQ(panel->state.NominalRate, 15000);
+    EXPECT_EQ(panel->state.SourceWidth, 160);
+    EXPECT_EQ(panel->state.SourceHeight, 120);
+    ASSERT_EQ(panel->state.ActiveDisplay, panel->frmDisplay);
+    EXPECT_TRUE(panel->frmDisplay->isVisible());
+    EXPECT_EQ(panel->frmDisplay->windowTitle(), path);
+    EXPECT_TRUE(panel->sldFrames->isEnabled());
+    // The window's client area is the video's own size above the status bar.
+    auto* display = static_cast<ui::frmDisplay*>(panel->frmDisplay.data());
+    EXPECT_EQ(display->surface()->width(), 160);
+    EXPECT_EQ(display->height(), 120 + display->stbStatus->height());
+    EXPECT_TRUE(waitFor([&] { return surfaceFrame() == 0; })) << surfaceFrame();
+    EXPECT_TRUE(messages.prompts().empty());
+}
+
+TEST_F(OpenFileTest, UnopenableFilesGiveTheirMessageAndLeaveTheProgramUsable) {
+    const QString missing = scratchDir() + "/no such clip.avi";
+    const QString text = scratchDir() + "/notes.avi";
+    ASSERT_EQ(testvideo::writeTextFile(text.toStdString(), "just some words\n"), "");
+    struct Case {
+        QString path;
+        QString message;
+    };
+    const Case cases[] = {
+        {missing, "Could not find file:  \"" + missing + "\""},
+        {text, "\"" + text + "\"  is not a valid video file"},
+    };
+    for (const Case& c : cases) {
+        panel->lstFiles->Clear();
+        panel->state.LastSettingsIndex = -1;
+        panel->state.CurrentIndex = -1;
+        messages.clear();
+        add({c.path});
+        messages.answer(toolkit::kOk);
+        select(0);
+        ASSERT_EQ(messages.prompts().size(), 1u);
+        EXPECT_EQ(messages.prompts()[0].text, c.message);
+        EXPECT_EQ(messages.prompts()[0].flags, int(toolkit::kOkOnly) | int(toolkit::kExclamation));
+        EXPECT_EQ(messages.prompts()[0].title, "Zelmor");
+        EXPECT_FALSE(panel->frmDisplay->isVisible());
+        EXPECT_TRUE(panel->lstFiles->Selected(0));  // the entry stays, selected
+        EXPECT_FALSE(panel->sldFrames->isEnabled());
+        EXPECT_EQ(panel->sldFrames->maximum(), 1);
+        EXPECT_EQ(panel->cmdOUT->text(), "OUT -> 0");
+    }
+    // A good file opens afterwards as usual.
+    add({video(30)});
+    panel->lstFiles->setSelected(0, false);
+    select(1);
+    EXPECT_EQ(panel->state.CurrentIndex, 1);
+    EXPECT_TRUE(panel->frmDisplay->isVisible());
+    EXPECT_EQ(messages.prompts().size(), 1u);
+}
+
+TEST_F(OpenFileTest, MarksAndSliderStepsFollowTheVideoLength) {
+    struct Case {
+        int frames;
+        int largeChange;
+        int ticks;
+    };
+    for (const Case c : {Case{200, 10, 5}, Case{30, 1, 1}}) {
+        SCOPED_TRACE(c.frames);
+        add({video(c.frames)});
+        const int entry = panel->lstFiles->ListCount() - 1;
+        if (entry > 0) panel->lstFiles->setSelected(entry - 1, false);
+        select(entry);
+        ASSERT_EQ(panel->state.CurrentIndex, entry);
+        const toolkit::RangeSlider& s = *panel->sldFrames;
+        EXPECT_EQ(s.maximum(), c.frames);
+        EXPECT_EQ(s.SelStart(), 0);
+        EXPECT_EQ(s.SelLength(), c.frames);
+        EXPECT_EQ(s.value(), 0);
+        EXPECT_EQ(s.SmallChange(), 1);
+        EXPECT_EQ(s.LargeChange(), c.largeChange);
+        EXPECT_EQ(s.TickFrequency(), c.ticks);
+        EXPECT_EQ(panel->sldStepRate->maximum(), c.frames);
+        EXPECT_EQ(panel->sldStepRate->pageStep(), c.largeChange);
+        EXPECT_EQ(panel->cmdIN->text(), " 0 <- IN");
+        EXPECT_EQ(panel->cmdOUT->text(), QString("OUT ->  %1").arg(c.frames));
+        EXPECT_EQ(panel->lblLastFrame->text(), QString(" %1").arg(c.frames));
+        // The empty record is filled in and written back.
+        const FileSettings& r = *panel->CurrentRecord();
+        EXPECT_EQ(r.InFrame, 0);
+        EXPECT_EQ(r.OutFrame, c.frames);
+        EXPECT_EQ(r.StepSize, 1);
+        EXPECT_EQ(r.FrameRate, "15  ");
+        EXPECT_EQ(panel->txtFrameRate->text(), "15");
+        EXPECT_EQ(panel->txtStepRate->text(), "1");
+    }
+}
+
+TEST_F(OpenFileTest, StoredMarksAreUsedAndHeldWithinTheVideo) {
+    struct Case {
+        int in, out;
+        int wantIn, wantOut;
+    };
+    const Case cases[] = {{5, 20, 5, 20}, {500, 600, 30, 30}, {20, 10, 20, 20}, {0, 99, 0, 30}};
+    const QString path = video(30);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.in << ".." << c.out);
+        add({path});
+        const int entry = panel->lstFiles->ListCount() - 1;
+        panel->state.FileSettingsTable[panel->lstFiles->ItemData(entry)].InFrame = c.in;
+        panel->state.FileSettingsTable[panel->lstFiles->ItemData(entry)].OutFrame = c.out;
+        if (entry > 0) panel->lstFiles->setSelected(entry - 1, false);
+        select(entry);
+        EXPECT_EQ(panel->sldFrames->SelStart(), c.wantIn);
+        EXPECT_EQ(panel->sldFrames->SelStart() + panel->sldFrames->SelLength(), c.wantOut);
+        EXPECT_EQ(panel->sldFrames->value(), c.wantIn);
+        EXPECT_EQ(panel->CurrentRecord()->InFrame, c.wantIn);
+        EXPECT_EQ(panel->CurrentRecord()->OutFrame, c.wantOut);
+    }
+}
+
+TEST_F(OpenFileTest, ReversePlayOpensAtTheOutMarkAndConstantSettingsKeepTheControls) {
+    add({video(30), video(200)});
+    panel->state.FileSettingsTable[0].setFrameRate("-15");  // backwards
+    select(0);
+    ASSERT_TRUE(panel->mnuReversePlay->isChecked());
+    EXPECT_EQ(panel->sldFrames->value(), 30);
+    EXPECT_TRUE(waitFor([&] { return surfaceFrame() == 29; })) << surfaceFrame();
+
+    panel->mnuUseConstantSettings->setChecked(true);
+    panel->txtFrameRate->setText("/4");
+    panel->lstFiles->setSelected(0, false);
+    select(1);
+    EXPECT_EQ(panel->txtFrameRate->text(), "/4");
+    const FileSettings& second = *panel->CurrentRecord();
+    EXPECT_EQ(second.FrameRate, "NONE");  // nothing read or written
+    EXPECT_EQ(second.StepSize, 0);
+}
+
+}  // namespace
+}  // namespace zelmor::test

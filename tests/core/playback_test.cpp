@@ -1,0 +1,212 @@
+// The playback engine on the real device: device play, stepping play and the end of range.
+#include <QAction>
+#include <QLineEdit>
+#include <vector>
+
+#include "platform/media/mci.h"
+#include "platform/toolkit/file_list.h"
+#include "platform/toolkit/range_slider.h"
+#include "platform/toolkit/services.h"
+#include "platform/toolkit/timer.h"
+#include "player_fixture.h"
+#include "test_env.h"
+
+namespace zelmor::test {
+namespace {
+
+class PlaybackTest : public PlayerTest {
+  protected:
+    int outMark() const { return panel->sldFrames->SelStart() + panel->sldFrames->SelLength(); }
+    bool stopped() const {
+        return !playing() && panel->timPlay->Interval() == 0 &&
+               panel->timReversePlay->Interval() == 0 && panel->mciControl->playVisible();
+    }
+    // Opens the entry at `position` as playback moving on would.
+    void openAt(int position) {
+        panel->state.CurrentIndex = static_cast<int16_t>(position);
+        panel->OpenFile();
+    }
+};
+
+TEST_F(PlaybackTest, EndOfRangeMovesOnAsSequenceAndLoopSay) {
+    const QString clip = video(30);
+    add({clip, clip, clip, clip});
+    select(0);
+    select(2);
+    select(3);
+    struct Case {
+        bool sequence, loop;
+        int current;
+        int next;
+    };  // next -1: stop
+    const Case cases[] = {
+        {true, true, 3, 0}, {true, false, 3, -1}, {true, false, 0, 2},
+        {true, true, 2, 3}, {false, true, 2, 2},  {false, false, 2, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "seq " << c.sequence << " loop " << c.loop << " from " << c.current);
+        panel->StopFile();
+        panel->mnuSequenceFiles->setChecked(c.sequence);
+        panel->mnuLoopFiles->setChecked(c.loop);
+        openAt(c.current);
+        panel->SeekFrame(outMark());
+        clearLog();
+        panel->PlayFile();
+        if (c.next < 0) {
+            EXPECT_EQ(panel->state.CurrentIndex, c.current);
+            EXPECT_TRUE(stopped());
+            EXPECT_EQ(position(), 30);
+            EXPECT_EQ(logCount("play"), 0);
+        } else {
+            EXPECT_EQ(panel->state.CurrentIndex, c.next);
+            EXPECT_TRUE(playing());
+            EXPECT_FALSE(panel->mciControl->playVisible());
+            EXPECT_EQ(logCount("open"), c.next == c.current ? 0 : 1);
+        }
+    }
+}
+
+TEST_F(PlaybackTest, OneSelectedEntryRestartsOnlyWithLoop) {
+    add({video(30), video(30)});
+    select(1);
+    for (bool loop : {true, false}) {
+        panel->StopFile();
+        panel->mnuLoopFiles->setChecked(loop);
+        panel->SeekFrame(outMark());
+        panel->PlayFile();
+        EXPECT_EQ(panel->state.CurrentIndex, 1);
+        EXPECT_EQ(playing(), loop) << loop;
+    }
+}
+
+TEST_F(PlaybackTest, DevicePlayOfTheWholeRangeCompletesAndMovesOn) {
+    add({video(30), video(30), video(30)});
+    select(0);
+    select(2);
+    panel->mnuLoopFiles->setChecked(false);
+    clearLog();
+    panel->PlayFile();
+    const QString speed = "set " + panel->state.CurrentAlias + " speed  1000";
+    EXPECT_TRUE(logHasInOrder({speed, "play"}));
+    ASSERT_TRUE(advanceUntil([&] { return panel->state.CurrentIndex == 2 && playing(); }));
+    // Past the last selected entry without Loop Files: stop at the out mark.
+    ASSERT_TRUE(advanceUntil([&] { return stopped(); }));
+    EXPECT_EQ(panel->state.CurrentIndex, 2);
+    EXPECT_EQ(position(), 30);
+    EXPECT_TRUE(waitFor([&] { return surfaceFrame() == 29; })) << surfaceFrame();
+}
+
+TEST_F(PlaybackTest, ReverseDevicePlayRunsFromTheOutMarkDownToTheInMark) {
+    add({video(30)});
+    panel->state.FileSettingsTable[0].InFrame = 5;
+    panel->state.FileSettingsTable[0].OutFrame = 20;
+    panel->state.FileSettingsTable[0].setFrameRate("-15");  // backwards
+    panel->mnuLoopFiles->setChecked(false);
+    select(0);
+    ASSERT_TRUE(panel->mnuReversePlay->isChecked());
+    ASSERT_EQ(panel->sldFrames->value(), 20);
+    panel->PlayFile();
+    ASSERT_TRUE(playing());
+    std::vector<int> seen;
+    ASSERT_TRUE(advanceUntil([&] {
+        seen.push_back(position());
+        return stopped();
+    }));
+    EXPECT_EQ(position(), 5);
+    for (std::size_t i = 1; i < seen.size(); ++i) {
+        EXPECT_LE(seen[i], seen[i - 1]);
+        EXPECT_GE(seen[i], 5);
+    }
+    EXPECT_TRUE(waitFor([&] { return surfaceFrame() == 5; })) << surfaceFrame();
+}
+
+TEST_F(PlaybackTest, SteppingByTwoEndsOnTheOutMarkAndNeverPassesIt) {
+    add({video(31)});
+    panel->mnuLoopFiles->setChecked(false);
+    select(0);
+    panel->txtStepRate->setText("2");
+    panel->PlayFile();
+    EXPECT_EQ(panel->timPlay->Interval(), 67);  // rate 15
+    EXPECT_EQ(panel->timReversePlay->Interval(), 0);
+    EXPECT_FALSE(panel->mciControl->autoEnable());
+    EXPECT_FALSE(panel->mciControl->playEnabled());
+
+    std::vector<int> seeks;
+    for (int tick = 0; tick < 100 && panel->timPlay->Interval() > 0; ++tick) {
+        panel->mciControl_StatusUpdate();  // the slider follows the device
+        panel->timPlay_Timer();
+        if (panel->timPlay->Interval() > 0) seeks.push_back(position());
+    }
+    std::vector<int> expected;
+    for (int f = 2; f < 31; f += 2) expected.push_back(f);
+    expected.push_back(31);  // the last step is held at the out mark
+    EXPECT_EQ(seeks, expected);
+    EXPECT_TRUE(stopped());
+    EXPECT_EQ(position(), 31);
+    EXPECT_TRUE(panel->mciControl->autoEnable());
+}
+
+TEST_F(PlaybackTest, RateTextSetsTimerPeriodAndDeviceSpeed) {
+    add({video(30)});
+    select(0);
+    panel->txtFrameRate->setText("/4");
+    panel->txtStepRate->setText("3");
+    clearLog();
+    panel->PlayFile();
+    EXPECT_EQ(panel->timPlay->Interval(), 4000);
+    EXPECT_TRUE(logHasInOrder({"seek", "set " + panel->state.CurrentAlias + " speed  16"}));
+    panel->txtFrameRate->setText("80");
+    panel->SetFrameRate();
+    EXPECT_EQ(panel->timPlay->Interval(), 12);
+    // The rate "0" has no frame period: running stepping pauses.
+    panel->txtFrameRate->setText("0");
+    panel->SetFrameRate();
+    EXPECT_TRUE(stopped());
+}
+
+TEST_F(PlaybackTest, NothingPlaysAtRateZeroOrWithoutAnOpenDevice) {
+    add({video(30), scratchDir() + "/missing.avi"});
+    select(0);
+    panel->txtFrameRate->setText("0");
+    clearLog();
+    panel->PlayFile();
+    EXPECT_TRUE(stopped());
+    EXPECT_EQ(logCount("play"), 0);
+
+    // A failed open leaves the device closed; the range 0..1 is not played on it.
+    panel->txtFrameRate->setText("15");
+    panel->lstFiles->setSelected(0, false);
+    messages.answer(toolkit::kOk);
+    select(1);
+    ASSERT_EQ(messages.prompts().size(), 1u);
+    clearLog();
+    panel->PlayFile();
+    panel->txtStepRate->setText("2");
+    panel->PlayFile();
+    EXPECT_TRUE(stopped());
+    EXPECT_EQ(logCount("play"), 0);
+    EXPECT_EQ(logCount("seek"), 0);
+    EXPECT_EQ(messages.prompts().size(), 1u);  // no device error boxes either
+}
+
+TEST_F(PlaybackTest, StopAndCompletionCodes) {
+    add({video(30)});
+    select(0);
+    clearLog();
+    panel->StopFile();  // nothing plays: no "stop"
+    EXPECT_EQ(logCount("stop"), 0);
+    EXPECT_TRUE(stopped());
+
+    panel->PlayFile();
+    ASSERT_TRUE(playing());
+    panel->mciControl_Done(2);  // not a normal end: buttons only
+    EXPECT_TRUE(playing());
+    EXPECT_FALSE(panel->mciControl->playVisible());
+    panel->StopFile();
+    EXPECT_EQ(logCount("stop"), 1);
+    EXPECT_TRUE(stopped());
+}
+
+}  // namespace
+}  // namespace zelmor::test

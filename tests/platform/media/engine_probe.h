@@ -1,0 +1,57 @@
+#pragma once
+// Test aid for the engine: records what its worker-thread callbacks deliver, and steps a
+// manual clock from one paced frame to the next.
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/media/media_engine.h"
+#include "test_video.h"
+
+namespace zelmor::media::test {
+
+struct Delivery {
+    int index = -1;    // the index the engine reported
+    int shown = -1;    // the index read back from the picture's pixels
+    Clock::duration at{0};  // clock time of delivery
+};
+
+class EngineProbe {
+public:
+    explicit EngineProbe(std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>(),
+                         std::size_t cacheBytes = 64u << 20);
+
+    MediaEngine& engine() { return *engine_; }
+    ManualClock& clock() { return *clock_; }
+
+    std::vector<Delivery> deliveries() const;
+    std::vector<int> completions() const;
+    void clear();
+
+    // Waits (real time, generous bound) until `count` pictures have been delivered in all.
+    bool waitPictures(std::size_t count);
+    bool waitCompletions(std::size_t count);
+    // Advances the manual clock to each pending deadline until `count` completions arrived.
+    bool runUntilCompletions(std::size_t count);
+    // The same until `count` pictures have been delivered in all.
+    bool runUntilPictures(std::size_t count);
+
+private:
+    bool runUntil(const std::function<bool()>& done);
+
+    std::shared_ptr<ManualClock> clock_;
+    std::unique_ptr<MediaEngine> engine_;
+    mutable std::mutex mutex_;
+    std::condition_variable cv_;
+    std::vector<Delivery> deliveries_;
+    std::vector<int> completions_;
+};
+
+// The generated file for spec (generated on first use).
+std::string fixture(const testvideo::Spec& spec);
+
+}  // namespace zelmor::media::test

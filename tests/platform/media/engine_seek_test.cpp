@@ -1,0 +1,84 @@
+// Exact seeks land on the frame asked for, read back from the delivered picture's pixels,
+// on every codec (B-frames included), and a burst of seeks ends on the last one.
+#include <random>
+
+#include "engine_codecs.h"
+#include "engine_probe.h"
+#include "test_env.h"
+
+namespace zelmor::media::test {
+namespace {
+
+class EngineSeek : public ::testing::TestWithParam<CodecCase> {};
+
+TEST_P(EngineSeek, RandomSeeksShowTheFrameAskedFor) {
+    const testvideo::Spec& spec = GetParam().spec;
+    skipWithoutEncoder(spec);
+    EngineProbe probe;
+    MediaEngine& engine = probe.engine();
+    ASSERT_EQ(engine.open(fixture(spec)).code, kErrNone);
+    ASSERT_EQ(engine.length(), spec.frames);
+    const int last = spec.frames - 1;
+
+    // GOP edges, both ends, the end-of-range position, then random targets.
+    std::vector<int> targets = {spec.gop, 0, last, spec.frames, spec.gop - 1, spec.gop + 1,
+                                2 * spec.gop - 1, 1};
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> any(0, last);
+    for (int i = 0; i < 12; ++i) targets.push_back(any(random));
+
+    std::size_t seen = 0;
+    for (int target : targets) {
+        const int frame = std::min(target, last);
+        engine.seek(target);
+        EXPECT_EQ(engine.position(), target);
+        ASSERT_TRUE(probe.waitPictures(++seen)) << "no picture after seeking to " << target;
+        const Delivery d = probe.deliveries().back();
+        EXPECT_EQ(d.index, frame) << "seek to " << target;
+        EXPECT_EQ(d.shown, frame) << "seek to " << target;
+        EXPECT_FALSE(engine.playing());
+    }
+    EXPECT_EQ(testvideo::readFrameIndex(engine.currentPicture()), targets.back());
+}
+
+TEST_P(EngineSeek, BurstOfSeeksEndsOnTheLastTarget) {
+    const testvideo::Spec& spec = GetParam().spec;
+    skipWithoutEncoder(spec);
+    EngineProbe probe;
+    MediaEngine& engine = probe.engine();
+    ASSERT_EQ(engine.open(fixture(spec)).code, kErrNone);
+    const int targets[] = {spec.frames - 1, 3, spec.frames / 2, 2, spec.frames - 2};
+    for (int t : targets) engine.seek(t);
+    const int final = targets[std::size(targets) - 1];
+    ASSERT_TRUE(zelmor::test::waitFor([&] {
+        const auto d = probe.deliveries();
+        return !d.empty() && d.back().index == final;
+    }));
+    EXPECT_EQ(probe.deliveries().back().shown, final);
+    // A later seek's picture comes after everything stale: nothing but it follows.
+    engine.seek(0);
+    ASSERT_TRUE(zelmor::test::waitFor([&] { return probe.deliveries().back().index == 0; }));
+    EXPECT_EQ(probe.deliveries().back().shown, 0);
+}
+
+TEST_P(EngineSeek, DestinationSizeScalesThePictureAndRedrawsIt) {
+    const testvideo::Spec& spec = GetParam().spec;
+    skipWithoutEncoder(spec);
+    EngineProbe probe;
+    MediaEngine& engine = probe.engine();
+    ASSERT_EQ(engine.open(fixture(spec)).code, kErrNone);
+    engine.seek(5);
+    ASSERT_TRUE(probe.waitPictures(1));
+    EXPECT_EQ(engine.currentPicture().size(), QSize(spec.width, spec.height));
+    engine.setDestinationSize(spec.width * 2, spec.height * 3 / 2);
+    ASSERT_TRUE(probe.waitPictures(2));
+    const QImage picture = engine.currentPicture();
+    EXPECT_EQ(picture.size(), QSize(spec.width * 2, spec.height * 3 / 2));
+    EXPECT_EQ(testvideo::readFrameIndex(picture), 5);
+    EXPECT_EQ(probe.deliveries().back().index, 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codecs, EngineSeek, ::testing::ValuesIn(codecCases()), caseName);
+
+}  // namespace
+}  // namespace zelmor::media::test

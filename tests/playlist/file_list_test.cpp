@@ -1,0 +1,199 @@
+// The play list through the control panel's buttons: entries stay paired with their own
+// settings records through moves and removals, record indexes after removals, the removal
+// questions, and the selection handler's choice of the open entry.
+
+#include <QPushButton>
+
+#include "panel_fixture.h"
+#include "platform/media/mci.h"
+#include "test_video.h"
+
+namespace zelmor::test {
+namespace {
+
+class FileListTest : public PanelTest {
+  protected:
+    void SetUp() override {
+        start();
+        messages.autoOk = true;  // nothing here should fail, but a report must not hang
+    }
+
+    // Adds entries named A.avi, B.avi ... (copies of one small video) and gives each record
+    // a step size that names its entry (A 10, B 20 ...).
+    void addEntries(const QString& letters) {
+        static const QString video = QString::fromStdString(testvideo::videoPath({}));
+        for (QChar c : letters) {
+            const QString file = path(QString(c) + ".avi");
+            if (!QFile::exists(file)) {
+                ASSERT_TRUE(QFile::copy(video, file));
+            }
+            panel->AddFileToList(file);
+            panel->state.FileSettingsTable.back().StepSize = (c.unicode() - u'A' + 1) * 10;
+        }
+    }
+    void select(const std::vector<int>& positions) {
+        for (int p : positions) panel->lstFiles->setSelected(p, true);
+    }
+    // The entries as "A" or "A*", checking that each entry's record is still its own.
+    QString entries() {
+        QStringList out;
+        for (int i = 0; i < panel->lstFiles->ListCount(); ++i) {
+            const QString letter = panel->lstFiles->List(i).section(u'/', -1).left(1);
+            const FileSettings* r = panel->state.record(panel->lstFiles->ItemData(i));
+            EXPECT_TRUE(r && r->StepSize == (letter[0].unicode() - u'A' + 1) * 10)
+                << letter.toStdString() << " is paired with another record";
+            out << letter + (panel->lstFiles->Selected(i) ? "*" : "");
+        }
+        return out.join(u' ');
+    }
+};
+
+void click(QPushButton* b) { b->click(); }
+
+TEST_F(FileListTest, AddedEntryGetsTheNextRecordWithDefaultsAndIsNotSelected) {
+    panel->sldVolume->setValue(900);  // what the panel shows does not reach the new record
+    addEntries("AB");
+    EXPECT_EQ(entries(), "A B");
+    panel->AddFileToList(path("C.avi"));
+    ASSERT_EQ(panel->lstFiles->ListCount(), 3);
+    EXPECT_EQ(panel->lstFiles->List(2), path("C.avi"));
+    EXPECT_EQ(panel->lstFiles->ItemData(2), 2);
+    EXPECT_EQ(panel->state.LastSettingsIndex, 2);
+    ASSERT_EQ(panel->state.FileSettingsTable.size(), 3u);
+    const FileSettings& r = panel->state.FileSettingsTable[2];
+    EXPECT_EQ(r.FrameRate, "NONE");
+    EXPECT_EQ(r.StepSize, 0);
+    EXPECT_FALSE(r.SeekMode);
+    EXPECT_EQ(r.InFrame, 0);
+    EXPECT_EQ(r.OutFrame, 0);
+    EXPECT_TRUE(r.Sound);
+    EXPECT_EQ(r.Volume, 500);
+    EXPECT_EQ(r.VideoWidth, 0);
+    EXPECT_EQ(r.VideoHeight, 0);
+    EXPECT_TRUE(r.AspectRatio);
+    EXPECT_EQ(panel->state.FileSettingsTable[0].StepSize, 10) << "older records are kept";
+    EXPECT_EQ(panel->state.CurrentIndex, -1) << "adding opens nothing";
+}
+
+struct ButtonCase {
+    const char* before;
+    std::vector<int> selected;
+    QPushButton* frmControl::*button;
+    int presses;
+    const char* after;
+};
+
+TEST_F(FileListTest, MoveButtonsKeepEachEntryWithItsRecordAndOpenTheFirstSelected) {
+    const ButtonCase cases[] = {
+        {"ABCD", {1, 3}, &frmControl::cmdTop, 1, "B* D* A C"},
+        {"ABCD", {1, 3}, &frmControl::cmdBottom, 1, "A C B* D*"},
+        {"ABCD", {1, 2}, &frmControl::cmdUp, 2, "B* C* A D"},
+        {"ABC", {0, 1}, &frmControl::cmdUp, 1, "A* B* C"},
+        {"ABC", {0, 1}, &frmControl::cmdDown, 1, "C A* B*"},
+        {"ABCDE", {0, 2, 4}, &frmControl::cmdDown, 1, "B A* D C* E*"},
+    };
+    for (const ButtonCase& c : cases) {
+        messages.answer(toolkit::kYes);
+        click(panel->cmdRemoveAll);
+        addEntries(QString::fromLatin1(c.before));
+        select(c.selected);
+        for (int i = 0; i < c.presses; ++i) click((*panel).*c.button);
+        EXPECT_EQ(entries(), QString::fromLatin1(c.after)) << c.before;
+        EXPECT_EQ(panel->state.CurrentIndex, panel->GetNextSelectedFile(0))
+            << c.before << ": the open entry is the first selected one";
+    }
+}
+
+TEST_F(FileListTest, RemoveSelectedAsksAndLeavesRecordsOfTheOthersInPlace) {
+    addEntries("ABCDE");
+    select({1, 3});
+
+    messages.answer(toolkit::kNo);
+    click(panel->cmdRemove);
+    EXPECT_EQ(entries(), "A B* C D* E");
+    ASSERT_EQ(messages.prompts().size(), 1u);
+    EXPECT_EQ(messages.prompts()[0].text, "Do you want to remove selected files?");
+    EXPECT_EQ(messages.prompts()[0].title, "Hey, you're about to remove files!!");
+    EXPECT_EQ(messages.prompts()[0].flags, int{toolkit::kYesNo} | toolkit::kQuestion);
+
+    messages.answer(toolkit::kYes);
+    click(panel->cmdRemove);
+    EXPECT_EQ(entries(), "A C E");
+    EXPECT_EQ(panel->state.CurrentIndex, -1);
+    EXPECT_TRUE(panel->state.DeviceClosed);
+
+    panel->AddFileToList(path("F.avi"));
+    EXPECT_EQ(panel->lstFiles->ItemData(3), 5) << "indexes are not reused";
+    EXPECT_EQ(panel->state.FileSettingsTable.size(), 6u);
+}
+
+TEST_F(FileListTest, EmptyingTheListStartsRecordIndexesAgain) {
+    addEntries("ABC");
+    panel->cmdSelectAll->click();
+    messages.answer(toolkit::kYes);
+    click(panel->cmdRemove);
+    EXPECT_EQ(panel->lstFiles->ListCount(), 0);
+    EXPECT_EQ(panel->state.LastSettingsIndex, -1);
+
+    panel->AddFileToList(path("A.avi"));
+    EXPECT_EQ(panel->lstFiles->ItemData(0), 0);
+    ASSERT_EQ(panel->state.FileSettingsTable.size(), 1u);
+    EXPECT_EQ(panel->state.FileSettingsTable[0].StepSize, 0) << "a fresh record";
+}
+
+TEST_F(FileListTest, RemoveAllAsksAndResetsIndexesEvenOnAnEmptyList) {
+    addEntries("AB");
+    select({0});
+    messages.answer(toolkit::kNo);
+    click(panel->cmdRemoveAll);
+    EXPECT_EQ(entries(), "A* B");
+    EXPECT_EQ(messages.prompts().back().text, "Do you want to remove all files?");
+    EXPECT_EQ(messages.prompts().back().title, "Hey, you're about to remove files!!");
+
+    messages.answer(toolkit::kYes);
+    click(panel->cmdRemoveAll);
+    EXPECT_EQ(panel->lstFiles->ListCount(), 0);
+    EXPECT_EQ(panel->state.CurrentIndex, -1);
+    EXPECT_EQ(panel->state.LastSettingsIndex, -1);
+
+    addEntries("A");
+    panel->lstFiles->RemoveItem(0);  // emptied without the buttons: the index stays in use
+    ASSERT_EQ(panel->state.LastSettingsIndex, 0);
+    messages.answer(toolkit::kYes);
+    click(panel->cmdRemoveAll);
+    EXPECT_EQ(panel->state.LastSettingsIndex, -1);
+}
+
+TEST_F(FileListTest, SelectionDecidesTheOpenEntry) {
+    addEntries("ABC");
+    select({1});
+    EXPECT_EQ(panel->state.CurrentIndex, 1);
+    select({2});
+    EXPECT_EQ(panel->state.CurrentIndex, 1) << "the first selected entry stays open";
+
+    media::MciSystem::instance().clearLog();
+    click(panel->cmdSelectNone);
+    EXPECT_EQ(panel->state.CurrentIndex, -1);
+    EXPECT_TRUE(panel->state.DeviceClosed);
+    EXPECT_TRUE(media::MciSystem::instance().log().contains("close"));
+    ASSERT_TRUE(panel->state.ActiveDisplay);
+    EXPECT_FALSE(panel->state.ActiveDisplay->isVisible());
+
+    click(panel->cmdSelectAll);
+    EXPECT_EQ(entries(), "A* B* C*");
+    EXPECT_EQ(panel->state.CurrentIndex, 0);
+}
+
+TEST_F(FileListTest, SelectedSearchesStopAtTheEnds) {
+    addEntries("ABCD");
+    select({1, 2});
+    EXPECT_EQ(panel->GetNextSelectedFile(0), 1);
+    EXPECT_EQ(panel->GetNextSelectedFile(2), 2);
+    EXPECT_EQ(panel->GetNextSelectedFile(3), -1);
+    EXPECT_EQ(panel->GetNextSelectedFile(4), -1);
+    EXPECT_EQ(panel->GetPrevSelectedFile(3), 2);
+    EXPECT_EQ(panel->GetPrevSelectedFile(0), -1);
+}
+
+}  // namespace
+}  // namespace zelmor::test

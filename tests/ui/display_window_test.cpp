@@ -1,0 +1,194 @@
+// The display windows with a video open on the real device: the close question, full
+// screen and its close key, constant aspect ratio, reset size and resume after a resize.
+#include "ui/display_window.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QKeyEvent>
+
+#include "platform/media/mci.h"
+#include "platform/media/video_surface.h"
+#include "platform/toolkit/file_list.h"
+#include "platform/toolkit/range_slider.h"
+#include "platform/toolkit/services.h"
+#include "platform/toolkit/status_bar.h"
+#include "platform/toolkit/twips.h"
+#include "player_fixture.h"
+#include "test_env.h"
+
+namespace zelmor::test {
+namespace {
+
+class DisplayWindowTest : public PlayerTest {
+  protected:
+    ui::frmDisplay& display() { return *static_cast<ui::frmDisplay*>(panel->frmDisplay.data()); }
+    ui::frmDisplayFS& fullScreen() {
+        return *static_cast<ui::frmDisplayFS*>(panel->LoadDisplayFS());
+    }
+    QString lastPut() const {
+        const QStringList l = log();
+        for (auto it = l.rbegin(); it != l.rend(); ++it)
+            if (it->startsWith("put ")) return *it;
+        return {};
+    }
+    QString put(int w, int h) const {
+        return QString("put %1 destination at 0 0 %2 %3")
+            .arg(panel->state.CurrentAlias)
+            .arg(w)
+            .arg(h);
+    }
+    bool deviceOpen() { return media::MciSystem::instance().engine() != nullptr; }
+};
+
+TEST_F(DisplayWindowTest, CloseQuestionKeepsClosesOrMovesToTheNextEntry) {
+    const QString first = video(30), second = video(200);
+    add({first, second});
+    select(0);
+    select(1);
+    ASSERT_EQ(panel->state.CurrentIndex, 0);
+
+    messages.answer(toolkit::kNo);
+    display().close();
+    ASSERT_EQ(messages.prompts().size(), 1u);
+    EXPECT_EQ(messages.prompts()[0].text, "Do you want to close the video file?");
+    EXPECT_EQ(messages.prompts()[0].title, "Hey, you're about to close the video!!");
+    EXPECT_EQ(messages.prompts()[0].flags, int(toolkit::kYesNo) | int(toolkit::kQuestion));
+    EXPECT_TRUE(display().isVisible());
+    EXPECT_TRUE(deviceOpen());
+    EXPECT_EQ(panel->state.CurrentIndex, 0);
+
+    messages.answer(toolkit::kYes);  // the other entry is still selected: it takes the window
+    display().close();
+    EXPECT_TRUE(display().isVisible());
+    EXPECT_EQ(panel->state.CurrentIndex, 1);
+    EXPECT_EQ(display().windowTitle(), second);
+    EXPECT_FALSE(panel->state.DeviceClosed);
+    EXPECT_EQ(panel->sldFrames->maximum(), 200);
+    EXPECT_TRUE(panel->isVisible());
+
+    messages.answer(toolkit::kYes);  // nothing else selected: the window goes
+    display().close();
+    EXPECT_FALSE(display().isVisible());
+    EXPECT_TRUE(panel->state.DeviceClosed);
+    EXPECT_EQ(panel->state.CurrentIndex, -1);
+    EXPECT_FALSE(deviceOpen());
+    EXPECT_FALSE(panel->sldFrames->isEnabled());
+    EXPECT_TRUE(messages.allAnswered());
+}
+
+TEST_F(DisplayWindowTest, FullScreenTakesTheWholeScreenAndItsCloseKeyReturns) {
+    add({video(30)});
+    select(0);
+    clearLog();
+    panel->mnuFullScreen_Click();
+    EXPECT_TRUE(panel->mnuFullScreen->isChecked());
+    EXPECT_TRUE(fullScreen().isVisible());
+    EXPECT_FALSE(display().isVisible());
+    EXPECT_EQ(panel->state.ActiveDisplay, &fullScreen());
+    EXPECT_EQ(panel->mciControl->hWndDisplay(), fullScreen().hWnd());
+    // The 1920 x 1080 screen with no status bar strip, at the video's aspect ratio (on by
+    // the record's default): the height decides. The screen's size goes into the record.
+    EXPECT_EQ(lastPut(), put(1440, 1080));
+    EXPECT_EQ(panel->CurrentRecord()->VideoWidth, 1920 * 15);
+    EXPECT_EQ(panel->CurrentRecord()->VideoHeight, 1080 * 15);
+    EXPECT_TRUE(waitFor([&] { return surfaceFrame() == 0; }));
+
+    fullScreen().close();  // Alt+F4: back to the windowed display, video still open
+    EXPECT_FALSE(fullScreen().isVisible());
+    EXPECT_TRUE(display().isVisible());
+    EXPECT_FALSE(panel->mnuFullScreen->isChecked());
+    EXPECT_EQ(panel->state.ActiveDisplay, panel->frmDisplay);
+    EXPECT_EQ(panel->mciControl->hWndDisplay(), display().hWnd());
+    EXPECT_TRUE(deviceOpen());
+    EXPECT_TRUE(messages.prompts().empty());
+}
+
+TEST_F(DisplayWindowTest, SwitchingFullScreenWhilePlayingPlaysOn) {
+    add({video(200)});
+    select(0);
+    panel->PlayFile();
+    ASSERT_TRUE(playing());
+    panel->mnuFullScreen_Click();
+    EXPECT_TRUE(playing());
+    ASSERT_TRUE(advanceUntil([&] { return surfaceFrame() > 3; }));
+}
+
+TEST_F(DisplayWindowTest, ConstantAspectRatioFitsThePictureAboveTheStatusBar) {
+    add({video(30)});
+    select(0);
+    ASSERT_TRUE(panel->mnuConstantAspectRatio->isChecked());  // the record's default
+    toolkit::FormGeometry g(&display());
+    g.setWidth(g.Width() + 160 * 15);     // a client area 320 pixels wide, 120 above the bar
+    EXPECT_EQ(lastPut(), put(160, 120));  // wider than the video: the height decides
+    panel->mnuConstantAspectRatio_Click();
+    EXPECT_FALSE(panel->mnuConstantAspectRatio->isChecked());
+    EXPECT_EQ(lastPut(), put(320, 120));  // fills the area above the bar
+    EXPECT_FALSE(panel->CurrentRecord()->AspectRatio);
+    panel->mnuConstantAspectRatio_Click();
+    EXPECT_TRUE(panel->CurrentRecord()->AspectRatio);
+    g.setHeight(g.Height() + 200 * 15);  // now taller than the video: the width decides
+    EXPECT_EQ(lastPut(), put(320, 240));
+    EXPECT_EQ(panel->CurrentRecord()->VideoWidth, 320 * 15);
+    EXPECT_EQ(panel->CurrentRecord()->VideoHeight, 320 * 15 + display().stbStatus->height() * 15);
+
+    // Double click: back to the video's own size above the status bar.
+    display().Form_DblClick();
+    EXPECT_EQ(display().surface()->width(), 160);
+    EXPECT_EQ(display().height(), 120 + display().stbStatus->height());
+    EXPECT_TRUE(panel->isVisible());
+}
+
+TEST_F(DisplayWindowTest, ClientShorterThanTheStatusBarShowsNoPicture) {
+    add({video(30)});
+    select(0);
+    toolkit::FormGeometry g(&display());
+    g.setHeight(g.Height() - g.ScaleHeight() + 10 * 15);  // 10 pixels of client
+    EXPECT_EQ(lastPut(), put(0, 0));
+    panel->mnuConstantAspectRatio_Click();
+    EXPECT_EQ(lastPut(), put(160, 0));
+    EXPECT_TRUE(messages.prompts().empty());
+}
+
+TEST_F(DisplayWindowTest, ResizeWhilePlayingResumesOnceTheSizeSettles) {
+    add({video(200)});
+    select(0);
+    panel->PlayFile();
+    ASSERT_TRUE(playing());
+    toolkit::FormGeometry g(&display());
+    g.setWidth(g.Width() + 300);
+    EXPECT_TRUE(panel->state.ResumeAfterResize);
+    EXPECT_FALSE(playing());           // placing the picture halts the video
+    panel->mciControl_StatusUpdate();  // size noted
+    EXPECT_FALSE(playing());
+    panel->mciControl_StatusUpdate();  // unchanged since: play on
+    EXPECT_FALSE(panel->state.ResumeAfterResize);
+    EXPECT_TRUE(playing());
+}
+
+TEST_F(DisplayWindowTest, KeysOnTheVideoReachTheKeyMap) {
+    add({video(200)});
+    select(0);
+    auto press = [&](QWidget& w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QKeyEvent down(QEvent::KeyPress, key, mods);
+        QCoreApplication::sendEvent(&w, &down);
+    };
+    press(display(), Qt::Key_Space);
+    EXPECT_TRUE(playing());
+    press(display(), Qt::Key_Space);
+    EXPECT_FALSE(playing());
+    press(display(), Qt::Key_F3, Qt::ShiftModifier);  // F3: hide the control panel
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(display().LastShift, 1);
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_F3, Qt::NoModifier);
+    QCoreApplication::sendEvent(&display(), &up);
+    EXPECT_EQ(display().LastShift, 0);
+
+    panel->mnuFullScreen_Click();
+    press(fullScreen(), Qt::Key_Escape);  // leaves full screen
+    EXPECT_FALSE(fullScreen().isVisible());
+    EXPECT_TRUE(display().isVisible());
+    EXPECT_FALSE(panel->mnuFullScreen->isChecked());
+}
+
+}  // namespace
+}  // namespace zelmor::test

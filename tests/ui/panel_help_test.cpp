@@ -1,0 +1,260 @@
+// The settings view, the about box and help as the control panel opens them.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QSlider>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QWhatsThis>
+
+#include "core/frm_control.h"
+#include "platform/toolkit/file_list.h"
+#include "platform/toolkit/range_slider.h"
+#include "platform/toolkit/help_viewer.h"
+#include "platform/toolkit/twips.h"
+#include "scripted_services.h"
+#include "test_env.h"
+#include "ui/frm_about.h"
+#include "ui/frm_settings.h"
+#include "ui/help_file.h"
+#include "ui/whats_this.h"
+
+using namespace zelmor;
+
+namespace {
+
+const QStringList kFixedKeys{"Sequence",        "Loop",           "FullScreen",  "ConstantSettings",
+                             "ConstantDisplay", "ControlTop",     "ControlLeft", "ControlHeight",
+                             "ControlState",    "ControlVisible", "DisplayTop",  "DisplayLeft",
+                             "DisplayState"};
+const QStringList kFpsKeys{"FPS", "Step", "Seek", "Sound", "Volume"};
+const QStringList kWinKeys{"WinWidth", "WinHeight", "AspectRatio"};
+
+class PanelHelpTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        savedHelp_ = ui::HelpFile();
+        ui::HelpFile() = QStringLiteral(ZELMOR_HELP_DIR "/index.html");
+        messages_.autoOk = true;  // opening the never-existing videos below reports errors
+        panel_.onEndProgram = [] {};
+        panel_.Form_Load();
+        panel_.show();
+        ASSERT_TRUE(test::waitFor([&] { return panel_.isVisible(); }));
+    }
+    void TearDown() override {
+        toolkit::closeHelp();
+        if (QWhatsThis::inWhatsThisMode()) QWhatsThis::leaveWhatsThisMode();
+        ui::HelpFile() = savedHelp_;
+    }
+
+    ui::frmSettings* showView() {
+        panel_.mnuWindowShowFileSettings_Click();
+        return dynamic_cast<ui::frmSettings*>(panel_.frmSettings.data());
+    }
+    // The additional block as key -> value, in order.
+    static std::vector<std::pair<QString, QString>> block(const ui::frmSettings& view) {
+        std::vector<std::pair<QString, QString>> out;
+        int r = 1;
+        while (r < view.Rows() && view.TextMatrix(r, 0) != "Additional Information") ++r;
+        for (++r; r < view.Rows(); ++r)
+            out.emplace_back(view.TextMatrix(r, 0), view.TextMatrix(r, 1));
+        return out;
+    }
+    static QStringList keys(const ui::frmSettings& view) {
+        QStringList out;
+        for (const auto& [k, v] : block(view)) out << k;
+        return out;
+    }
+    static QString value(const ui::frmSettings& view, const QString& key) {
+        for (const auto& [k, v] : block(view))
+            if (k == key) return v;
+        return "<absent>";
+    }
+
+    test::ScriptedMessages messages_;
+    frmControl panel_;
+    QString savedHelp_;
+};
+
+}  // namespace
+
+TEST_F(PanelHelpTest, EmptyListShowsTitlesAndTheWholeAdditionalBlock) {
+    ui::frmSettings* view = showView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(view->TextMatrix(1, 0), "File Information");
+    EXPECT_EQ(view->TextMatrix(2, 0), "");
+    EXPECT_EQ(view->TextMatrix(3, 0), "Additional Information");
+    EXPECT_EQ(keys(*view), kFixedKeys + kFpsKeys);  // nothing selected: the FPS group too
+
+    toolkit::FormGeometry geometry(&panel_);
+    const std::vector<std::pair<QString, QString>> expected{
+        {"Sequence", "True"},
+        {"Loop", "True"},
+        {"FullScreen", "False"},
+        {"ConstantSettings", "False"},
+        {"ConstantDisplay", "False"},
+        {"ControlTop", QString::number(geometry.Top())},
+        {"ControlLeft", QString::number(geometry.Left())},
+        {"ControlHeight", QString::number(panel_.PanelHeight())},
+        {"ControlState", "0"},
+        {"ControlVisible", "True"},
+        {"DisplayTop", value(*view, "DisplayTop")},
+        {"DisplayLeft", value(*view, "DisplayLeft")},
+        {"DisplayState", "0"},
+        {"FPS", "0"},
+        {"Step", "1"},
+        {"Seek", "False"},
+        {"Sound", "True"},
+        {"Volume", "500"}};
+    EXPECT_EQ(block(*view), expected);
+    EXPECT_NEAR(toolkit::FormGeometry(view).Left(), geometry.Left() + 400, 15);
+    EXPECT_NEAR(toolkit::FormGeometry(view).Top(), geometry.Top() + 400, 15);
+}
+
+TEST_F(PanelHelpTest, NeverOpenedFileShowsItsDefaultRecord) {
+    panel_.AddFileToList("/videos/never opened.avi");
+    ui::frmSettings* view = showView();
+    QStringList row;
+    for (int c = 0; c < 12; ++c) row << view->TextMatrix(2, c);
+    EXPECT_EQ(row, (QStringList{"/videos/never opened.avi", "NONE", "0", "False", "0", "0", "True",
+                                "500", "0", "0", "True", "False"}));
+    EXPECT_EQ(view->TextMatrix(3, 0), "");
+    EXPECT_EQ(view->TextMatrix(4, 0), "Additional Information");
+}
+
+TEST_F(PanelHelpTest, AdditionalBlockFollowsTheSettingsFileConditions) {
+    struct Case {
+        bool select, constantSettings, constantDisplay, fullScreen;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {false, false, false, false, kFixedKeys + kFpsKeys},
+        {true, false, false, false, kFixedKeys},
+        {true, true, false, false, kFixedKeys + kFpsKeys},
+        {true, false, true, false, kFixedKeys + kWinKeys},
+        {true, true, true, false, kFixedKeys + kFpsKeys + kWinKeys},
+        {true, false, true, true, kFixedKeys},               // full screen: no window size
+        {false, false, true, false, kFixedKeys + kFpsKeys},  // nothing selected: no window size
+    };
+    panel_.AddFileToList("/videos/a.avi");
+    for (const Case& c : cases) {
+        panel_.lstFiles->setSelected(0, c.select);
+        panel_.mnuUseConstantSettings->setChecked(c.constantSettings);
+        panel_.mnuUseConstantDisplay->setChecked(c.constantDisplay);
+        panel_.mnuFullScreen->setChecked(c.fullScreen);
+        ui::frmSettings* view = showView();
+        EXPECT_EQ(keys(*view), c.expected)
+            << c.select << c.constantSettings << c.constantDisplay << c.fullScreen;
+        if (c.expected.contains("WinWidth")) {
+            toolkit::FormGeometry active(panel_.state.ActiveDisplay);
+            EXPECT_EQ(value(*view, "WinWidth"), QString::number(active.ScaleWidth()));
+            EXPECT_EQ(value(*view, "WinHeight"), QString::number(active.ScaleHeight()));
+        }
+        view->close();
+        ASSERT_TRUE(test::waitFor([&] { return panel_.frmSettings.isNull(); }));
+    }
+}
+
+TEST_F(PanelHelpTest, ViewLoadsOnceUntilClosedThenShowsFreshContents) {
+    ui::frmSettings* view = showView();
+    const int rows = view->Rows();
+    panel_.AddFileToList("/videos/later.avi");
+    EXPECT_EQ(showView(), view);  // only brought forward
+    EXPECT_EQ(view->Rows(), rows);
+
+    view->close();
+    ASSERT_TRUE(test::waitFor([&] { return panel_.frmSettings.isNull(); }));
+    ui::frmSettings* fresh = showView();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->Rows(), rows + 1);
+    EXPECT_EQ(fresh->TextMatrix(2, 0), "/videos/later.avi");
+}
+
+TEST_F(PanelHelpTest, MinimisedPanelIsMeasuredInTheNormalStateAndMinimisedAgain) {
+    toolkit::FormGeometry geometry(&panel_);
+    const QString top = QString::number(geometry.Top());
+    const QString left = QString::number(geometry.Left());
+    geometry.setWindowState(toolkit::kMinimized);
+    ui::frmSettings* view = showView();
+    EXPECT_EQ(value(*view, "ControlTop"), top);
+    EXPECT_EQ(value(*view, "ControlLeft"), left);
+    EXPECT_EQ(value(*view, "ControlState"), "1");
+    EXPECT_EQ(geometry.WindowState(), toolkit::kMinimized);
+}
+
+TEST_F(PanelHelpTest, AboutBoxIsModalKeepsItsFirstCaptionAndOpensTheHelp) {
+    const QString first = panel_.windowTitle();
+    ASSERT_FALSE(first.isEmpty());
+    struct Seen {
+        bool visible = false, modal = false;
+        QString title;
+        QString helpPage;
+    };
+    auto openAndClose = [&](bool askForHelp) {
+        Seen seen;
+        QTimer::singleShot(0, [&] {
+            auto* about = dynamic_cast<ui::frmAbout*>(panel_.frmAbout.data());
+            if (!about) return;
+            seen.visible = about->isVisible();
+            seen.modal = about->isModal();
+            seen.title = about->lblTitle->text();
+            if (askForHelp) {
+                about->cmdInstructions->click();
+                if (toolkit::helpViewer())
+                    seen.helpPage = toolkit::helpViewer()->browser()->source().fileName();
+            }
+            about->cmdClose->click();
+        });
+        panel_.mnuAbout_Click();  // returns once the box is hidden
+        return seen;
+    };
+
+    const Seen once = openAndClose(true);
+    EXPECT_TRUE(once.visible);
+    EXPECT_TRUE(once.modal);
+    EXPECT_EQ(once.title, first);
+    EXPECT_EQ(once.helpPage, "index.html");
+    auto* about = dynamic_cast<ui::frmAbout*>(panel_.frmAbout.data());
+    ASSERT_NE(about, nullptr);
+    EXPECT_FALSE(about->isVisible());
+    EXPECT_EQ(about->windowTitle(), "About Zelmor");
+    EXPECT_TRUE(about->lblCreationDate->text().contains(QStringLiteral(ZELMOR_RELEASE_DATE)));
+
+    panel_.setWindowTitle("A caption changed later");
+    const Seen twice = openAndClose(false);
+    EXPECT_EQ(twice.title, first);
+    EXPECT_EQ(panel_.frmAbout.data(), about);  // the same, still loaded box
+}
+
+TEST_F(PanelHelpTest, F1OpensTheHelpIndex) {
+    EXPECT_EQ(panel_.mnuInstructions->shortcut(), QKeySequence(Qt::Key_F1));
+    panel_.mnuInstructions->trigger();
+    ASSERT_NE(toolkit::helpViewer(), nullptr);
+    EXPECT_EQ(toolkit::helpViewer()->browser()->source().fileName(), "index.html");
+}
+
+TEST_F(PanelHelpTest, WhatsThisModeGivesEveryControlANoteWithAnExistingTopic) {
+    panel_.mnuWhatsThisHelp_Click();
+    EXPECT_TRUE(QWhatsThis::inWhatsThisMode());
+    const QList<QWidget*> controls{
+        panel_.sldFrames,    panel_.cmdIN,        panel_.cmdOUT,         panel_.txtFrameRate,
+        panel_.sldFrameRate, panel_.chkSound,     panel_.sldVolume,      panel_.txtStepRate,
+        panel_.sldStepRate,  panel_.lstFiles,     panel_.cmdSelectAll,   panel_.cmdSelectNone,
+        panel_.cmdRemove,    panel_.cmdRemoveAll, panel_.cmdTop,         panel_.cmdBottom,
+        panel_.cmdUp,        panel_.cmdDown,      panel_.lblCurrentFrame};
+    for (QWidget* control : controls) {
+        ASSERT_NE(control, nullptr);
+        const QString topic = ui::whatsThisTopic(control);
+        ASSERT_FALSE(control->whatsThis().isEmpty()) << control->objectName().toStdString();
+        QFile page(QStringLiteral(ZELMOR_HELP_DIR "/") + topic.section('#', 0, 0));
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << topic.toStdString();
+        EXPECT_TRUE(page.readAll().contains(("name=\"" + topic.section('#', 1) + "\"").toUtf8()))
+            << topic.toStdString();
+    }
+}
