@@ -7,7 +7,7 @@
 namespace zelmor::media {
 
 class AudioPlayer {
-public:
+  public:
     virtual ~AudioPlayer() = default;
     // Starts the sound at the time of display frame `frame`; replaces a running start.
     virtual void start(int frame) = 0;

@@ -12,7 +12,7 @@ namespace zelmor::media {
 namespace {
 
 class SteadyClock : public Clock {
-public:
+  public:
     duration now() const override {
         return std::chrono::duration_cast<duration>(
             std::chrono::steady_clock::now().time_since_epoch());
@@ -35,7 +35,7 @@ public:
         cv_.notify_all();
     }
 
-private:
+  private:
     std::mutex mutex_;
     std::condition_variable cv_;
     unsigned long wakes_ = 0;

@@ -55,7 +55,9 @@ bool DecodeWorker::openDecoder(int threads, std::string* error) {
     return true;
 }
 
-void DecodeWorker::start() { thread_ = std::thread([this] { run(); }); }
+void DecodeWorker::start() {
+    thread_ = std::thread([this] { run(); });
+}
 
 void DecodeWorker::setWant(Want want) {
     {
@@ -79,8 +81,8 @@ std::pair<int, int> DecodeWorker::gopRange(int frame) const {
     const int ki = planKey(frame);
     const int first = keyframes_[ki] + leading(ki);
     const int kn = ki + 1;
-    const int end = kn < static_cast<int>(keyframes_.size()) ? keyframes_[kn] + leading(kn)
-                                                             : length_;
+    const int end =
+        kn < static_cast<int>(keyframes_.size()) ? keyframes_[kn] + leading(kn) : length_;
     return {first, std::max(first + 1, end)};
 }
 
@@ -167,8 +169,10 @@ bool DecodeWorker::reposition(int keyIndex) {
             if (p->stream_index != demuxer_.videoStream()) continue;
             if (c > chunk) {
                 const auto type = pictureType(demuxer_.videoCodec(), p->data, p->size);
-                if (type == PictureType::Bidirectional) ++count;
-                else counting = false;
+                if (type == PictureType::Bidirectional)
+                    ++count;
+                else
+                    counting = false;
             }
             pending_.emplace_back(std::move(p), c);
         }

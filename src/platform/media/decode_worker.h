@@ -31,7 +31,7 @@ struct Want {
 };
 
 class DecodeWorker {
-public:
+  public:
     DecodeWorker(Demuxer& demuxer, FrameCache& cache);
     ~DecodeWorker();
 
@@ -44,7 +44,7 @@ public:
     std::pair<int, int> gopRange(int frame) const;
     int longestGop() const { return longestGop_; }
 
-private:
+  private:
     void run();
     int findHole(const Want& want);
     void workToward(int hole);
@@ -64,9 +64,9 @@ private:
     CodecPtr codec_;
     PacketPtr packet_;
     std::deque<std::pair<PacketPtr, int>> pending_;  // packets read ahead, with chunk number
-    bool valid_ = false;   // the decoder continues a pass
-    int passStart_ = -1;   // first display index of the current (or last) pass
-    int next_ = 0;         // display index of the next picture the decoder outputs
+    bool valid_ = false;                             // the decoder continues a pass
+    int passStart_ = -1;     // first display index of the current (or last) pass
+    int next_ = 0;           // display index of the next picture the decoder outputs
     std::set<int> refused_;  // frames of this pass the cache did not keep
     std::size_t frameBytes_ = 0;
 

@@ -36,7 +36,7 @@ void Demuxer::armDeadline() {
 }
 
 OpenResult Demuxer::open(const std::string& path, std::unique_ptr<Demuxer>* out) {
-    struct stat st{};
+    struct stat st {};
     if (path.empty() || ::stat(path.c_str(), &st) != 0) {
         const int err = path.empty() ? ENOENT : errno;
         if (err == ENOENT || err == ENOTDIR) return failure(kErrFileNotFound, "file not found");
@@ -89,9 +89,8 @@ OpenResult Demuxer::openContext(const std::string& path, Demuxer* d) {
         return failure(kErrOther, std::string("no decoder for the video format ") + name);
     }
     const int as = av_find_best_stream(raw, AVMEDIA_TYPE_AUDIO, -1, vs, nullptr, 0);
-    d->audioStream_ = (as >= 0 && avcodec_find_decoder(raw->streams[as]->codecpar->codec_id))
-                          ? as
-                          : -1;
+    d->audioStream_ =
+        (as >= 0 && avcodec_find_decoder(raw->streams[as]->codecpar->codec_id)) ? as : -1;
     for (unsigned i = 0; i < raw->nb_streams; ++i) {
         if (static_cast<int>(i) != vs) raw->streams[i]->discard = AVDISCARD_ALL;
     }

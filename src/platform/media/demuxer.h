@@ -22,7 +22,7 @@ struct Chunk {
 };
 
 class Demuxer {
-public:
+  public:
     // Gives up on any single open, probe or read that takes longer than this.
     static constexpr std::chrono::seconds kIoDeadline{5};
     // Largest picture side accepted, in pixels.
@@ -63,7 +63,7 @@ public:
     bool read(AVPacket* packet, int* chunk);
     int videoStream() const { return videoStream_; }
 
-private:
+  private:
     Demuxer() = default;
     static OpenResult openContext(const std::string& path, Demuxer* d);
     OpenResult buildIndex();

@@ -14,7 +14,7 @@ namespace zelmor::media {
 namespace {
 
 class FfmpegEngine final : public MediaEngine {
-public:
+  public:
     explicit FfmpegEngine(EngineOptions options) : options_(std::move(options)) {
         if (!options_.clock) options_.clock = steadyClock();
     }
@@ -35,10 +35,9 @@ public:
             s->audio->setVolume(volume_);
             s->audio->setSilent(silent_);
         }
-        s->presenter = std::make_unique<Presenter>(*s->demuxer, *s->cache, *s->worker,
-                                                   options_.clock,
-                                                   PresenterCallbacks{onPicture, onCompletion},
-                                                   s->audio.get());
+        s->presenter = std::make_unique<Presenter>(
+            *s->demuxer, *s->cache, *s->worker, options_.clock,
+            PresenterCallbacks{onPicture, onCompletion}, s->audio.get());
         s->presenter->setSpeed(speed_);
         s->presenter->setDestinationSize(destWidth_, destHeight_);
         s->worker->start();
@@ -51,9 +50,7 @@ public:
     void close() override { session_.reset(); }
     bool isOpen() const override { return session_ != nullptr; }
     int length() const override { return session_ ? session_->demuxer->frameCount() : 0; }
-    int nominalRateMilli() const override {
-        return session_ ? session_->demuxer->rateMilli() : 0;
-    }
+    int nominalRateMilli() const override { return session_ ? session_->demuxer->rateMilli() : 0; }
     int sourceWidth() const override { return session_ ? session_->demuxer->width() : 0; }
     int sourceHeight() const override { return session_ ? session_->demuxer->height() : 0; }
     int position() const override { return session_ ? session_->presenter->position() : 0; }
@@ -108,7 +105,7 @@ public:
         return session_ ? session_->presenter->currentPicture() : QImage();
     }
 
-private:
+  private:
     static constexpr int kSmallStride = 16;  // frames; larger steps must repeat once
 
     // Destroyed in reverse order: the presenter and the decoder thread stop before the

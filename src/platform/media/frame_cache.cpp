@@ -33,7 +33,10 @@ bool FrameCache::evictFor(int index, std::size_t bytes, bool evict) {
         auto victim = takeLow ? lo : last;
         if (cost(victim->first) <= mine) return false;
         have -= victim->second.bytes;
-        if (takeLow) ++lo; else hi = last;
+        if (takeLow)
+            ++lo;
+        else
+            hi = last;
     }
     if (evict) {
         frames_.erase(hi, frames_.end());

@@ -18,7 +18,7 @@
 namespace zelmor::media {
 
 class FrameCache {
-public:
+  public:
     explicit FrameCache(std::size_t budgetBytes) : budget_(budgetBytes) {}
 
     // direction: +1 forwards, -1 backwards, 0 neither (frames nearest the focus are kept).
@@ -47,7 +47,7 @@ public:
     // The frame a presenter waits for now, or -1.
     int awaited() const;
 
-private:
+  private:
     struct Entry {
         SharedFrame frame;
         std::size_t bytes = 0;

@@ -20,7 +20,7 @@ namespace zelmor::media {
 
 // Time source for pacing. The steady clock in the product; a manual clock in tests.
 class Clock {
-public:
+  public:
     using duration = std::chrono::nanoseconds;
     virtual ~Clock() = default;
     virtual duration now() const = 0;
@@ -33,7 +33,7 @@ std::shared_ptr<Clock> steadyClock();
 
 // A clock that moves only when advance() is called; waitUntil() blocks until then.
 class ManualClock : public Clock {
-public:
+  public:
     duration now() const override;
     duration waitUntil(duration deadline) override;
     void wake() override;
@@ -45,7 +45,7 @@ public:
     // returns the earliest pending deadline, or nullopt on timeout.
     std::optional<duration> waitForWaiter(std::chrono::milliseconds timeout) const;
 
-private:
+  private:
     struct State;
     std::shared_ptr<State> state_ = makeState();
     static std::shared_ptr<State> makeState();
@@ -55,33 +55,38 @@ private:
 enum : int { kErrNone = 0, kErrFileNotFound = 274, kErrNotVideo = 296, kErrOther = 1 };
 
 struct OpenResult {
-    int code = kErrNone;   // kErrNone, kErrFileNotFound, kErrNotVideo or kErrOther
-    std::string message;   // human text for kErrOther (and filled for the others too)
+    int code = kErrNone;  // kErrNone, kErrFileNotFound, kErrNotVideo or kErrOther
+    std::string message;  // human text for kErrOther (and filled for the others too)
 };
 
 // Completion codes passed to onCompletion.
 enum : int { kDoneSuccessful = 1, kDoneSuperseded = 2, kDoneAborted = 4, kDoneFailure = 8 };
 
+class AudioSink;
+
 struct EngineOptions {
-    std::shared_ptr<Clock> clock;          // null: steadyClock()
-    std::size_t cacheBytes = 768u << 20;   // frame-cache budget in bytes
-    int decoderThreads = 0;                // 0: FFmpeg's automatic choice
-    bool audio = true;                     // false: a null audio sink paced by the clock
+    std::shared_ptr<Clock> clock;         // null: steadyClock()
+    std::size_t cacheBytes = 768u << 20;  // frame-cache budget in bytes
+    int decoderThreads = 0;               // 0: FFmpeg's automatic choice
+    bool audio = true;                    // false: a null audio sink paced by the clock
+    // Used instead of the automatic choice when set (tests). The automatic choice is the
+    // default output device, or a null sink paced by the clock when there is none.
+    std::shared_ptr<AudioSink> audioSink;
 };
 
 class MediaEngine {
-public:
+  public:
     virtual ~MediaEngine() = default;
 
     virtual OpenResult open(const std::string& path) = 0;  // closes what was open first
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
 
-    virtual int length() const = 0;             // frames, counted from the index
-    virtual int nominalRateMilli() const = 0;   // thousandths of a frame per second
-    virtual int sourceWidth() const = 0;        // pixels
+    virtual int length() const = 0;            // frames, counted from the index
+    virtual int nominalRateMilli() const = 0;  // thousandths of a frame per second
+    virtual int sourceWidth() const = 0;       // pixels
     virtual int sourceHeight() const = 0;
-    virtual int position() const = 0;           // the frame shown or being sought
+    virtual int position() const = 0;  // the frame shown or being sought
     virtual bool playing() const = 0;
 
     // Shows frame `frame` (clamped to 0 .. length()) and stops any play. Asynchronous:
@@ -91,8 +96,8 @@ public:
     // kDoneSuccessful when `to` is shown, kDoneSuperseded/kDoneAborted when replaced/stopped.
     virtual void play(int from, int to) = 0;
     virtual void stop() = 0;
-    virtual void setSpeed(int thousandths) = 0;   // 1000 = nominal rate; 0 = paused
-    virtual void setVolume(int volume) = 0;       // 0 .. 1000
+    virtual void setSpeed(int thousandths) = 0;  // 1000 = nominal rate; 0 = paused
+    virtual void setVolume(int volume) = 0;      // 0 .. 1000
     virtual void setSilent(bool silent) = 0;
     virtual void setDestinationSize(int width, int height) = 0;  // pixels of the converted picture
 

@@ -9,14 +9,14 @@
 namespace zelmor::media {
 
 class PictureConverter {
-public:
+  public:
     // Largest destination side accepted, in pixels; larger requests are clamped.
     static constexpr int kMaxSide = 8192;
 
     // A null image when the frame cannot be converted.
     QImage convert(const AVFrame& frame, int width, int height);
 
-private:
+  private:
     SwsContext* context_ = nullptr;  // owned by holder_
     SwsPtr holder_;
 };

@@ -15,17 +15,24 @@ PictureType pictureType(AVCodecID codec, const uint8_t* data, int size) {
             continue;
         if (codec == AV_CODEC_ID_MPEG4) {
             switch (data[i + 4] >> 6) {  // vop_coding_type
-                case 0: return PictureType::Intra;
-                case 2: return PictureType::Bidirectional;
-                default: return PictureType::Predicted;  // P and sprite VOPs
+                case 0:
+                    return PictureType::Intra;
+                case 2:
+                    return PictureType::Bidirectional;
+                default:
+                    return PictureType::Predicted;  // P and sprite VOPs
             }
         }
         // MPEG-1/2 picture header: 10 bits temporal_reference, 3 bits picture_coding_type.
         switch ((data[i + 5] >> 3) & 7) {
-            case 1: return PictureType::Intra;
-            case 2: return PictureType::Predicted;
-            case 3: return PictureType::Bidirectional;
-            default: return PictureType::Unknown;
+            case 1:
+                return PictureType::Intra;
+            case 2:
+                return PictureType::Predicted;
+            case 3:
+                return PictureType::Bidirectional;
+            default:
+                return PictureType::Unknown;
         }
     }
     return PictureType::Unknown;

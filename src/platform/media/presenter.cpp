@@ -14,8 +14,7 @@ constexpr std::size_t kMaxHints = 16;
 }  // namespace
 
 Presenter::Presenter(Demuxer& demuxer, FrameCache& cache, DecodeWorker& worker,
-                     std::shared_ptr<Clock> clock, PresenterCallbacks callbacks,
-                     AudioPlayer* audio)
+                     std::shared_ptr<Clock> clock, PresenterCallbacks callbacks, AudioPlayer* audio)
     : demuxer_(demuxer),
       cache_(cache),
       worker_(worker),
@@ -36,7 +35,9 @@ Presenter::~Presenter() {
     if (thread_.joinable()) thread_.join();
 }
 
-void Presenter::start() { thread_ = std::thread([this] { run(); }); }
+void Presenter::start() {
+    thread_ = std::thread([this] { run(); });
+}
 
 void Presenter::submit(const Command& command) {
     {
@@ -131,8 +132,12 @@ void Presenter::complete(int code) {
 
 void Presenter::execute(const Command& command, unsigned long serial) {
     switch (command.kind) {
-        case Command::Seek: runSeek(command, serial); break;
-        case Command::Play: runPlay(command, serial); break;
+        case Command::Seek:
+            runSeek(command, serial);
+            break;
+        case Command::Play:
+            runPlay(command, serial);
+            break;
         case Command::Stop: {
             // Keep decoding the neighbourhood of the frame shown, for steps either way.
             const int frame = std::clamp(position_.load(), 0, length_ - 1);
@@ -194,8 +199,8 @@ void Presenter::runPlay(const Command& command, unsigned long serial) {
     const int horizon = dir > 0 ? kForwardHorizon : 2 * worker_.longestGop() + 16;
     int shown = -1;
     int speed = speed_;
-    bool scheduled = false;         // base is set once the first frame is shown
-    Clock::duration base{0};        // frame n is due at base + (n - n0) * period
+    bool scheduled = false;   // base is set once the first frame is shown
+    Clock::duration base{0};  // frame n is due at base + (n - n0) * period
     long long n0 = 0;
     Clock::duration lastDue{0};
     bool sound = false;

@@ -37,7 +37,7 @@ struct PresenterCallbacks {
 };
 
 class Presenter {
-public:
+  public:
     Presenter(Demuxer& demuxer, FrameCache& cache, DecodeWorker& worker,
               std::shared_ptr<Clock> clock, PresenterCallbacks callbacks, AudioPlayer* audio);
     ~Presenter();  // raises kDoneAborted for an unfinished play, then joins
@@ -52,7 +52,7 @@ public:
     bool playing() const { return playing_.load(); }
     QImage currentPicture() const;
 
-private:
+  private:
     void run();
     void execute(const Command& command, unsigned long serial);
     void runSeek(const Command& command, unsigned long serial);

@@ -18,6 +18,12 @@ std::string scratch(const std::string& name) {
     return QDir(zelmor::test::scratchDir()).filePath(QString::fromStdString(name)).toStdString();
 }
 
+EngineOptions silentOptions() {
+    EngineOptions options;
+    options.audio = false;
+    return options;
+}
+
 struct RateCase {
     int num, den, milli;
 };
@@ -26,7 +32,7 @@ TEST(EngineOpen, ReportsLengthRateAndSize) {
     for (const RateCase c : {RateCase{30000, 1001, 29970}, RateCase{1, 2, 500},
                              RateCase{240, 1, 240000}, RateCase{25, 1, 25000}}) {
         const testvideo::Spec spec{96, 64, c.num, c.den, 7, testvideo::Codec::Mjpeg, 12, 0, false};
-        auto engine = createFfmpegEngine({.clock = nullptr, .audio = false});
+        auto engine = createFfmpegEngine(silentOptions());
         ASSERT_EQ(engine->open(fixture(spec)).code, kErrNone);
         EXPECT_EQ(engine->nominalRateMilli(), c.milli) << c.num << "/" << c.den;
         EXPECT_EQ(engine->length(), 7);
@@ -50,8 +56,7 @@ std::string damaged(const std::string& source, const std::string& name, long kee
 }
 
 TEST(EngineOpen, BadFilesGiveTheirCodeAtOnce) {
-    const std::string good =
-        fixture({160, 120, 25, 1, 40, testvideo::Codec::Mpeg4, 12, 2, false});
+    const std::string good = fixture({160, 120, 25, 1, 40, testvideo::Codec::Mpeg4, 12, 2, false});
     const std::string text = scratch("notes.avi");
     ASSERT_EQ(testvideo::writeTextFile(text, "just some text, not a video\n"), "");
     const std::string fifo = scratch("pipe.avi");
@@ -77,7 +82,7 @@ TEST(EngineOpen, BadFilesGiveTheirCodeAtOnce) {
         {damaged(good, "header_noise.avi", 64, 20000), kErrNotVideo},
     };
     for (const Case& c : cases) {
-        auto engine = createFfmpegEngine({.clock = nullptr, .audio = false});
+        auto engine = createFfmpegEngine(silentOptions());
         const auto start = std::chrono::steady_clock::now();
         const OpenResult r = engine->open(c.path);
         EXPECT_EQ(r.code, c.code) << c.path << ": " << r.message;
@@ -89,10 +94,9 @@ TEST(EngineOpen, BadFilesGiveTheirCodeAtOnce) {
 
 // A cut or noisy file either opens (then seeks and plays without crashing) or is refused.
 TEST(EngineOpen, DamagedFilesNeverCrash) {
-    const std::string good =
-        fixture({160, 120, 25, 1, 40, testvideo::Codec::Mpeg4, 12, 2, false});
-    const long size = static_cast<long>(std::ifstream(good, std::ios::binary | std::ios::ate)
-                                            .tellg());
+    const std::string good = fixture({160, 120, 25, 1, 40, testvideo::Codec::Mpeg4, 12, 2, false});
+    const long size =
+        static_cast<long>(std::ifstream(good, std::ios::binary | std::ios::ate).tellg());
     const std::string cut = scratch("cut.avi");
     ASSERT_EQ(testvideo::writeTruncatedCopy(good, cut, size / 2), "");
     for (const std::string& path : {cut, damaged(good, "body_noise.avi", size / 3, size / 2),

@@ -127,8 +127,8 @@ TEST(EnginePace, SpeedScalesTheFramePeriod) {
         const auto d = probe.deliveries();
         ASSERT_EQ(d.size(), 5u);
         for (std::size_t i = 1; i < d.size(); ++i) {
-            const double ms = std::chrono::duration<double, std::milli>(d[i].at - d[i - 1].at)
-                                  .count();
+            const double ms =
+                std::chrono::duration<double, std::milli>(d[i].at - d[i - 1].at).count();
             EXPECT_NEAR(ms, c.periodMs, 0.01) << "speed " << c.speed << " frame " << i;
         }
     }

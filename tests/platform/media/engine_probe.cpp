@@ -6,11 +6,9 @@ namespace {
 constexpr auto kBound = std::chrono::seconds(30);
 }
 
-EngineProbe::EngineProbe(std::shared_ptr<ManualClock> clock, std::size_t cacheBytes)
+EngineProbe::EngineProbe(EngineOptions options, std::shared_ptr<ManualClock> clock)
     : clock_(std::move(clock)) {
-    EngineOptions options;
     options.clock = clock_;
-    options.cacheBytes = cacheBytes;
     options.audio = false;
     engine_ = createFfmpegEngine(options);
     engine_->onPicture = [this](int index, QImage picture) {
@@ -29,6 +27,8 @@ EngineProbe::EngineProbe(std::shared_ptr<ManualClock> clock, std::size_t cacheBy
         cv_.notify_all();
     };
 }
+
+EngineProbe::~EngineProbe() { engine_.reset(); }
 
 std::vector<Delivery> EngineProbe::deliveries() const {
     std::lock_guard lock(mutex_);

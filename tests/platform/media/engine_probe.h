@@ -15,15 +15,18 @@
 namespace zelmor::media::test {
 
 struct Delivery {
-    int index = -1;    // the index the engine reported
-    int shown = -1;    // the index read back from the picture's pixels
+    int index = -1;         // the index the engine reported
+    int shown = -1;         // the index read back from the picture's pixels
     Clock::duration at{0};  // clock time of delivery
 };
 
 class EngineProbe {
-public:
-    explicit EngineProbe(std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>(),
-                         std::size_t cacheBytes = 64u << 20);
+  public:
+    // The engine runs on a manual clock, with a null sound sink unless options give one.
+    explicit EngineProbe(EngineOptions options = {},
+                         std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>());
+
+    ~EngineProbe();  // closes the engine before the records its callbacks write
 
     MediaEngine& engine() { return *engine_; }
     ManualClock& clock() { return *clock_; }
@@ -40,7 +43,7 @@ public:
     // The same until `count` pictures have been delivered in all.
     bool runUntilPictures(std::size_t count);
 
-private:
+  private:
     bool runUntil(const std::function<bool()>& done);
 
     std::shared_ptr<ManualClock> clock_;

@@ -21,7 +21,7 @@ TEST_P(EngineSeek, RandomSeeksShowTheFrameAskedFor) {
     const int last = spec.frames - 1;
 
     // GOP edges, both ends, the end-of-range position, then random targets.
-    std::vector<int> targets = {spec.gop, 0, last, spec.frames, spec.gop - 1, spec.gop + 1,
+    std::vector<int> targets = {spec.gop,         0, last, spec.frames, spec.gop - 1, spec.gop + 1,
                                 2 * spec.gop - 1, 1};
     std::mt19937 random(7);
     std::uniform_int_distribution<int> any(0, last);
