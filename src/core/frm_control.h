@@ -195,6 +195,10 @@ public:
     // ==== playlist: settings file format and commands (playlist/, settings) ==================
     void mnuSaveSettings_Click();
     void OpenSettings(const QString& path);
+    // OpenSettings, telling whether the whole file was read. Only such a file becomes the
+    // current settings file, so that "Save Settings" never overwrites a file that is not a
+    // settings file or whose tail was not loaded.
+    bool LoadSettings(const QString& path);
     void mnuOpenSettings_Click();
     void mnuSaveSettingsAs_Click();
     void mnuUseConstantSettings_Click();

@@ -11,21 +11,6 @@
 
 namespace zelmor {
 
-// ---- playlist: adding files ---------------------------------------------------------------
-void frmControl::mnuAddFiles_Click() {}
-void frmControl::parseFileList(const QString&) {}
-void frmControl::lstFiles_OLEDragOver(const QMimeData*, int&) {}
-void frmControl::lstFiles_OLEDragDrop(const QMimeData*) {}
-
-// ---- playlist: settings file format and commands ------------------------------------------
-void frmControl::mnuSaveSettings_Click() {}
-void frmControl::OpenSettings(const QString&) {}
-void frmControl::mnuOpenSettings_Click() {}
-void frmControl::mnuSaveSettingsAs_Click() {}
-void frmControl::mnuUseConstantSettings_Click() {}
-void frmControl::mnuUseConstantDisplay_Click() {}
-
-
 // ---- ui: status bar and keyboard commands -------------------------------------------------
 void frmControl::UpdateStatusBar() {}
 void frmControl::stbStatus_PanelClick(int16_t) {}

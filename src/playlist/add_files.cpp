@@ -1,0 +1,89 @@
+// Adding files to the list: the multiple-selection dialog and drops of local files.
+
+#include <QFileInfo>
+#include <QMimeData>
+#include <QUrl>
+
+#include "core/frm_control.h"
+#include "platform/toolkit/file_list.h"
+#include "playlist/format/file_names.h"
+#include "playlist/format/settings_format.h"
+#include "playlist/settings_panel.h"
+
+namespace zelmor {
+
+namespace {
+
+// Dropped data in the file-list form: a uri-list naming at least one local file.
+bool isFileList(const QMimeData* data) {
+    if (!data || !data->hasUrls()) return false;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile()) return true;
+    }
+    return false;
+}
+
+bool listFull(const toolkit::FileList& list) {
+    return list.ListCount() >= playlist::kMaxListEntries;
+}
+
+}  // namespace
+
+void frmControl::mnuAddFiles_Click() {
+    StopFile();
+    cdgOpen.title = QStringLiteral("Add AVI Files to List");
+    cdgOpen.filter = QStringLiteral("AVI File (*.avi)|*.avi");
+    cdgOpen.defaultExtension.clear();
+    cdgOpen.multiSelect = true;
+    cdgOpen.save = false;
+    const toolkit::FileDialogResult result = toolkit::fileDialogs().show(cdgOpen);
+    if (result.cancelled) return;
+    for (const QString& text : playlist::fileListTexts(result.files)) {
+        if (!text.isEmpty()) parseFileList(text);
+    }
+}
+
+// Adds the files of a dialog result text in its order, stopping at a full list.
+void frmControl::parseFileList(const QString& result) {
+    for (const QString& path : playlist::splitFileList(result)) {
+        if (listFull(*lstFiles)) {
+            playlist::reportError(playlist::listFullText(path));
+            return;
+        }
+        AddFileToList(path);
+    }
+}
+
+void frmControl::lstFiles_OLEDragOver(const QMimeData* Data, int& Effect) {
+    if (!isFileList(Data)) Effect = 0;
+}
+
+void frmControl::lstFiles_OLEDragDrop(const QMimeData* Data) {
+    if (!isFileList(Data)) return;
+    bool refused = false;
+    for (const QUrl& url : Data->urls()) {
+        const QString path = url.toLocalFile();
+        const bool isFile = url.isLocalFile() && !QFileInfo(path).isDir();
+        if (isFile && playlist::hasAviExtension(path)) {
+            if (listFull(*lstFiles)) {
+                playlist::reportError(playlist::listFullText(path) +
+                                      QStringLiteral(" The rest of the drop was not added."));
+                break;
+            }
+            AddFileToList(path);
+        } else if (isFile && playlist::hasSettingsExtension(path)) {
+            OpenSettings(path);
+        } else {
+            refused = true;
+        }
+    }
+    if (refused) {
+        toolkit::messages().msgBox(
+            QStringLiteral("Some files not added because they did not have an AVI or Zelmor "
+                           "extension"),
+            int{toolkit::kOkOnly} | toolkit::kInformation,
+            QStringLiteral("Thought you might want to know!"));
+    }
+}
+
+}  // namespace zelmor

@@ -1,0 +1,108 @@
+// The settings-file writer of the control panel: a snapshot of the panel, the list and the
+// displays, written through the format module and saved without harming the old file.
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QSlider>
+
+#include "core/frm_control.h"
+#include "core/version.h"
+#include "platform/toolkit/file_list.h"
+#include "platform/toolkit/twips.h"
+#include "playlist/format/settings_file.h"
+#include "playlist/format/settings_format.h"
+#include "playlist/settings_panel.h"
+
+namespace zelmor {
+
+namespace {
+
+playlist::SettingsRecord toFormat(const FileSettings& r) {
+    return {r.FrameRate, r.StepSize, r.SeekMode,   r.InFrame,     r.OutFrame,
+            r.Sound,     r.Volume,   r.VideoWidth, r.VideoHeight, r.AspectRatio};
+}
+
+// Position of a window in the normal state: the window passes through the normal state while
+// it is measured and gets its state back; `state` is the state put back.
+void normalPosition(QWidget* window, double& top, double& left, int& state,
+                    const std::function<void()>& measureMore = {}) {
+    toolkit::FormGeometry g(window);
+    const int noted = g.WindowState();
+    if (noted != toolkit::kNormal) g.setWindowState(toolkit::kNormal);
+    top = g.Top();
+    left = g.Left();
+    if (measureMore) measureMore();
+    if (noted != toolkit::kNormal) g.setWindowState(noted);
+    state = g.WindowState();
+}
+
+QString unstoredText(const QStringList& paths) {
+    constexpr int kShown = 10;
+    QString text = QStringLiteral(
+        "These entries were not saved, because a settings file cannot hold a path with a "
+        "comma or a line break:\n");
+    for (int i = 0; i < paths.size() && i < kShown; ++i) text += u'\n' + paths[i];
+    if (paths.size() > kShown)
+        text += QStringLiteral("\n... and %1 more").arg(paths.size() - kShown);
+    return text;
+}
+
+}  // namespace
+
+void frmControl::mnuSaveSettings_Click() {
+    if (cdgSettings.fileName.isEmpty()) {
+        mnuSaveSettingsAs_Click();
+        return;
+    }
+    playlist::SettingsSnapshot s;
+    for (int i = 0; i < lstFiles->ListCount(); ++i) {
+        const FileSettings* record = state.record(lstFiles->ItemData(i));
+        s.entries.push_back({lstFiles->List(i), toFormat(record ? *record : FileSettings{}),
+                             lstFiles->Selected(i)});
+    }
+    s.sequence = mnuSequenceFiles->isChecked();
+    s.loop = mnuLoopFiles->isChecked();
+    s.fullScreen = mnuFullScreen->isChecked();
+    s.constantSettings = mnuUseConstantSettings->isChecked();
+    s.constantDisplay = mnuUseConstantDisplay->isChecked();
+    normalPosition(this, s.controlTop, s.controlLeft, s.controlState,
+                   [&] { s.controlHeight = PanelHeight(); });
+    s.controlVisible = isVisible();
+    normalPosition(LoadDisplay(), s.displayTop, s.displayLeft, s.displayState);
+    s.fps = txtFrameRate->text();
+    s.step = txtStepRate->text();
+    s.seek = mnuSeekPlay->isChecked();
+    s.sound = chkSound->checkState() != Qt::Unchecked;
+    s.volume = sldVolume->value();
+    QWidget* active = state.ActiveDisplay ? state.ActiveDisplay.data() : LoadDisplay();
+    const toolkit::FormGeometry display(active);
+    s.winWidth = display.ScaleWidth();
+    s.winHeight = display.ScaleHeight();
+    s.aspectRatio = mnuConstantAspectRatio->isChecked();
+
+    const playlist::WriteResult written = playlist::writeSettings(s);
+    const QString error = playlist::saveSettingsFile(cdgSettings.fileName, written.bytes);
+    if (!error.isEmpty()) {
+        playlist::reportError(error);
+        return;
+    }
+    if (!written.unstored.isEmpty()) playlist::reportError(unstoredText(written.unstored));
+}
+
+}  // namespace zelmor
+
+namespace zelmor::playlist {
+
+void reportError(const QString& text) {
+    toolkit::messages().msgBox(text, int{toolkit::kOkOnly} | toolkit::kExclamation,
+                               QString::fromLatin1(kAppTitle));
+}
+
+QString listFullText(const QString& path) {
+    return QStringLiteral("The list is full: it holds at most %1 files, so %2 was not added.")
+        .arg(kMaxListEntries)
+        .arg(path);
+}
+
+}  // namespace zelmor::playlist
