@@ -1,0 +1,121 @@
+// Adding files: the multiple-selection dialog and drops on the list.
+#include <QDir>
+#include <QFile>
+#include <QMimeData>
+#include <QUrl>
+
+#include "platform/toolkit/file_list.h"
+#include "player_fixture.h"
+#include "test_env.h"
+
+namespace zelmor::test {
+namespace {
+
+class AddFilesTest : public PlayerTest {
+  protected:
+    void TearDown() override {
+        EXPECT_TRUE(messages.allAnswered());
+        PlayerTest::TearDown();
+    }
+    QStringList entries() const {
+        QStringList out;
+        for (int i = 0; i < panel->lstFiles->ListCount(); ++i) out << panel->lstFiles->List(i);
+        return out;
+    }
+    static std::unique_ptr<QMimeData> files(const QStringList& paths) {
+        auto data = std::make_unique<QMimeData>();
+        QList<QUrl> urls;
+        for (const QString& p : paths) urls << QUrl::fromLocalFile(p);
+        data->setUrls(urls);
+        return data;
+    }
+    bool anySelected() const {
+        for (int i = 0; i < panel->lstFiles->ListCount(); ++i) {
+            if (panel->lstFiles->Selected(i)) return true;
+        }
+        return false;
+    }
+    void expectRefusalNotice() {
+        ASSERT_EQ(messages.prompts().size(), 1u);
+        EXPECT_EQ(messages.prompts()[0].text,
+                  "Some files not added because they did not have an AVI or Zelmor extension");
+        EXPECT_EQ(messages.prompts()[0].title, "Thought you might want to know!");
+        EXPECT_EQ(messages.prompts()[0].flags, toolkit::kOkOnly | toolkit::kInformation);
+    }
+
+    ScriptedFileDialogs dialogs;
+};
+
+TEST_F(AddFilesTest, DialogAddsTheChosenFilesInOrderUnselected) {
+    dialogs.answerFiles({"/v/c.avi", "/v/a.avi", "/v/b c.avi"});
+    panel->mnuAddFiles_Click();
+    EXPECT_EQ(entries(), QStringList({"/v/c.avi", "/v/a.avi", "/v/b c.avi"}));
+    EXPECT_FALSE(anySelected());
+    const toolkit::FileDialogRequest& r = dialogs.requests().back();
+    EXPECT_EQ(r.title, "Add AVI Files to List");
+    EXPECT_EQ(r.filter, "AVI File (*.avi)|*.avi");
+    EXPECT_TRUE(r.multiSelect);
+    EXPECT_FALSE(r.save);
+
+    dialogs.answerFiles({"/w/one.avi"});
+    panel->mnuAddFiles_Click();
+    dialogs.answerCancel();
+    panel->mnuAddFiles_Click();
+    EXPECT_EQ(entries().mid(3), QStringList({"/w/one.avi"}));
+}
+
+TEST_F(AddFilesTest, ResultTextForms) {
+    const std::pair<QString, QStringList> cases[] = {
+        {"/v/one.avi", {"/v/one.avi"}},
+        {QString("/v%1a.avi%1b.avi").arg(QChar(0)), {"/v/a.avi", "/v/b.avi"}},
+        {QString("/%1r.avi").arg(QChar(0)), {"/r.avi"}},
+    };
+    for (const auto& [text, paths] : cases) {
+        const int before = panel->lstFiles->ListCount();
+        panel->parseFileList(text);
+        EXPECT_EQ(entries().mid(before), paths);
+    }
+}
+
+TEST_F(AddFilesTest, MixedDropAddsVideosAndShowsOneNotice) {
+    messages.answer(toolkit::kOk);
+    panel->lstFiles_OLEDragDrop(files({"/v/a.avi", "/v/notes.txt", "/v/b.AVI", "/v/a.avi"}).get());
+    EXPECT_EQ(entries(), QStringList({"/v/a.avi", "/v/b.AVI", "/v/a.avi"}));
+    EXPECT_NE(panel->lstFiles->ItemData(0), panel->lstFiles->ItemData(2));
+    EXPECT_FALSE(anySelected());
+    expectRefusalNotice();
+}
+
+TEST_F(AddFilesTest, DroppedFolderIsRefused) {
+    messages.answer(toolkit::kOk);
+    panel->lstFiles_OLEDragDrop(files({scratchDir()}).get());
+    EXPECT_EQ(panel->lstFiles->ListCount(), 0);
+    expectRefusalNotice();
+}
+
+TEST_F(AddFilesTest, TextIsNotAcceptedAsFiles) {
+    QMimeData text;
+    text.setText("/v/a.avi");
+    int effect = 1;
+    panel->lstFiles_OLEDragOver(&text, effect);
+    EXPECT_EQ(effect, 0);
+    panel->lstFiles_OLEDragDrop(&text);
+    EXPECT_EQ(panel->lstFiles->ListCount(), 0);
+
+    effect = 1;
+    panel->lstFiles_OLEDragOver(files({"/v/a.avi"}).get(), effect);
+    EXPECT_EQ(effect, 1);
+}
+
+TEST_F(AddFilesTest, DropIntoAFullListStopsWithOneMessage) {
+    for (int i = 0; i < 32766; ++i) panel->AddFileToList("/v/f.avi");
+    messages.answer(toolkit::kOk);
+    panel->lstFiles_OLEDragDrop(files({"/v/last.avi", "/v/over.avi", "/v/more.avi"}).get());
+    EXPECT_EQ(panel->lstFiles->ListCount(), 32767);
+    EXPECT_EQ(panel->lstFiles->List(32766), "/v/last.avi");
+    ASSERT_EQ(messages.prompts().size(), 1u);
+    EXPECT_TRUE(messages.prompts()[0].text.contains("/v/over.avi"));
+}
+
+}  // namespace
+}  // namespace zelmor::test

@@ -1,0 +1,141 @@
+// The settings commands: the dialog, the Save As name rules, the current settings file and
+// the two constant modes.
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QUrl>
+
+#include "platform/toolkit/file_list.h"
+#include "player_fixture.h"
+#include "test_env.h"
+
+namespace zelmor::test {
+namespace {
+
+class SettingsCommandsTest : public PlayerTest {
+  protected:
+    void SetUp() override {
+        PlayerTest::SetUp();
+        dir = scratchDir() + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        QDir(dir).removeRecursively();
+        QDir().mkpath(dir);
+    }
+    void TearDown() override {
+        EXPECT_TRUE(messages.allAnswered());
+        PlayerTest::TearDown();
+    }
+    QString write(const QString& name, const QByteArray& bytes) {
+        QFile f(dir + "/" + name);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        return f.fileName();
+    }
+    static QByteArray contents(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    ScriptedFileDialogs dialogs;
+    QString dir;
+};
+
+TEST_F(SettingsCommandsTest, SaveAsAppliesTheNameRules) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"movie.avi", "movie.Zelmor"},
+        {"movie2.AVI", "movie2.Zelmor"},
+        {"notes.txt", "notes.txt.Zelmor"},
+        {"clip.ZELMOR", "clip.ZELMOR"},
+    };
+    for (const auto& [chosen, written] : cases) {
+        dialogs.answerFiles({dir + "/" + chosen});
+        panel->mnuSaveSettingsAs_Click();
+        EXPECT_EQ(panel->cdgSettings.fileName, dir + "/" + written);
+        EXPECT_TRUE(contents(dir + "/" + written).startsWith("[FILES]\r\n")) << written;
+    }
+    EXPECT_FALSE(QFile::exists(dir + "/movie.avi"));
+    const toolkit::FileDialogRequest& r = dialogs.requests().back();
+    EXPECT_EQ(r.title, "Save an Zelmor Settings File");
+    EXPECT_EQ(r.filter, "Zelmor Files (*.Zelmor)|*.Zelmor");
+    EXPECT_EQ(r.defaultExtension, "Zelmor");
+    EXPECT_TRUE(r.save);
+}
+
+TEST_F(SettingsCommandsTest, SaveWithoutANameAsksAndCancelIsSilent) {
+    dialogs.answerCancel();
+    panel->mnuSaveSettings_Click();
+    ASSERT_EQ(dialogs.requests().size(), 1u);
+    EXPECT_TRUE(dialogs.requests()[0].save);
+    EXPECT_TRUE(panel->cdgSettings.fileName.isEmpty());
+    EXPECT_TRUE(QDir(dir).isEmpty());
+    EXPECT_TRUE(messages.prompts().empty());
+}
+
+TEST_F(SettingsCommandsTest, OpenedFileIsSavedBackWithoutAsking) {
+    const QString path = write("list.Zelmor", "[FILES]\r\n/v/a.avi,NONE\r\n");
+    dialogs.answerFiles({path});
+    panel->mnuOpenSettings_Click();
+    const toolkit::FileDialogRequest& r = dialogs.requests().back();
+    EXPECT_EQ(r.title, "Open an Zelmor Settings File");
+    EXPECT_EQ(r.filter, "Zelmor Files (*.Zelmor)|*.Zelmor");
+    EXPECT_FALSE(r.save);
+    EXPECT_EQ(panel->cdgSettings.fileName, path);
+
+    panel->AddFileToList("/v/b.avi");
+    panel->mnuSaveSettings_Click();  // no dialog answer queued: a dialog would fail the test
+    EXPECT_TRUE(
+        contents(path).startsWith("[FILES]\r\n/v/a.avi,NONE,0,False,0,0,True,500,0,0,"
+                                  "True,False\r\n/v/b.avi,"));
+}
+
+// A file that did not load does not become the current settings file, so "Save Settings"
+// cannot overwrite something that is not a settings file.
+TEST_F(SettingsCommandsTest, FileThatDidNotLoadIsNotAdopted) {
+    const QString keep = write("keep.Zelmor", "[FILES]\r\n");
+    panel->cdgSettings.fileName = keep;
+    const QString notes = write("notes.Zelmor", "my notes\r\n");
+    dialogs.answerFiles({notes});
+    messages.answer(toolkit::kOk);
+    panel->mnuOpenSettings_Click();
+    EXPECT_EQ(panel->cdgSettings.fileName, keep);
+    EXPECT_EQ(contents(notes), "my notes\r\n");
+}
+
+TEST_F(SettingsCommandsTest, DroppedSettingsFileIsNotTheCurrentOne) {
+    const QString path = write("dropped.ZELMOR", "[FILES]\r\n/v/a.avi,NONE\r\n");
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    panel->lstFiles_OLEDragDrop(&data);
+    EXPECT_EQ(panel->lstFiles->ListCount(), 1);
+    EXPECT_TRUE(panel->cdgSettings.fileName.isEmpty());
+}
+
+TEST_F(SettingsCommandsTest, ConstantModeWithNoFileOpenOnlyFlipsTheMark) {
+    for (QAction* mode : {panel->mnuUseConstantSettings, panel->mnuUseConstantDisplay}) {
+        const bool before = mode->isChecked();
+        if (mode == panel->mnuUseConstantSettings)
+            panel->mnuUseConstantSettings_Click();
+        else
+            panel->mnuUseConstantDisplay_Click();
+        EXPECT_NE(mode->isChecked(), before);
+    }
+    EXPECT_TRUE(log().isEmpty()) << log().join('\n').toStdString();
+}
+
+TEST_F(SettingsCommandsTest, ConstantSettingsReopensTheFileAndKeepsTheControls) {
+    add({video(30)});
+    panel->state.FileSettingsTable[0].setFrameRate("5");
+    select(0);
+    ASSERT_EQ(panel->state.CurrentIndex, 0);
+    EXPECT_EQ(panel->txtFrameRate->text(), "5");
+    panel->txtFrameRate->setText("10");
+    clearLog();
+    panel->mnuUseConstantSettings_Click();
+    EXPECT_TRUE(panel->mnuUseConstantSettings->isChecked());
+    EXPECT_EQ(logCount("open "), 1) << log().join('\n').toStdString();
+    EXPECT_EQ(panel->txtFrameRate->text(), "10");
+}
+
+}  // namespace
+}  // namespace zelmor::test

@@ -1,0 +1,307 @@
+// Settings files through the control panel on the real device: what the writer stores from
+// the panel's state, what the reader restores, and its messages.
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QSlider>
+
+#include "platform/toolkit/file_list.h"
+#include "platform/toolkit/twips.h"
+#include "player_fixture.h"
+#include "test_env.h"
+
+namespace zelmor::test {
+namespace {
+
+using toolkit::FormGeometry;
+
+QByteArray crlf(const char* lines) { return QByteArray(lines).replace("\n", "\r\n"); }
+
+const char* const kExample =
+    "[FILES]\n"
+    "C:\\Videos\\first.avi,NONE,0,False,0,0,True,500,0,0,True,True\n"
+    "C:\\Videos\\second clip.avi,15,2,True,10,250,False,300,3675,2280,False,False\n"
+    "\n"
+    "[SETTINGS]\n"
+    "Sequence=True\n"
+    "Loop=True\n"
+    "FullScreen=False\n"
+    "ConstantSettings=False\n"
+    "ConstantDisplay=False\n"
+    "ControlTop=675\n"
+    "ControlLeft=135\n"
+    "ControlHeight=3030\n"
+    "ControlState=0\n"
+    "ControlVisible=True\n"
+    "DisplayTop=4170\n"
+    "DisplayLeft=180\n"
+    "DisplayState=0\n";
+
+FileSettings secondRecord() {
+    FileSettings r;
+    r.setFrameRate("15");
+    r.StepSize = 2, r.SeekMode = true, r.InFrame = 10, r.OutFrame = 250, r.Sound = false;
+    r.Volume = 300, r.VideoWidth = 3675, r.VideoHeight = 2280, r.AspectRatio = false;
+    return r;
+}
+
+bool sameRecord(const FileSettings& a, const FileSettings& b) {
+    return a.FrameRate == b.FrameRate && a.StepSize == b.StepSize && a.SeekMode == b.SeekMode &&
+           a.InFrame == b.InFrame && a.OutFrame == b.OutFrame && a.Sound == b.Sound &&
+           a.Volume == b.Volume && a.VideoWidth == b.VideoWidth && a.VideoHeight == b.VideoHeight &&
+           a.AspectRatio == b.AspectRatio;
+}
+
+class SettingsPanelTest : public PlayerTest {
+  protected:
+    void SetUp() override {
+        PlayerTest::SetUp();
+        dir = scratchDir() + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        QDir(dir).removeRecursively();
+        QDir().mkpath(dir);
+    }
+    void TearDown() override {
+        EXPECT_TRUE(messages.allAnswered());
+        PlayerTest::TearDown();
+    }
+
+    QString file(const QString& name, const QByteArray& bytes) {
+        const QString path = dir + "/" + name;
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        return path;
+    }
+    static QByteArray contents(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    FileSettings& recordAt(int position) {
+        return *panel->state.record(panel->lstFiles->ItemData(position));
+    }
+    QStringList entries() const {
+        QStringList out;
+        for (int i = 0; i < panel->lstFiles->ListCount(); ++i) out << panel->lstFiles->List(i);
+        return out;
+    }
+    void emptyList() {
+        messages.answer(toolkit::kYes);
+        panel->cmdRemoveAll_Click();
+    }
+    // The panel in the state of the worked example. The first entry's file does not exist, so
+    // selecting it reports the failed open and leaves its record as it was.
+    void putIntoExampleState() {
+        messages.autoOk = true;
+        add({"C:\\Videos\\first.avi", "C:\\Videos\\second clip.avi"});
+        select(0);
+        recordAt(0) = FileSettings{};
+        recordAt(1) = secondRecord();
+        panel->mnuSequenceFiles->setChecked(true);
+        panel->mnuLoopFiles->setChecked(true);
+        FormGeometry(panel.get()).setTop(675);
+        FormGeometry(panel.get()).setLeft(135);
+        panel->setPanelHeight(3030);
+        FormGeometry(panel->LoadDisplay()).setTop(4170);
+        FormGeometry(panel->LoadDisplay()).setLeft(180);
+        messages.clear();
+    }
+    QString save(const QString& name) {
+        panel->cdgSettings.fileName = dir + "/" + name;
+        panel->mnuSaveSettings_Click();
+        return panel->cdgSettings.fileName;
+    }
+    void expectOnlyError(const QString& text) {
+        ASSERT_EQ(messages.prompts().size(), 1u);
+        EXPECT_EQ(messages.prompts()[0].text, text);
+        EXPECT_EQ(messages.prompts()[0].flags, toolkit::kOkOnly | toolkit::kExclamation);
+        EXPECT_EQ(messages.prompts()[0].title, "Zelmor");
+    }
+
+    QString dir;
+};
+
+TEST_F(SettingsPanelTest, WorkedExampleIsWrittenByteForByteAndReadBack) {
+    putIntoExampleState();
+    const QString path = save("example.Zelmor");
+    EXPECT_EQ(contents(path), crlf(kExample));
+
+    emptyList();
+    panel->mnuSequenceFiles->setChecked(false);
+    panel->mnuLoopFiles->setChecked(true);
+    panel->mnuFullScreen->setChecked(true);
+    FormGeometry(panel.get()).setTop(1500);
+    FormGeometry(panel->LoadDisplay()).setLeft(3000);
+    panel->setPanelHeight(4000);
+    panel->OpenSettings(path);
+
+    EXPECT_EQ(entries(), QStringList({"C:\\Videos\\first.avi", "C:\\Videos\\second clip.avi"}));
+    EXPECT_TRUE(sameRecord(recordAt(0), FileSettings{}));
+    EXPECT_TRUE(sameRecord(recordAt(1), secondRecord()));
+    EXPECT_TRUE(panel->lstFiles->Selected(0));
+    EXPECT_FALSE(panel->lstFiles->Selected(1));
+    EXPECT_TRUE(panel->mnuSequenceFiles->isChecked());
+    EXPECT_TRUE(panel->mnuLoopFiles->isChecked());
+    EXPECT_FALSE(panel->mnuFullScreen->isChecked());
+    EXPECT_EQ(FormGeometry(panel.get()).Top(), 675);
+    EXPECT_EQ(FormGeometry(panel.get()).Left(), 135);
+    EXPECT_EQ(panel->PanelHeight(), 3030);
+    EXPECT_EQ(FormGeometry(panel->LoadDisplay()).Top(), 4170);
+    EXPECT_EQ(FormGeometry(panel->LoadDisplay()).Left(), 180);
+    EXPECT_EQ(contents(save("again.Zelmor")), crlf(kExample));  // nothing drifted
+}
+
+TEST_F(SettingsPanelTest, ConstantModesStoreTheSharedControlsAndTheDisplaySize) {
+    putIntoExampleState();
+    panel->mnuUseConstantSettings->setChecked(true);
+    panel->mnuUseConstantDisplay->setChecked(true);
+    panel->txtFrameRate->setText("-15");
+    panel->txtStepRate->setText("1");
+    panel->chkSound->setChecked(true);
+    panel->sldVolume->setValue(500);
+    panel->mnuConstantAspectRatio->setChecked(true);
+    FormGeometry display(panel->LoadDisplay());
+    display.setSize(display.Width() - display.ScaleWidth() + 3540,
+                    display.Height() - display.ScaleHeight() + 1770);
+    const QByteArray bytes = contents(save("constant.Zelmor"));
+    EXPECT_TRUE(
+        bytes.endsWith("DisplayState=0\r\nFPS=-15\r\nStep=1\r\nSeek=False\r\nSound=True\r\n"
+                       "Volume=500\r\nWinWidth=3540\r\nWinHeight=1770\r\n"
+                       "AspectRatio=True\r\n"))
+        << bytes.toStdString();
+
+    // Read back: the display's client area takes the stored size, its frame stays.
+    display.setSize(display.Width() - display.ScaleWidth() + 2400,
+                    display.Height() - display.ScaleHeight() + 1200);
+    panel->sldVolume->setValue(100);
+    panel->OpenSettings(dir + "/constant.Zelmor");
+    EXPECT_EQ(display.ScaleWidth(), 3540);
+    EXPECT_EQ(display.ScaleHeight(), 1770);
+    EXPECT_EQ(panel->sldVolume->value(), 500);
+
+    panel->mnuFullScreen->setChecked(true);
+    EXPECT_FALSE(contents(save("full.Zelmor")).contains("WinWidth"));
+}
+
+TEST_F(SettingsPanelTest, EmptyListStoresTheSharedControls) {
+    panel->txtFrameRate->setText("10");
+    const QByteArray bytes = contents(save("empty.Zelmor"));
+    EXPECT_TRUE(bytes.startsWith("[FILES]\r\n\r\n[SETTINGS]\r\n"));
+    EXPECT_TRUE(bytes.contains("\r\nDisplayState=0\r\nFPS=10\r\n"));
+    EXPECT_FALSE(bytes.contains("WinWidth"));
+}
+
+TEST_F(SettingsPanelTest, LowerCaseHeaderIsRejectedWithNothingChanged) {
+    add({"/v/kept.avi"});
+    const QString path =
+        file("lower.Zelmor", crlf("[files]\n/v/a.avi,NONE\n\n[SETTINGS]\nLoop=True\n"));
+    panel->OpenSettings(path);
+    expectOnlyError(path + " is not a proper Zelmor Settings file");
+    EXPECT_EQ(entries(), QStringList({"/v/kept.avi"}));
+    EXPECT_FALSE(panel->mnuLoopFiles->isChecked());
+}
+
+TEST_F(SettingsPanelTest, LoadIsAdditiveAndAppliesKeysThroughTheControls) {
+    add({"/v/old.avi"});
+    recordAt(0).StepSize = 9;
+    const QString path =
+        file("keys.Zelmor", crlf("[FILES]\n/v/new.avi,12.5,3,True,0,0,True,500,0,0,True,False\n"
+                                 "no comma\n\n[SETTINGS]\nColour=red\nno equals\n\n"
+                                 "Sound=False\nVolume=250\nSeek=True\n"));
+    panel->chkSound->setChecked(true);
+    panel->OpenSettings(path);
+    EXPECT_EQ(entries(), QStringList({"/v/old.avi", "/v/new.avi"}));
+    EXPECT_EQ(recordAt(0).StepSize, 9);
+    EXPECT_EQ(recordAt(1).FrameRate, "12.5");
+    EXPECT_EQ(recordAt(1).StepSize, 3);
+    EXPECT_FALSE(panel->chkSound->isChecked());
+    EXPECT_EQ(panel->sldVolume->value(), 250);
+    EXPECT_TRUE(panel->mnuSeekPlay->isChecked());
+    EXPECT_TRUE(messages.prompts().empty());
+
+    panel->OpenSettings(file("sound.Zelmor", crlf("[FILES]\n\n[SETTINGS]\nSound=True\n")));
+    EXPECT_TRUE(panel->chkSound->isChecked());
+}
+
+TEST_F(SettingsPanelTest, NonBooleanFieldStopsTheLoadKeepingWhatWasRead) {
+    const QString path =
+        file("bad.Zelmor", crlf("[FILES]\n/v/a.avi,NONE,4,False,0,0,True,500,0,0,True,False\n"
+                                "/v/b.avi,NONE,5,yes,0,0,True,500,0,0,True,False\n"
+                                "/v/c.avi,NONE\n\n[SETTINGS]\nLoop=True\n"));
+    panel->OpenSettings(path);
+    EXPECT_EQ(entries(), QStringList({"/v/a.avi", "/v/b.avi"}));
+    EXPECT_EQ(recordAt(0).StepSize, 4);
+    EXPECT_EQ(recordAt(1).StepSize, 5);
+    EXPECT_FALSE(panel->mnuLoopFiles->isChecked());
+    expectOnlyError(path + ", line 3: \"yes\" is not True or False");
+}
+
+TEST_F(SettingsPanelTest, HostileFilesReportAndKeepWhatWasLoaded) {
+    add({"/v/kept.avi"});
+    QByteArray binary = crlf("[FILES]\n/v/a.avi,NONE\n");
+    binary += QByteArray("\0\x01\x02,\xff\xfe", 6) + "\r\n";
+    const QString paths[] = {
+        file("binary.Zelmor", binary),
+        file("long.Zelmor", "[FILES]\r\n" + QByteArray(200000, 'x') + "\r\n"),
+        file("range.Zelmor", crlf("[FILES]\n\n[SETTINGS]\nControlTop=1e30\n")),
+        file("state.Zelmor", crlf("[FILES]\n\n[SETTINGS]\nControlState=7\n")),
+        dir + "/missing.Zelmor",
+        dir,
+    };
+    for (const QString& p : paths) {
+        messages.clear();
+        messages.answer(toolkit::kOk);
+        panel->OpenSettings(p);
+        ASSERT_EQ(messages.prompts().size(), 1u) << p.toStdString();
+        EXPECT_EQ(messages.prompts()[0].flags, toolkit::kOkOnly | toolkit::kExclamation);
+    }
+    EXPECT_EQ(entries(), QStringList({"/v/kept.avi", "/v/a.avi"}));
+    EXPECT_EQ(FormGeometry(panel.get()).WindowState(), toolkit::kNormal);
+}
+
+TEST_F(SettingsPanelTest, FullListStopsTheLoadAtTheLimit) {
+    for (int i = 0; i < 32765; ++i) panel->AddFileToList("/v/f.avi");
+    const QString path =
+        file("three.Zelmor", crlf("[FILES]\n/v/1.avi,NONE,7\n/v/2.avi,NONE,8\n/v/3.avi,NONE,9\n"));
+    messages.answer(toolkit::kOk);
+    panel->OpenSettings(path);
+    EXPECT_EQ(panel->lstFiles->ListCount(), 32767);
+    EXPECT_EQ(panel->lstFiles->List(32766), "/v/2.avi");
+    EXPECT_EQ(recordAt(32766).StepSize, 8);
+    ASSERT_EQ(messages.prompts().size(), 1u);
+    EXPECT_TRUE(messages.prompts()[0].text.contains("32767"))
+        << messages.prompts()[0].text.toStdString();
+}
+
+TEST_F(SettingsPanelTest, PathsTheFormatCannotCarryAreNamedAndLeftOut) {
+    add({"/v/a,b.avi", "/v/fine.avi"});
+    messages.answer(toolkit::kOk);
+    const QString path = save("commas.Zelmor");
+    ASSERT_EQ(messages.prompts().size(), 1u);
+    EXPECT_TRUE(messages.prompts()[0].text.contains("/v/a,b.avi"));
+    const QByteArray bytes = contents(path);
+    EXPECT_TRUE(bytes.startsWith("[FILES]\r\n/v/fine.avi,NONE,"));
+    EXPECT_FALSE(bytes.contains("a,b"));
+}
+
+// The target cannot be written: its folder is missing, is a plain file, or the target is a
+// folder. The old file, if any, stays; the error is reported.
+TEST_F(SettingsPanelTest, FailedSaveReportsAndKeepsTheOldFile) {
+    const QString old = file("old.Zelmor", "old\r\n");
+    file("plain", "plain");
+    QDir().mkpath(dir + "/folder.Zelmor");
+    for (const QString name : {"missing/x.Zelmor", "plain/x.Zelmor", "folder.Zelmor"}) {
+        messages.clear();
+        messages.answer(toolkit::kOk);
+        save(name);
+        ASSERT_EQ(messages.prompts().size(), 1u);
+        EXPECT_TRUE(messages.prompts()[0].text.contains(dir + "/" + name));
+        EXPECT_EQ(messages.prompts()[0].flags, toolkit::kOkOnly | toolkit::kExclamation);
+    }
+    EXPECT_EQ(contents(old), "old\r\n");
+    EXPECT_TRUE(QFileInfo(dir + "/folder.Zelmor").isDir());
+}
+
+}  // namespace
+}  // namespace zelmor::test
