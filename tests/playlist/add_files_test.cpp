@@ -40,7 +40,7 @@ class AddFilesTest : public PlayerTest {
         EXPECT_EQ(messages.prompts()[0].text,
                   "Some files not added because they did not have an AVI or Zelmor extension");
         EXPECT_EQ(messages.prompts()[0].title, "Thought you might want to know!");
-        EXPECT_EQ(messages.prompts()[0].flags, toolkit::kOkOnly | toolkit::kInformation);
+        EXPECT_EQ(messages.prompts()[0].flags, int{toolkit::kOkOnly} | toolkit::kInformation);
     }
 
     ScriptedFileDialogs dialogs;

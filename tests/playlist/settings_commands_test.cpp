@@ -133,7 +133,7 @@ TEST_F(SettingsCommandsTest, ConstantSettingsReopensTheFileAndKeepsTheControls) 
     clearLog();
     panel->mnuUseConstantSettings_Click();
     EXPECT_TRUE(panel->mnuUseConstantSettings->isChecked());
-    EXPECT_EQ(logCount("open "), 1) << log().join('\n').toStdString();
+    EXPECT_EQ(logCount("open"), 1) << log().join('\n').toStdString();
     EXPECT_EQ(panel->txtFrameRate->text(), "10");
 }
 

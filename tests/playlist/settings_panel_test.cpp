@@ -115,7 +115,7 @@ class SettingsPanelTest : public PlayerTest {
     void expectOnlyError(const QString& text) {
         ASSERT_EQ(messages.prompts().size(), 1u);
         EXPECT_EQ(messages.prompts()[0].text, text);
-        EXPECT_EQ(messages.prompts()[0].flags, toolkit::kOkOnly | toolkit::kExclamation);
+        EXPECT_EQ(messages.prompts()[0].flags, int{toolkit::kOkOnly} | toolkit::kExclamation);
         EXPECT_EQ(messages.prompts()[0].title, "Zelmor");
     }
 
@@ -129,15 +129,13 @@ TEST_F(SettingsPanelTest, WorkedExampleIsWrittenByteForByteAndReadBack) {
 
     emptyList();
     panel->mnuSequenceFiles->setChecked(false);
-    panel->mnuLoopFiles->setChecked(true);
     panel->mnuFullScreen->setChecked(true);
     FormGeometry(panel.get()).setTop(1500);
     FormGeometry(panel->LoadDisplay()).setLeft(3000);
     panel->setPanelHeight(4000);
-    panel->OpenSettings(path);
+    panel->OpenSettings(path);  // the selected first entry fails to open (no such file)
 
     EXPECT_EQ(entries(), QStringList({"C:\\Videos\\first.avi", "C:\\Videos\\second clip.avi"}));
-    EXPECT_TRUE(sameRecord(recordAt(0), FileSettings{}));
     EXPECT_TRUE(sameRecord(recordAt(1), secondRecord()));
     EXPECT_TRUE(panel->lstFiles->Selected(0));
     EXPECT_FALSE(panel->lstFiles->Selected(1));
@@ -149,7 +147,33 @@ TEST_F(SettingsPanelTest, WorkedExampleIsWrittenByteForByteAndReadBack) {
     EXPECT_EQ(panel->PanelHeight(), 3030);
     EXPECT_EQ(FormGeometry(panel->LoadDisplay()).Top(), 4170);
     EXPECT_EQ(FormGeometry(panel->LoadDisplay()).Left(), 180);
-    EXPECT_EQ(contents(save("again.Zelmor")), crlf(kExample));  // nothing drifted
+}
+
+// With real videos the selected entry opens on loading; its record, as opening left it, and
+// everything else come back exactly, so saving again writes the same bytes.
+TEST_F(SettingsPanelTest, SavedStateLoadsBackIntoAnEmptyList) {
+    add({video(30), video(20)});
+    select(0);
+    ASSERT_EQ(panel->state.CurrentIndex, 0);
+    recordAt(1) = secondRecord();
+    panel->mnuSequenceFiles->setChecked(true);
+    FormGeometry(panel.get()).setLeft(300);
+    FormGeometry(panel->LoadDisplay()).setTop(2400);
+    const FileSettings first = recordAt(0);
+    const QByteArray saved = contents(save("real.Zelmor"));
+
+    emptyList();
+    panel->mnuSequenceFiles->setChecked(false);
+    FormGeometry(panel.get()).setLeft(900);
+    FormGeometry(panel->LoadDisplay()).setTop(600);
+    panel->OpenSettings(dir + "/real.Zelmor");
+    EXPECT_EQ(panel->state.CurrentIndex, 0);
+    EXPECT_TRUE(sameRecord(recordAt(0), first));
+    EXPECT_TRUE(sameRecord(recordAt(1), secondRecord()));
+    EXPECT_TRUE(panel->mnuSequenceFiles->isChecked());
+    EXPECT_EQ(FormGeometry(panel.get()).Left(), 300);
+    EXPECT_EQ(FormGeometry(panel->LoadDisplay()).Top(), 2400);
+    EXPECT_EQ(contents(save("again.Zelmor")), saved);
 }
 
 TEST_F(SettingsPanelTest, ConstantModesStoreTheSharedControlsAndTheDisplaySize) {
@@ -194,12 +218,14 @@ TEST_F(SettingsPanelTest, EmptyListStoresTheSharedControls) {
 
 TEST_F(SettingsPanelTest, LowerCaseHeaderIsRejectedWithNothingChanged) {
     add({"/v/kept.avi"});
+    panel->mnuSequenceFiles->setChecked(false);
     const QString path =
-        file("lower.Zelmor", crlf("[files]\n/v/a.avi,NONE\n\n[SETTINGS]\nLoop=True\n"));
+        file("lower.Zelmor", crlf("[files]\n/v/a.avi,NONE\n\n[SETTINGS]\nSequence=True\n"));
+    messages.answer(toolkit::kOk);
     panel->OpenSettings(path);
     expectOnlyError(path + " is not a proper Zelmor Settings file");
     EXPECT_EQ(entries(), QStringList({"/v/kept.avi"}));
-    EXPECT_FALSE(panel->mnuLoopFiles->isChecked());
+    EXPECT_FALSE(panel->mnuSequenceFiles->isChecked());
 }
 
 TEST_F(SettingsPanelTest, LoadIsAdditiveAndAppliesKeysThroughTheControls) {
@@ -228,12 +254,14 @@ TEST_F(SettingsPanelTest, NonBooleanFieldStopsTheLoadKeepingWhatWasRead) {
     const QString path =
         file("bad.Zelmor", crlf("[FILES]\n/v/a.avi,NONE,4,False,0,0,True,500,0,0,True,False\n"
                                 "/v/b.avi,NONE,5,yes,0,0,True,500,0,0,True,False\n"
-                                "/v/c.avi,NONE\n\n[SETTINGS]\nLoop=True\n"));
+                                "/v/c.avi,NONE\n\n[SETTINGS]\nSequence=True\n"));
+    panel->mnuSequenceFiles->setChecked(false);
+    messages.answer(toolkit::kOk);
     panel->OpenSettings(path);
     EXPECT_EQ(entries(), QStringList({"/v/a.avi", "/v/b.avi"}));
     EXPECT_EQ(recordAt(0).StepSize, 4);
     EXPECT_EQ(recordAt(1).StepSize, 5);
-    EXPECT_FALSE(panel->mnuLoopFiles->isChecked());
+    EXPECT_FALSE(panel->mnuSequenceFiles->isChecked());
     expectOnlyError(path + ", line 3: \"yes\" is not True or False");
 }
 
@@ -254,7 +282,7 @@ TEST_F(SettingsPanelTest, HostileFilesReportAndKeepWhatWasLoaded) {
         messages.answer(toolkit::kOk);
         panel->OpenSettings(p);
         ASSERT_EQ(messages.prompts().size(), 1u) << p.toStdString();
-        EXPECT_EQ(messages.prompts()[0].flags, toolkit::kOkOnly | toolkit::kExclamation);
+        EXPECT_EQ(messages.prompts()[0].flags, int{toolkit::kOkOnly} | toolkit::kExclamation);
     }
     EXPECT_EQ(entries(), QStringList({"/v/kept.avi", "/v/a.avi"}));
     EXPECT_EQ(FormGeometry(panel.get()).WindowState(), toolkit::kNormal);
@@ -297,7 +325,7 @@ TEST_F(SettingsPanelTest, FailedSaveReportsAndKeepsTheOldFile) {
         save(name);
         ASSERT_EQ(messages.prompts().size(), 1u);
         EXPECT_TRUE(messages.prompts()[0].text.contains(dir + "/" + name));
-        EXPECT_EQ(messages.prompts()[0].flags, toolkit::kOkOnly | toolkit::kExclamation);
+        EXPECT_EQ(messages.prompts()[0].flags, int{toolkit::kOkOnly} | toolkit::kExclamation);
     }
     EXPECT_EQ(contents(old), "old\r\n");
     EXPECT_TRUE(QFileInfo(dir + "/folder.Zelmor").isDir());
