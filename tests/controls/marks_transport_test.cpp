@@ -1,0 +1,174 @@
+// The position slider, the in and out marks, the transport buttons and the sound controls on
+// an open 300-frame video.
+#include <QTest>
+
+#include "panel_fixture.h"
+#include "test_env.h"
+
+namespace zelmor::test {
+namespace {
+
+class MarksTransport : public PanelTest {
+  protected:
+    void SetUp() override {
+        PanelTest::SetUp();
+        record = &openVideo(video(300));
+    }
+    int inMark() const { return form->sldFrames->SelStart(); }
+    int outMark() const { return form->sldFrames->SelStart() + form->sldFrames->SelLength(); }
+    // Puts the thumb at `frame` as the status update would (no seek).
+    void thumbAt(int frame) { form->sldFrames->setValue(frame); }
+    void keyOn(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(w, key, mods);
+    }
+    bool devicePositionIs(int frame) {
+        return waitFor([&] { return form->mciControl->position() == frame; });
+    }
+    FileSettings* record = nullptr;
+};
+
+TEST_F(MarksTransport, InAndOutMarksWithTheirCaptions) {
+    EXPECT_EQ(outMark(), 300);
+    thumbAt(100);
+    keyOn(form->cmdOUT, Qt::Key_Space);
+    EXPECT_EQ(form->cmdOUT->text(), "OUT ->  100");
+    EXPECT_EQ(record->OutFrame, 100);
+
+    thumbAt(25);
+    keyOn(form->cmdIN, Qt::Key_Space);
+    EXPECT_EQ(inMark(), 25);
+    EXPECT_EQ(outMark(), 100);
+    EXPECT_EQ(form->cmdIN->text(), " 25 <- IN");
+    EXPECT_EQ(record->InFrame, 25);
+
+    for (int at : {100, 130}) {  // at or after the out mark: refused
+        thumbAt(at);
+        record->InFrame = -7;
+        keyOn(form->cmdIN, Qt::Key_Space);
+        EXPECT_EQ(inMark(), 25);
+        EXPECT_EQ(form->cmdIN->text(), " 25 <- IN");
+        EXPECT_EQ(record->InFrame, 25) << "stored again";
+    }
+
+    thumbAt(80);
+    keyOn(form->cmdOUT, Qt::Key_Return);  // Enter acts as Space
+    EXPECT_EQ(outMark(), 80);
+    EXPECT_EQ(form->cmdOUT->text(), "OUT ->  80");
+    thumbAt(25);
+    keyOn(form->cmdOUT, Qt::Key_Space);  // at the in mark: refused
+    EXPECT_EQ(outMark(), 80);
+    keyOn(form->cmdOUT, Qt::Key_A);  // another key: no change, stored again
+    EXPECT_EQ(record->OutFrame, 80);
+
+    form->mnuUseConstantSettings->setChecked(true);  // marks are stored all the same
+    keyOn(form->cmdOUT, Qt::Key_Space, Qt::ShiftModifier);
+    EXPECT_EQ(inMark(), 25);
+    EXPECT_EQ(form->sldFrames->SelLength(), 275);
+    EXPECT_EQ(form->cmdOUT->text(), "OUT ->  300");
+    EXPECT_EQ(record->OutFrame, 300);
+    keyOn(form->cmdIN, Qt::Key_Space, Qt::ShiftModifier);
+    EXPECT_EQ(inMark(), 0);
+    EXPECT_EQ(outMark(), 300);
+    EXPECT_EQ(form->cmdIN->text(), "0 <- IN");
+    EXPECT_EQ(record->InFrame, 0);
+}
+
+TEST_F(MarksTransport, MouseReleaseActsOnlyAfterAPressOnATrackingControl) {
+    thumbAt(60);
+    QTest::mouseRelease(form->cmdIN, Qt::LeftButton);  // no press before
+    EXPECT_EQ(inMark(), 0);
+    QTest::mouseClick(form->cmdIN, Qt::LeftButton);
+    EXPECT_EQ(inMark(), 60);
+    EXPECT_TRUE(form->MouseReleased);
+    QTest::mouseClick(form->cmdIN, Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_EQ(inMark(), 60) << "Shift with another modifier sets, not clears";
+    QTest::mouseClick(form->cmdIN, Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_EQ(inMark(), 0);
+    thumbAt(200);
+    QTest::mouseClick(form->cmdOUT, Qt::LeftButton);
+    EXPECT_EQ(outMark(), 200);
+}
+
+TEST_F(MarksTransport, DraggingSuspendsStatusUpdatesAndSeeksWithinTheMarks) {
+    thumbAt(50);
+    keyOn(form->cmdIN, Qt::Key_Space);
+    form->sldFrames->setSliderDown(true);
+    form->sldFrames->setSliderPosition(20);  // dragged below the in mark
+    EXPECT_EQ(form->mciControl->updateInterval(), 0);
+    EXPECT_EQ(form->lblCurrentFrame->text(), "20");
+    EXPECT_TRUE(devicePositionIs(50));
+    form->sldFrames->setSliderPosition(120);
+    EXPECT_EQ(form->lblCurrentFrame->text(), "120");
+    EXPECT_TRUE(devicePositionIs(120));
+    EXPECT_EQ(form->mciControl->updateInterval(), 0);
+    form->sldFrames->setSliderDown(false);
+    EXPECT_EQ(form->mciControl->updateInterval(), form->state.StatusInterval);
+
+    keyOn(form->sldFrames, Qt::Key_Right);  // a key step seeks too and ends with updates on
+    EXPECT_TRUE(devicePositionIs(121));
+    EXPECT_EQ(form->mciControl->updateInterval(), form->state.StatusInterval);
+}
+
+TEST_F(MarksTransport, StepBackPrevNextStayInTheMarkedRange) {
+    thumbAt(42);
+    keyOn(form->cmdOUT, Qt::Key_Space);
+    form->sldStepRate->setValue(5);
+    const struct {
+        void (media::MciControl::*click)();
+        int from;
+        int to;
+    } table[] = {
+        {&media::MciControl::clickStep, 30, 35}, {&media::MciControl::clickStep, 40, 42},
+        {&media::MciControl::clickBack, 3, 0},   {&media::MciControl::clickBack, 30, 25},
+        {&media::MciControl::clickPrev, 30, 0},  {&media::MciControl::clickNext, 10, 42},
+    };
+    for (const auto& row : table) {
+        thumbAt(row.from);
+        (form->mciControl->*row.click)();
+        EXPECT_TRUE(devicePositionIs(row.to)) << row.from << " -> " << row.to;
+    }
+}
+
+TEST_F(MarksTransport, SoundOffSendsNoVolumeAndSoundOnSendsTheStoredOne) {
+    const QString volumeCommand =
+        QStringLiteral("setaudio ") + form->state.CurrentAlias + QStringLiteral(" volume to ");
+    media::MciSystem::instance().clearLog();
+    form->chkSound->click();
+    EXPECT_TRUE(form->mciControl->silent());
+    EXPECT_FALSE(record->Sound);
+    form->sldVolume->setValue(700);
+    EXPECT_EQ(record->Volume, 700);
+    EXPECT_TRUE(commandsStartingWith("setaudio").isEmpty()) << log().join('|').toStdString();
+
+    form->chkSound->click();
+    EXPECT_FALSE(form->mciControl->silent());
+    EXPECT_TRUE(record->Sound);
+    EXPECT_EQ(commandsStartingWith("setaudio"), QStringList{volumeCommand + " 700"});
+
+    media::MciSystem::instance().clearLog();
+    form->sldVolume->setFocus();
+    keyOn(form->sldVolume, Qt::Key_Home);
+    keyOn(form->sldVolume, Qt::Key_End);
+    EXPECT_EQ(commandsStartingWith("setaudio"),
+              (QStringList{volumeCommand + " 0", volumeCommand + " 1000"}));
+
+    form->mnuUseConstantSettings->setChecked(true);
+    form->sldVolume->setValue(300);
+    form->chkSound->click();
+    EXPECT_EQ(record->Volume, 1000);
+    EXPECT_TRUE(record->Sound);
+}
+
+TEST_F(MarksTransport, SequenceAndLoopToggleTheirCheckMarks) {
+    ASSERT_TRUE(form->mnuSequenceFiles->isChecked());
+    ASSERT_TRUE(form->mnuLoopFiles->isChecked());
+    form->mnuSequenceFiles->trigger();
+    form->mnuLoopFiles->trigger();
+    EXPECT_FALSE(form->mnuSequenceFiles->isChecked());
+    EXPECT_FALSE(form->mnuLoopFiles->isChecked());
+    form->mnuLoopFiles->trigger();
+    EXPECT_TRUE(form->mnuLoopFiles->isChecked());
+}
+
+}  // namespace
+}  // namespace zelmor::test

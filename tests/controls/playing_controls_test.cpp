@@ -1,0 +1,219 @@
+// The controls while a generated video plays: the rate through zero with the rate control
+// focused, reversing, seek play and dragging, with the playback state checked after each
+// step (at most one stepping timer, never a timer while the device plays, the buttons
+// showing the state, one completion per play that ends, the window never blocked).
+#include <QFocusEvent>
+#include <QTest>
+#include <QTimer>
+
+#include "panel_fixture.h"
+#include "test_env.h"
+
+namespace zelmor::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class PlayingControls : public PanelTest {
+  protected:
+    void SetUp() override {
+        PanelTest::SetUp();
+        form->mnuLoopFiles->setChecked(false);
+        record = &openVideo(video(300));
+        auto original = form->mciControl->onDone;
+        form->mciControl->onDone = [this, original](int code) {
+            if (code == 1) ++completions;
+            original(code);
+        };
+    }
+    bool devicePlays() const { return form->mciControl->mode() == media::kModePlay; }
+    bool stepping() const {
+        return form->timPlay->Interval() > 0 || form->timReversePlay->Interval() > 0;
+    }
+    bool running() const { return devicePlays() || stepping(); }
+    bool backwards() const { return form->mciControl->From > form->mciControl->To; }
+
+    // The playback-state table: one of stopped, device playing, stepping one way.
+    ::testing::AssertionResult stateIsConsistent() const {
+        const int forward = form->timPlay->Interval(), reverse = form->timReversePlay->Interval();
+        if (forward > 0 && reverse > 0) return ::testing::AssertionFailure() << "both timers run";
+        if (stepping() && devicePlays())
+            return ::testing::AssertionFailure() << "a timer runs while the device plays";
+        const bool play = form->mciControl->playVisible(), pause = form->mciControl->pauseVisible();
+        if (play == pause) return ::testing::AssertionFailure() << "Play and Pause both " << play;
+        if (pause != running())
+            return ::testing::AssertionFailure()
+                   << "Pause shown " << pause << ", running " << running();
+        if (stepping() && form->mciControl->playEnabled())
+            return ::testing::AssertionFailure() << "Play enabled while stepping";
+        if (completions > logCount("play"))
+            return ::testing::AssertionFailure()
+                   << completions << " completions for " << logCount("play") << " plays";
+        return ::testing::AssertionSuccess();
+    }
+    // A queued call is delivered: the event loop is not blocked.
+    static bool windowResponds() {
+        bool delivered = false;
+        QTimer::singleShot(0, [&] { delivered = true; });
+        return waitFor([&] { return delivered; });
+    }
+    void focusRate() {
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(form->txtFrameRate, &in);
+    }
+    void unfocusRate() {
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(form->txtFrameRate, &out);
+    }
+    void advance(std::chrono::milliseconds video) {
+        advanceUntil([] { return false; }, video);
+    }
+
+    FileSettings* record = nullptr;
+    int completions = 0;
+};
+
+#define CHECK_STATE(what)                 \
+    do {                                  \
+        SCOPED_TRACE(what);               \
+        EXPECT_TRUE(stateIsConsistent()); \
+        EXPECT_TRUE(windowResponds());    \
+    } while (0)
+
+TEST_F(PlayingControls, RateToZeroPausesAndFocusRestartsAcrossZeroBackwards) {
+    form->sldFrameRate->setValue(2);  // "/10"
+    form->sldFrames->setValue(150);   // backwards needs room before the in mark
+    bool cancel = false;
+    form->mciControl_PlayClick(cancel);
+    ASSERT_TRUE(devicePlays());
+    focusRate();
+    ASSERT_TRUE(form->PlayingOnRateFocus);
+    advance(300ms);
+
+    QTest::keyClick(form->txtFrameRate, Qt::Key_Left);  // "/11"
+    EXPECT_TRUE(devicePlays());
+    EXPECT_FALSE(backwards());
+    clearLog();
+    QTest::keyClick(form->txtFrameRate, Qt::Key_Left);  // 0: paused, "0" stored
+    EXPECT_EQ(rateText(), "0");
+    EXPECT_FALSE(running());
+    EXPECT_EQ(record->FrameRate, "0   ");
+    CHECK_STATE("at zero");
+
+    clearLog();
+    QTest::keyClick(form->txtFrameRate, Qt::Key_Left);  // "-/11": starts, then backwards
+    EXPECT_EQ(rateText(), "-/11");
+    EXPECT_TRUE(form->mnuReversePlay->isChecked());
+    EXPECT_TRUE(logHasInOrder({"play", "stop", "play"}));
+    EXPECT_TRUE(devicePlays());
+    EXPECT_TRUE(backwards());
+    CHECK_STATE("past zero");
+
+    unfocusRate();
+    EXPECT_FALSE(form->PlayingOnRateFocus);
+    QTest::keyClick(form->txtFrameRate, Qt::Key_Right);  // to 0 again: pauses
+    QTest::keyClick(form->txtFrameRate, Qt::Key_Right);  // no focus taken while playing
+    EXPECT_EQ(rateText(), "/11");
+    EXPECT_FALSE(running());
+    CHECK_STATE("after losing focus");
+}
+
+TEST_F(PlayingControls, SeekPlayToggleRestartsOnlyWhilePlaying) {
+    clearLog();
+    form->mnuSeekPlay->trigger();  // stopped: nothing starts
+    EXPECT_FALSE(running());
+    EXPECT_EQ(logCount("play"), 0);
+    form->mnuSeekPlay->trigger();
+
+    form->sldFrameRate->setValue(25);
+    bool cancel = false;
+    form->mciControl_PlayClick(cancel);
+    ASSERT_TRUE(devicePlays());
+    form->mnuSeekPlay->trigger();
+    EXPECT_FALSE(devicePlays());
+    EXPECT_EQ(form->timPlay->Interval(), 67);
+    CHECK_STATE("seek play on");
+    form->mnuSeekPlay->trigger();
+    EXPECT_TRUE(devicePlays());
+    CHECK_STATE("seek play off");
+}
+
+TEST_F(PlayingControls, TurningEveryControlKeepsThePlaybackStateSound) {
+    const int16_t shiftNone = 0;
+    auto displayKey = [this](int16_t code, int16_t shift) { form->HandleDisplayKey(code, shift); };
+    form->sldFrameRate->setValue(30);
+    displayKey(32, shiftNone);  // Space: play
+    ASSERT_TRUE(devicePlays());
+    CHECK_STATE("play");
+    focusRate();
+
+    for (int i = 0; i < 44; ++i) {  // the rate from 20 down through zero to -4
+        QTest::keyClick(form->txtFrameRate, Qt::Key_Left);
+        advance(40ms);
+        CHECK_STATE("rate " + rateText().toStdString());
+    }
+    EXPECT_EQ(rateText(), "-4");
+    EXPECT_TRUE(form->mnuReversePlay->isChecked());
+    EXPECT_TRUE(running());
+
+    displayKey(82, shiftNone);  // R: forwards again
+    EXPECT_EQ(rateText(), "4");
+    EXPECT_TRUE(running());
+    CHECK_STATE("reverse");
+
+    displayKey(75, shiftNone);  // K: seek play, stepping
+    EXPECT_TRUE(stepping());
+    CHECK_STATE("seek play");
+    for (int i = 0; i < 3; ++i) {
+        displayKey(83, 2);  // S with Ctrl: step up
+        form->timPlay->fire();
+        advance(20ms);
+        CHECK_STATE("step " + stepText().toStdString());
+    }
+    displayKey(82, shiftNone);  // backwards while stepping
+    EXPECT_GT(form->timReversePlay->Interval(), 0);
+    CHECK_STATE("stepping backwards");
+    form->timReversePlay->fire();
+    form->timPlay->fire();  // a tick of the stopped timer does nothing
+    CHECK_STATE("ticks");
+
+    for (int at : {200, 20, 150}) {  // drag the position
+        form->sldFrames->setSliderDown(true);
+        form->sldFrames->setSliderPosition(at);
+        form->timReversePlay->fire();
+        CHECK_STATE("dragging to " + std::to_string(at));
+        form->sldFrames->setSliderDown(false);
+        EXPECT_EQ(form->mciControl->updateInterval(), form->state.StatusInterval);
+    }
+
+    displayKey(75, shiftNone);  // K: seek play off, the device plays backwards
+    EXPECT_EQ(stepText(), "1");
+    EXPECT_TRUE(devicePlays());
+    EXPECT_TRUE(backwards());
+    CHECK_STATE("device play");
+
+    // Through zero once more, forwards, then play to the out mark: one completion.
+    for (int i = 0; i < 30 && rateText() != "80"; ++i) {
+        displayKey(70, 2);  // F with Ctrl: rate up
+        advance(10ms);
+        CHECK_STATE("rate " + rateText().toStdString());
+    }
+    for (int i = 0; i < 80; ++i) QTest::keyClick(form->txtFrameRate, Qt::Key_Right);
+    EXPECT_EQ(rateText(), "80");
+    EXPECT_FALSE(form->mnuReversePlay->isChecked());
+    if (running()) displayKey(32, shiftNone);  // pause
+    CHECK_STATE("paused");
+    form->sldFrames->setValue(250);
+    completions = 0;
+    clearLog();
+    displayKey(32, shiftNone);  // play on to the out mark
+    ASSERT_TRUE(devicePlays());
+    ASSERT_TRUE(advanceUntil([&] { return !running(); }, 120s));
+    advance(500ms);
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(form->mciControl->position(), 300);
+    CHECK_STATE("end of range");
+}
+
+}  // namespace
+}  // namespace zelmor::test

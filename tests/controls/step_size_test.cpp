@@ -1,0 +1,90 @@
+// Step size and seek play on an open 300-frame video, through the slider, the text box's
+// keys and mouse, and the Seek Play menu item.
+#include <QTest>
+
+#include "panel_fixture.h"
+
+namespace zelmor::test {
+namespace {
+
+class StepSize : public PanelTest {
+  protected:
+    void SetUp() override {
+        PanelTest::SetUp();
+        record = &openVideo(video(300));
+    }
+    bool seekPlay() const { return form->mnuSeekPlay->isChecked(); }
+    FileSettings* record = nullptr;
+};
+
+TEST_F(StepSize, StepAboveOneGoesWithSeekPlay) {
+    ASSERT_EQ(form->mciControl->length(), 300);
+    form->sldStepRate->setValue(5);
+    EXPECT_EQ(stepText(), "5");
+    EXPECT_TRUE(seekPlay());
+    EXPECT_EQ(record->StepSize, 5);
+    EXPECT_TRUE(record->SeekMode);
+
+    form->mnuSeekPlay->trigger();  // off at 5: back to 1
+    EXPECT_EQ(stepText(), "1");
+    EXPECT_FALSE(seekPlay());
+    EXPECT_EQ(form->sldStepRate->value(), 1);
+    EXPECT_EQ(record->StepSize, 1);
+    EXPECT_FALSE(record->SeekMode);
+
+    form->mnuSeekPlay->trigger();  // on at 1: stays 1
+    EXPECT_EQ(stepText(), "1");
+    EXPECT_TRUE(seekPlay());
+    EXPECT_TRUE(record->SeekMode);
+
+    form->sldStepRate->setValue(5);
+    QTest::keyClick(form->txtStepRate, Qt::Key_Space, Qt::ShiftModifier);  // reset keeps seek
+    EXPECT_EQ(stepText(), "1");
+    EXPECT_TRUE(seekPlay());
+}
+
+TEST_F(StepSize, TextBoxKeysAndMouse) {
+    const struct {
+        Qt::Key key;
+        const char* text;
+    } table[] = {
+        {Qt::Key_End, "300"},  {Qt::Key_Right, "300"}, {Qt::Key_Home, "1"},
+        {Qt::Key_Left, "1"},   {Qt::Key_Down, "2"},    {Qt::Key_PageDown, "17"},
+        {Qt::Key_PageUp, "2"}, {Qt::Key_Up, "1"},      {Qt::Key_Space, "1"},
+    };
+    for (const auto& row : table) {
+        QTest::keyClick(form->txtStepRate, row.key);
+        EXPECT_EQ(stepText(), row.text) << int(row.key);
+    }
+    form->sldStepRate->setValue(40);
+    QTest::mouseClick(form->txtStepRate, Qt::LeftButton, Qt::ShiftModifier | Qt::AltModifier);
+    EXPECT_EQ(stepText(), "40");
+    QTest::mouseClick(form->txtStepRate, Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_EQ(stepText(), "1");
+    EXPECT_EQ(record->StepSize, 1);
+}
+
+TEST_F(StepSize, NotStoredUnderConstantSettingsOrWithoutCurrentFile) {
+    form->mnuUseConstantSettings->setChecked(true);
+    form->sldStepRate->setValue(7);
+    EXPECT_EQ(stepText(), "7");
+    EXPECT_EQ(record->StepSize, 1);
+    EXPECT_FALSE(record->SeekMode);
+    form->mnuUseConstantSettings->setChecked(false);
+    form->state.CurrentIndex = -1;
+    form->sldStepRate->setValue(9);
+    EXPECT_EQ(record->StepSize, 1);
+}
+
+TEST_F(StepSize, StoredStepIsCutToTheVideoLength) {
+    const int pos = listVideo(video(300));
+    recordAt(pos).StepSize = 500;
+    selectAlone(pos);
+    EXPECT_EQ(stepText(), "300");
+    EXPECT_EQ(form->sldStepRate->value(), 300);
+    EXPECT_TRUE(seekPlay());
+    EXPECT_EQ(recordAt(pos).StepSize, 300);
+}
+
+}  // namespace
+}  // namespace zelmor::test
