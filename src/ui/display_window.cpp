@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 
+#include "core/frm_control.h"
 #include "platform/media/video_surface.h"
 #include "platform/toolkit/keys.h"
 #include "platform/toolkit/status_bar.h"
@@ -81,6 +82,9 @@ frmDisplay::frmDisplay(frmControl& control)
     surface_->setPalette(pal);
     surface_->setAutoFillBackground(false);
     stbStatus->setFixedHeight(toolkit::twipsToPixelsY(kStatusBarTwips));
+    stbStatus->onPanelClick = [this](int index) {
+        control_.stbStatus_PanelClick(static_cast<int16_t>(index));
+    };
     restoreDesignGeometry();
 }
 
