@@ -8,6 +8,7 @@
 
 #include "platform/toolkit/timer.h"
 #include "ui/panel_geometry.h"
+#include "ui/program_icon.h"
 
 namespace zelmor {
 
@@ -20,6 +21,7 @@ frmControl::frmControl(QStringList arguments, QWidget* parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
+    setWindowIcon(ui::programIcon());
     BuildControls();
     BuildMenus();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
