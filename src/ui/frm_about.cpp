@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
 
 #include "core/version.h"
 #include "platform/toolkit/twips.h"
@@ -12,6 +13,8 @@
 namespace zelmor::ui {
 
 namespace {
+
+constexpr double kClientWidth = 4665, kClientHeight = 1320;  // design client area, twips
 
 using toolkit::twipsToPixelsX;
 using toolkit::twipsToPixelsY;
@@ -38,19 +41,24 @@ frmAbout::frmAbout(QWidget* controlPanel)
                                 Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
       controlPanel_(controlPanel) {
     setWindowTitle(QStringLiteral("About Zelmor"));
+    // Modal to the control panel only, so the help it opens stays usable beside it.
+    setWindowModality(Qt::WindowModal);
     setWindowIcon(programIcon());
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::white);
     setPalette(palette);
-    setFixedSize(twipsToPixelsX(4665), twipsToPixelsY(1320));
+    QFont lettering = font();  // the control panel's lettering
+    lettering.setPointSizeF(8);
+    setFont(lettering);
+    setFixedSize(twipsToPixelsX(kClientWidth), twipsToPixelsY(kClientHeight));
 
     imgAVIicon = whiteLabel(this);
     imgAVIicon->setPixmap(programIcon().pixmap(twipsToPixelsX(480), twipsToPixelsY(480)));
     place(imgAVIicon, 30, 120, 480, 480);
 
     lblTitle = whiteLabel(this);
-    QFont bold = font();
+    QFont bold = lettering;
     bold.setPointSizeF(8.25);
     bold.setBold(true);
     lblTitle->setFont(bold);
@@ -80,7 +88,30 @@ frmAbout::frmAbout(QWidget* controlPanel)
     geometry.setTop(3120);
 }
 
-void frmAbout::Form_Load() { lblTitle->setText(controlPanel_->windowTitle()); }
+void frmAbout::Form_Load() {
+    lblTitle->setText(controlPanel_->windowTitle());
+    fitTexts();
+}
+
+// The layout is designed for narrower lettering than the desktop's; where a text would be
+// cut off, the labels, the Instructions button and the box grow by what is missing and the
+// Close button moves along, so that the box keeps its shape and every text shows whole.
+void frmAbout::fitTexts() {
+    int missing = 0;
+    for (QLabel* label : {lblTitle, lblCreationDate, lblInformation}) {
+        const int needed = label->fontMetrics().horizontalAdvance(label->text()) + 2;
+        missing = std::max(missing, needed - twipsToPixelsX(label == lblTitle          ? 4005
+                                                            : label == lblCreationDate ? 3990
+                                                                                       : 3900));
+    }
+    if (missing <= 0) return;
+    for (QWidget* w :
+         {static_cast<QWidget*>(lblTitle), static_cast<QWidget*>(lblCreationDate),
+          static_cast<QWidget*>(lblInformation), static_cast<QWidget*>(cmdInstructions)})
+        w->resize(w->width() + missing, w->height());
+    cmdClose->move(cmdClose->x() + missing, cmdClose->y());
+    setFixedSize(twipsToPixelsX(kClientWidth) + missing, twipsToPixelsY(kClientHeight));
+}
 
 void frmAbout::cmdClose_Click() { hide(); }
 

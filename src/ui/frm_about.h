@@ -31,6 +31,7 @@ class frmAbout : public QDialog {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    void fitTexts();
     QWidget* controlPanel_;
 };
 

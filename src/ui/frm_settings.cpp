@@ -46,6 +46,10 @@ frmSettings::frmSettings(QWidget* parent) : QWidget(parent, Qt::Window) {
     grid_->verticalHeader()->hide();  // no fixed column
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setWordWrap(false);
+    // Rows one line of lettering high, as a grid of settings is read.
+    const int row = grid_->fontMetrics().height() + 6;
+    grid_->verticalHeader()->setMinimumSectionSize(row);
+    grid_->verticalHeader()->setDefaultSectionSize(row);
     resize(twipsToPixelsX(kClientWidth), twipsToPixelsY(kClientHeight));
     grid_->setGeometry(twipsToPixelsX(kGridLeft), twipsToPixelsY(kGridTop),
                        twipsToPixelsX(kGridWidth), twipsToPixelsY(kGridHeight));

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QScreen>
 #include <QSplitter>
 #include <QStyle>
 #include <QTextBlock>
@@ -11,6 +12,7 @@
 #include <QTextDocument>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "services.h"
 
@@ -50,7 +52,8 @@ HelpViewer::HelpViewer(const QString& contents)
     split->addWidget(topics_);
     split->addWidget(browser_);
     split->setStretchFactor(1, 1);
-    split->setSizes({220, 620});
+    split->setSizes({300, 620});
+    topics_->setTextElideMode(Qt::ElideNone);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -69,7 +72,7 @@ HelpViewer::HelpViewer(const QString& contents)
     connect(topics_, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { browser_->setSource(item->data(kHrefRole).toUrl()); });
 
-    resize(860, 620);
+    resize(960, 640);
     browser_->setSource(QUrl::fromLocalFile(contents_));
     fillTopics();
 }
@@ -114,6 +117,22 @@ void HelpViewer::pageChanged(const QUrl& url) {
             return;
         }
     }
+    QSignalBlocker block(topics_);
+    topics_->setCurrentRow(-1);
+}
+
+// Beside `owner` on its screen: to its right where there is room, else to its left, else
+// over it; the owner stays visible where the screen allows.
+void HelpViewer::placeBeside(const QWidget* owner) {
+    if (!owner || !owner->screen()) return;
+    const QRect screen = owner->screen()->availableGeometry();
+    const QRect frame = owner->frameGeometry();
+    int x = frame.right() + 1;
+    if (x + width() > screen.right()) x = frame.left() - width();
+    if (x < screen.left()) x = std::max(screen.left(), screen.right() - width());
+    const int y =
+        std::clamp(frame.top(), screen.top(), std::max(screen.top(), screen.bottom() - height()));
+    move(x, y);
 }
 
 bool openHelp(const QString& path, const QString& topic, const QString& messageTitle) {
@@ -124,7 +143,10 @@ bool openHelp(const QString& path, const QString& topic, const QString& messageT
     }
     QPointer<HelpViewer>& viewer = current();
     if (viewer && viewer->contentsPath() != QFileInfo(path).absoluteFilePath()) closeHelp();
-    if (!viewer) viewer = new HelpViewer(path);
+    if (!viewer) {
+        viewer = new HelpViewer(path);
+        viewer->placeBeside(QApplication::activeWindow());
+    }
     viewer->showTopic(topic);
     viewer->show();
     viewer->raise();

@@ -32,6 +32,9 @@ class HelpViewer : public QWidget {
     QAction* forwardAction() const { return forward_; }
     QAction* contentsAction() const { return home_; }
 
+    // Moves the window beside `owner` (null: leaves it where it is).
+    void placeBeside(const QWidget* owner);
+
   private:
     void fillTopics();
     void pageChanged(const QUrl& url);
