@@ -85,6 +85,8 @@ void frmDisplayFS::Form_KeyDown(int16_t& KeyCode, int16_t& Shift) {
     control_.HandleDisplayKey(KeyCode, Shift);
 }
 
+bool frmDisplayFS::quitting() const { return control_.state.Quitting; }
+
 void frmDisplayFS::leaveFullScreen() {
     // As the full-screen switch turned off: the open video moves to the windowed display.
     if (control_.mnuFullScreen->isChecked()) control_.mnuFullScreen_Click();

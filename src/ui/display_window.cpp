@@ -160,6 +160,11 @@ void frmDisplayFS::resizeEvent(QResizeEvent* event) {
 void frmDisplayFS::closeEvent(QCloseEvent* event) {
     // Alt+F4 or the window manager's close: the program has no close handler for this
     // window, so closing it leaves full screen and the video goes on in the windowed display.
+    // When the program ends the window simply closes.
+    if (quitting()) {
+        event->accept();
+        return;
+    }
     event->ignore();
     leaveFullScreen();
 }

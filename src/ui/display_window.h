@@ -109,6 +109,7 @@ class frmDisplayFS : public DisplayWindow {
 
   private:
     void coverScreen();
+    bool quitting() const;
 };
 
 }  // namespace zelmor::ui

@@ -103,6 +103,19 @@ TEST_F(DisplayWindowTest, FullScreenTakesTheWholeScreenAndItsCloseKeyReturns) {
     EXPECT_TRUE(messages.prompts().empty());
 }
 
+TEST_F(DisplayWindowTest, QuittingFromFullScreenAsksOnlyTheQuitQuestion) {
+    add({video(30)});
+    select(0);
+    panel->mnuFullScreen_Click();
+    messages.answer(toolkit::kYes);
+    panel->mnuExit_Click();
+    ASSERT_EQ(messages.prompts().size(), 1u);
+    EXPECT_EQ(messages.prompts()[0].text, "Do you want to quit Zelmor?");
+    drain();
+    for (QWidget* w : {panel->frmDisplayFS.data(), panel->frmDisplay.data()})
+        EXPECT_TRUE(!w || !w->isVisible());
+}
+
 TEST_F(DisplayWindowTest, SwitchingFullScreenWhilePlayingPlaysOn) {
     add({video(200)});
     select(0);
