@@ -49,10 +49,7 @@ class PanelSink : public playlist::SettingsSink {
                     toolkit::FormGeometry(&f_).setWindowState(a.state);
                     return QString();
                 },
-                [&](const SetControlVisible& a) {
-                    f_.setVisible(a.visible);
-                    return QString();
-                },
+                [&](const SetControlVisible& a) { return showPanel(a.visible); },
                 [&](const SetRateText& a) { return f_.txtFrameRate->setText(a.text), QString(); },
                 [&](const SetStepText& a) { return f_.txtStepRate->setText(a.text), QString(); },
                 [&](const SetSound& a) { return f_.chkSound->setChecked(a.on), QString(); },
@@ -135,6 +132,15 @@ class PanelSink : public playlist::SettingsSink {
                 display.setLeft(twips);
                 break;
         }
+        return {};
+    }
+
+    // Hiding the panel leaves the program without a window unless a display shows a video
+    // (a click on it brings the panel back); the panel then stays shown.
+    QString showPanel(bool visible) {
+        const bool displayShown = (f_.frmDisplay && f_.frmDisplay->isVisible()) ||
+                                  (f_.frmDisplayFS && f_.frmDisplayFS->isVisible());
+        if (visible || displayShown) f_.setVisible(visible);
         return {};
     }
 

@@ -250,6 +250,18 @@ TEST_F(SettingsPanelTest, LoadIsAdditiveAndAppliesKeysThroughTheControls) {
     EXPECT_TRUE(panel->chkSound->isChecked());
 }
 
+// A hidden panel with no video shown would leave the program without a window.
+TEST_F(SettingsPanelTest, PanelIsHiddenOnlyWhileADisplayShowsAVideo) {
+    const QByteArray hide = crlf("\n[SETTINGS]\nControlVisible=False\n");
+    panel->OpenSettings(file("none.Zelmor", "[FILES]\r\n" + hide));
+    EXPECT_TRUE(panel->isVisible());
+
+    const QByteArray entry = (video(10) + ",NONE,0,False,0,0,True,500,0,0,True,True\r\n").toUtf8();
+    panel->OpenSettings(file("shown.Zelmor", "[FILES]\r\n" + entry + hide));
+    ASSERT_TRUE(panel->LoadDisplay()->isVisible());
+    EXPECT_FALSE(panel->isVisible());
+}
+
 TEST_F(SettingsPanelTest, NonBooleanFieldStopsTheLoadKeepingWhatWasRead) {
     const QString path =
         file("bad.Zelmor", crlf("[FILES]\n/v/a.avi,NONE,4,False,0,0,True,500,0,0,True,False\n"
