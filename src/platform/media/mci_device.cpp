@@ -80,6 +80,7 @@ void MciDevice::close() {
     alias_.clear();
     destination_.reset();
     lastPlayTo_ = -1;
+    playing_ = false;
     picture_ = QImage();
     pictureIndex_ = -1;
     completionOwners_.clear();
@@ -93,8 +94,6 @@ int MciDevice::length() const { return engine_ ? engine_->length() : 0; }
 
 int MciDevice::position() const { return engine_ ? engine_->position() : 0; }
 
-bool MciDevice::playing() const { return engine_ && engine_->playing(); }
-
 int MciDevice::play(std::optional<int> from, std::optional<int> to, MciControl* owner) {
     if (!engine_) return kMciErrNoDevice;
     const int end = length();
@@ -103,18 +102,21 @@ int MciDevice::play(std::optional<int> from, std::optional<int> to, MciControl* 
     lastPlayTo_ = last;
     // Registered before the engine starts: its completion may be posted at once.
     completionOwners_.emplace_back(owner);
+    playing_ = true;
     engine_->play(first, last);
     return kMciOk;
 }
 
 int MciDevice::seek(int frame) {
     if (!engine_) return kMciErrNoDevice;
+    playing_ = false;
     engine_->seek(std::clamp(frame, 0, length()));
     return kMciOk;
 }
 
 int MciDevice::stop() {
     if (!engine_) return kMciErrNoDevice;
+    playing_ = false;
     engine_->stop();
     return kMciOk;
 }
@@ -182,6 +184,7 @@ void MciDevice::deliverCompletion(int code) {
     if (completionOwners_.empty()) return;
     QPointer<MciControl> owner = completionOwners_.front();
     completionOwners_.pop_front();
+    if (completionOwners_.empty()) playing_ = false;
     if (owner) owner->deliverDone(code);
 }
 

@@ -53,7 +53,10 @@ class MciDevice {
 
     int length() const;
     int position() const;
-    bool playing() const;
+    // True from a play until it is stopped, replaced by a seek or closed, or until the
+    // completion of the last play started has been delivered on the UI thread. So the mode
+    // the player reads always agrees with the completion events it has seen.
+    bool playing() const { return playing_; }
 
     // Each returns 0 or a kMciErr code. Frames are clamped to 0 .. length().
     // play: from defaults to the position; to to the end of the previous play of this device,
@@ -92,6 +95,7 @@ class MciDevice {
     std::optional<QRect> destination_;
     bool silent_ = false;
     int lastPlayTo_ = -1;
+    bool playing_ = false;
     QImage picture_;
     int pictureIndex_ = -1;
     // The controls waiting for the completion of each play still running, oldest first:

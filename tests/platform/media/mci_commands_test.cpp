@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "mci_test_fixture.h"
-#include "video_surface.h"
+#include "platform/media/video_surface.h"
 
 namespace zelmor::test {
 namespace {

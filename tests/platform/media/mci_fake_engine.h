@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "media_engine.h"
+#include "platform/media/media_engine.h"
 
 namespace zelmor::test {
 

@@ -4,8 +4,8 @@
 #include <QPalette>
 
 #include "mci_test_fixture.h"
+#include "platform/media/video_surface.h"
 #include "test_env.h"
-#include "video_surface.h"
 
 namespace zelmor::test {
 namespace {

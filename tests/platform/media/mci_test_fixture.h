@@ -5,8 +5,8 @@
 
 #include <QCoreApplication>
 
-#include "mci.h"
 #include "mci_fake_engine.h"
+#include "platform/media/mci.h"
 #include "scripted_services.h"
 
 namespace zelmor::test {
