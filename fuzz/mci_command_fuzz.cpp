@@ -15,7 +15,7 @@ namespace {
 using namespace zelmor::media;
 
 class StillEngine : public MediaEngine {
-public:
+  public:
     OpenResult open(const std::string&) override { return {}; }
     void close() override {}
     bool isOpen() const override { return true; }
@@ -35,7 +35,7 @@ public:
     void prefetch(int) override {}
     QImage currentPicture() const override { return {}; }
 
-private:
+  private:
     int position_ = 0;
 };
 

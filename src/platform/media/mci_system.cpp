@@ -6,19 +6,31 @@
 
 namespace zelmor::media {
 
-MciSystem& MciSystem::instance() {
-    static MciSystem* system = [] {
-        static MciSystem created;
-        // Shut the engine down while the application still exists.
-        qAddPostRoutine([] { instance().close(); });
-        return &created;
-    }();
-    return *system;
+namespace {
+
+MciSystem* living = nullptr;
+
+// Shuts the engine down while the application still exists.
+void closeAtExit() {
+    if (living) living->close();
 }
 
-MciSystem::MciSystem() : device_(std::make_unique<MciDevice>()) {}
+}  // namespace
 
-MciSystem::~MciSystem() = default;
+MciSystem& MciSystem::instance() {
+    static MciSystem system;
+    return system;
+}
+
+MciSystem::MciSystem() : device_(std::make_unique<MciDevice>()) {
+    living = this;
+    qAddPostRoutine(closeAtExit);
+}
+
+MciSystem::~MciSystem() {
+    living = nullptr;
+    qRemovePostRoutine(closeAtExit);
+}
 
 void MciSystem::setEngineFactory(std::function<std::unique_ptr<MediaEngine>()> factory) {
     device_->setEngineFactory(std::move(factory));
