@@ -144,6 +144,12 @@ bool openHelp(const QString& path, const QString& topic, const QString& messageT
     QPointer<HelpViewer>& viewer = current();
     if (viewer && viewer->contentsPath() != QFileInfo(path).absoluteFilePath()) closeHelp();
     if (!viewer) {
+        static const bool closesAtQuit = [] {
+            // The viewer is a window of its own; it goes when the program ends.
+            QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] { closeHelp(); });
+            return true;
+        }();
+        (void)closesAtQuit;
         viewer = new HelpViewer(path);
         viewer->placeBeside(QApplication::activeWindow());
     }
