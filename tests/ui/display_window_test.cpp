@@ -103,6 +103,21 @@ TEST_F(DisplayWindowTest, FullScreenTakesTheWholeScreenAndItsCloseKeyReturns) {
     EXPECT_TRUE(messages.prompts().empty());
 }
 
+TEST_F(DisplayWindowTest, AFullScreenSizeBeyondSixteenBitsComesBackInTheWindow) {
+    add({video(30)});
+    select(0);
+    panel->mnuFullScreen_Click();  // the record now holds 28800 x 16200 twips
+    ASSERT_EQ(panel->CurrentRecord()->VideoWidth, 28800);
+    panel->lstFiles->setSelected(0, false);  // closes the video
+    panel->mnuFullScreen_Click();            // no file open: the check mark only
+    ASSERT_FALSE(fullScreen().isVisible());
+    select(0);  // opens in the windowed display at the stored client size
+    EXPECT_EQ(panel->state.ActiveDisplay, panel->frmDisplay);
+    EXPECT_EQ(display().width(), 1920);
+    EXPECT_EQ(display().height(), 1080);
+    EXPECT_EQ(lastPut(), put(1417, 1063));  // 1080 less the 17-pixel bar, at 4:3
+}
+
 TEST_F(DisplayWindowTest, QuittingFromFullScreenAsksOnlyTheQuitQuestion) {
     add({video(30)});
     select(0);
