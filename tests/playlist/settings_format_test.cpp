@@ -322,6 +322,16 @@ TEST(SettingsReader, HugeLineStopsWithoutApplyingIt) {
     EXPECT_EQ(sink.actions, QStringList({"add /a.avi", kDefault}));
 }
 
+TEST(SettingsReader, EndlessKeysStopAtTheBound) {
+    RecordingSink sink;
+    QByteArray bytes = crlf("[FILES]\n[SETTINGS]\n");
+    for (int i = 0; i < kMaxKeyLines + 5; ++i) bytes += "Volume=1\r\n";
+    const ReadResult r = readSettings(bytes, sink);
+    EXPECT_EQ(r.status, ReadStatus::Error);
+    EXPECT_EQ(r.line, kMaxKeyLines + 3);
+    EXPECT_EQ(sink.actions.size(), kMaxKeyLines);
+}
+
 TEST(SettingsReader, ARefusedActionStopsTheLoad) {
     RecordingSink sink;
     sink.refuseAt = 2;  // the second entry: a full list

@@ -163,6 +163,9 @@ struct ReadResult {
 
 // Longest line the reader takes; a longer one is an error (no path comes near it).
 inline constexpr qsizetype kMaxLineBytes = 64 * 1024;
+// Most key lines a settings section may hold (a saved file has at most 21): applying a key
+// can resize a window, so an endless run of them would freeze the program.
+inline constexpr int kMaxKeyLines = 1000;
 
 // Reads a whole file's bytes. Lines end at CR LF, CR or LF; text is UTF-8, with any byte that
 // is not part of a valid UTF-8 sequence taken as Latin-1.

@@ -157,11 +157,16 @@ class Reader {
     LineReader in_;
     SettingsSink& sink_;
     ReadResult failed_;
+    int keyLines_ = 0;
 };
 
 bool Reader::applyKeyLine(const QString& line) {
     const qsizetype eq = line.indexOf(u'=');
     if (eq < 0) return true;
+    if (++keyLines_ > kMaxKeyLines) {
+        fail(QStringLiteral("the settings section holds more than %1 settings").arg(kMaxKeyLines));
+        return false;
+    }
     const QStringView key = QStringView(line).left(eq);
     const QStringView value = QStringView(line).mid(eq + 1);
     const auto boolean = [&](auto make) {
