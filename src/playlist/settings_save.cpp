@@ -13,6 +13,7 @@
 #include "playlist/format/settings_file.h"
 #include "playlist/format/settings_format.h"
 #include "playlist/settings_panel.h"
+#include "playlist/settings_snapshot.h"
 
 namespace zelmor {
 
@@ -50,49 +51,7 @@ QString unstoredText(const QStringList& paths) {
 
 }  // namespace
 
-void frmControl::mnuSaveSettings_Click() {
-    if (cdgSettings.fileName.isEmpty()) {
-        mnuSaveSettingsAs_Click();
-        return;
-    }
-    playlist::SettingsSnapshot s;
-    for (int i = 0; i < lstFiles->ListCount(); ++i) {
-        const FileSettings* record = state.record(lstFiles->ItemData(i));
-        s.entries.push_back({lstFiles->List(i), toFormat(record ? *record : FileSettings{}),
-                             lstFiles->Selected(i)});
-    }
-    s.sequence = mnuSequenceFiles->isChecked();
-    s.loop = mnuLoopFiles->isChecked();
-    s.fullScreen = mnuFullScreen->isChecked();
-    s.constantSettings = mnuUseConstantSettings->isChecked();
-    s.constantDisplay = mnuUseConstantDisplay->isChecked();
-    normalPosition(this, s.controlTop, s.controlLeft, s.controlState,
-                   [&] { s.controlHeight = PanelHeight(); });
-    s.controlVisible = isVisible();
-    normalPosition(LoadDisplay(), s.displayTop, s.displayLeft, s.displayState);
-    s.fps = txtFrameRate->text();
-    s.step = txtStepRate->text();
-    s.seek = mnuSeekPlay->isChecked();
-    s.sound = chkSound->checkState() != Qt::Unchecked;
-    s.volume = sldVolume->value();
-    QWidget* active = state.ActiveDisplay ? state.ActiveDisplay.data() : LoadDisplay();
-    const toolkit::FormGeometry display(active);
-    s.winWidth = display.ScaleWidth();
-    s.winHeight = display.ScaleHeight();
-    s.aspectRatio = mnuConstantAspectRatio->isChecked();
-
-    const playlist::WriteResult written = playlist::writeSettings(s);
-    const QString error = playlist::saveSettingsFile(cdgSettings.fileName, written.bytes);
-    if (!error.isEmpty()) {
-        playlist::reportError(error);
-        return;
-    }
-    if (!written.unstored.isEmpty()) playlist::reportError(unstoredText(written.unstored));
-}
-
-}  // namespace zelmor
-
-namespace zelmor::playlist {
+namespace playlist {
 
 void reportError(const QString& text) {
     toolkit::messages().msgBox(text, int{toolkit::kOkOnly} | toolkit::kExclamation,
@@ -105,4 +64,50 @@ QString listFullText(const QString& path) {
         .arg(path);
 }
 
-}  // namespace zelmor::playlist
+SettingsSnapshot settingsSnapshot(frmControl& f) {
+    SettingsSnapshot s;
+    for (int i = 0; i < f.lstFiles->ListCount(); ++i) {
+        const FileSettings* record = f.state.record(f.lstFiles->ItemData(i));
+        s.entries.push_back({f.lstFiles->List(i), toFormat(record ? *record : FileSettings{}),
+                             f.lstFiles->Selected(i)});
+    }
+    s.sequence = f.mnuSequenceFiles->isChecked();
+    s.loop = f.mnuLoopFiles->isChecked();
+    s.fullScreen = f.mnuFullScreen->isChecked();
+    s.constantSettings = f.mnuUseConstantSettings->isChecked();
+    s.constantDisplay = f.mnuUseConstantDisplay->isChecked();
+    normalPosition(&f, s.controlTop, s.controlLeft, s.controlState,
+                   [&] { s.controlHeight = f.PanelHeight(); });
+    s.controlVisible = f.isVisible();
+    normalPosition(f.LoadDisplay(), s.displayTop, s.displayLeft, s.displayState);
+    s.fps = f.txtFrameRate->text();
+    s.step = f.txtStepRate->text();
+    s.seek = f.mnuSeekPlay->isChecked();
+    s.sound = f.chkSound->checkState() != Qt::Unchecked;
+    s.volume = f.sldVolume->value();
+    QWidget* active = f.state.ActiveDisplay ? f.state.ActiveDisplay.data() : f.LoadDisplay();
+    const toolkit::FormGeometry display(active);
+    s.winWidth = display.ScaleWidth();
+    s.winHeight = display.ScaleHeight();
+    s.aspectRatio = f.mnuConstantAspectRatio->isChecked();
+    return s;
+}
+
+}  // namespace playlist
+
+void frmControl::mnuSaveSettings_Click() {
+    if (cdgSettings.fileName.isEmpty()) {
+        mnuSaveSettingsAs_Click();
+        return;
+    }
+    const playlist::SettingsSnapshot s = playlist::settingsSnapshot(*this);
+    const playlist::WriteResult written = playlist::writeSettings(s);
+    const QString error = playlist::saveSettingsFile(cdgSettings.fileName, written.bytes);
+    if (!error.isEmpty()) {
+        playlist::reportError(error);
+        return;
+    }
+    if (!written.unstored.isEmpty()) playlist::reportError(unstoredText(written.unstored));
+}
+
+}  // namespace zelmor
