@@ -2,6 +2,7 @@
 // question, the command line and the window modes.
 
 #include <QAction>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -186,7 +187,14 @@ TEST_F(ControlPanelTest, CommandLineListsVideoFilesWithoutOpeningThem) {
 }
 
 TEST_F(ControlPanelTest, CommandLineSettingsFileBecomesTheCurrentSettingsFile) {
+    {  // a settings file that lists one entry, not selected, so no display opens
+        QFile file(path("show.Zelmor"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[FILES]\r\n" + path("a.avi").toUtf8() +
+                   ",NONE,0,False,0,0,True,500,0,0,True,False\r\n");
+    }
     start({"/h", path("show.Zelmor")});
+    EXPECT_EQ(listTexts(), QStringList({path("a.avi")}));
     EXPECT_EQ(panel->cdgSettings.fileName, path("show.Zelmor"));
     EXPECT_TRUE(panel->isVisible()) << "/h hides only while a display window shows";
 }
