@@ -142,6 +142,29 @@ TEST_F(MciTest, ExecuteReportsFailuresInAMessageBox) {
     EXPECT_TRUE(prompt.text.contains("wide"));
 }
 
+// A message service whose box, while up, lets the windows behind it repaint.
+class RepaintingMessages : public toolkit::MessageService {
+  public:
+    int msgBox(const QString&, int, const QString&) override {
+        ++boxes;
+        if (boxes == 1) mciExecute("update " + kFakeAlias + " hdc 1");  // a failing repaint
+        return toolkit::kOk;
+    }
+    int boxes = 0;
+};
+
+TEST_F(MciTest, NoBoxStacksOnAnotherBox) {
+    RepaintingMessages repainting;
+    system().setMessageService(&repainting);
+    MciControl control;
+    open(control);
+    EXPECT_FALSE(mciExecute("update " + kFakeAlias + " hdc 2"));
+    EXPECT_EQ(repainting.boxes, 1);
+    EXPECT_FALSE(mciExecute("update " + kFakeAlias + " hdc 2"));  // later failures show again
+    EXPECT_EQ(repainting.boxes, 2);
+    system().setMessageService(nullptr);
+}
+
 TEST_F(MciTest, LogKeepsEveryCommandInOrder) {
     MciControl control;
     open(control);
