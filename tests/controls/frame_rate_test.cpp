@@ -1,12 +1,12 @@
 // The frame-rate control driven through its slider, text box, keys, mouse and menu item.
 #include <QTest>
 
-#include "panel_fixture.h"
+#include "controls_fixture.h"
 
 namespace zelmor::test {
 namespace {
 
-using FrameRate = PanelTest;
+using FrameRate = ControlsTest;
 
 TEST_F(FrameRate, SliderPositionsAndRateTextsBothWays) {
     const struct {

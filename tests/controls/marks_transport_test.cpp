@@ -2,16 +2,16 @@
 // an open 300-frame video.
 #include <QTest>
 
-#include "panel_fixture.h"
+#include "controls_fixture.h"
 #include "test_env.h"
 
 namespace zelmor::test {
 namespace {
 
-class MarksTransport : public PanelTest {
+class MarksTransport : public ControlsTest {
   protected:
     void SetUp() override {
-        PanelTest::SetUp();
+        ControlsTest::SetUp();
         record = &openVideo(video(300));
     }
     int inMark() const { return form->sldFrames->SelStart(); }
@@ -113,18 +113,22 @@ TEST_F(MarksTransport, StepBackPrevNextStayInTheMarkedRange) {
     thumbAt(42);
     keyOn(form->cmdOUT, Qt::Key_Space);
     form->sldStepRate->setValue(5);
+    media::MciControl* mci = form->mciControl;
     const struct {
-        void (media::MciControl::*click)();
+        void (*click)(media::MciControl*);
         int from;
         int to;
     } table[] = {
-        {&media::MciControl::clickStep, 30, 35}, {&media::MciControl::clickStep, 40, 42},
-        {&media::MciControl::clickBack, 3, 0},   {&media::MciControl::clickBack, 30, 25},
-        {&media::MciControl::clickPrev, 30, 0},  {&media::MciControl::clickNext, 10, 42},
+        {[](media::MciControl* m) { m->clickStep(); }, 30, 35},
+        {[](media::MciControl* m) { m->clickStep(); }, 40, 42},
+        {[](media::MciControl* m) { m->clickBack(); }, 3, 0},
+        {[](media::MciControl* m) { m->clickBack(); }, 30, 25},
+        {[](media::MciControl* m) { m->clickPrev(); }, 30, 0},
+        {[](media::MciControl* m) { m->clickNext(); }, 10, 42},
     };
     for (const auto& row : table) {
         thumbAt(row.from);
-        (form->mciControl->*row.click)();
+        row.click(mci);
         EXPECT_TRUE(devicePositionIs(row.to)) << row.from << " -> " << row.to;
     }
 }

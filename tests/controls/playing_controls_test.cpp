@@ -6,7 +6,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "panel_fixture.h"
+#include "controls_fixture.h"
 #include "test_env.h"
 
 namespace zelmor::test {
@@ -14,10 +14,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class PlayingControls : public PanelTest {
+class PlayingControls : public ControlsTest {
   protected:
     void SetUp() override {
-        PanelTest::SetUp();
+        ControlsTest::SetUp();
         form->mnuLoopFiles->setChecked(false);
         record = &openVideo(video(300));
         auto original = form->mciControl->onDone;

@@ -2,15 +2,15 @@
 // keys and mouse, and the Seek Play menu item.
 #include <QTest>
 
-#include "panel_fixture.h"
+#include "controls_fixture.h"
 
 namespace zelmor::test {
 namespace {
 
-class StepSize : public PanelTest {
+class StepSize : public ControlsTest {
   protected:
     void SetUp() override {
-        PanelTest::SetUp();
+        ControlsTest::SetUp();
         record = &openVideo(video(300));
     }
     bool seekPlay() const { return form->mnuSeekPlay->isChecked(); }

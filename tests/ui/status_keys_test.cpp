@@ -2,7 +2,7 @@
 // windows' own key events and panel clicks.
 #include <QTest>
 
-#include "panel_fixture.h"
+#include "controls_fixture.h"
 #include "platform/toolkit/status_bar.h"
 #include "test_env.h"
 #include "ui/display_window.h"
@@ -10,7 +10,7 @@
 namespace zelmor::test {
 namespace {
 
-class StatusKeys : public PanelTest {
+class StatusKeys : public ControlsTest {
   protected:
     ui::frmDisplay* display() const { return qobject_cast<ui::frmDisplay*>(form->frmDisplay); }
     QString panel(int i) const { return display()->stbStatus->panelText(i); }

@@ -22,8 +22,8 @@
 
 namespace zelmor::test {
 
-class PanelTest : public PlayerTest {
-protected:
+class ControlsTest : public PlayerTest {
+  protected:
     void SetUp() override {
         PlayerTest::SetUp();
         form = panel.get();
