@@ -9,10 +9,17 @@ if [ $# -eq 0 ]; then
   demo="$here/build/demo"
   mkdir -p "$demo"
   "$here/build/tests/fixtures/zelmor-testvideo" --demo "$demo"
-  set -- "$demo"/*.avi
+  # A settings file that selects every clip, so that /p plays them one after another.
+  {
+    printf '[FILES]\r\n'
+    for clip in "$demo"/*.avi; do
+      printf '%s,NONE,0,False,0,0,True,500,0,0,True,True\r\n' "$clip"
+    done
+  } > "$demo/demo.Zelmor"
+  set -- /p "$demo/demo.Zelmor"
 fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "No display found: starting the player under Xvfb on :99" >&2
-  exec xvfb-run -n 99 -s "-screen 0 1280x1024x24" "$here/build/app/zelmor" "$@"
+  echo "No display found: starting the player under Xvfb" >&2
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$here/build/app/zelmor" "$@"
 fi
 exec "$here/build/app/zelmor" "$@"
