@@ -16,7 +16,11 @@ void frmControl::mnuWindowShowFileSettings_Click() {
         frmSettings = view;  // deleted with the control panel if still open
         view->Form_Load(ui::settingsViewSource(*this));
     }
-    view->show();
+    if (view->isMinimized()) {
+        view->showNormal();
+    } else {
+        view->show();
+    }
     view->raise();
     view->activateWindow();
 }
