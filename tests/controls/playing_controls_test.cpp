@@ -170,6 +170,16 @@ TEST_F(PlayingControls, TurningEveryControlKeepsThePlaybackStateSound) {
         advance(20ms);
         CHECK_STATE("step " + stepText().toStdString());
     }
+    clearLog();
+    displayKey(36, shiftNone);  // Home: Prev seeks to the in mark, stepping goes on
+    EXPECT_EQ(form->mciControl->position(), 0);
+    EXPECT_GT(form->timPlay->Interval(), 0);
+    displayKey(35, shiftNone);  // End: Next
+    EXPECT_EQ(form->mciControl->position(), 300);
+    EXPECT_EQ(logCount("play"), 0);
+    EXPECT_EQ(logCount("stop"), 0);
+    CHECK_STATE("prev and next");
+    form->sldFrames->setValue(150);
     displayKey(82, shiftNone);  // backwards while stepping
     EXPECT_GT(form->timReversePlay->Interval(), 0);
     CHECK_STATE("stepping backwards");

@@ -84,6 +84,7 @@ TEST_F(StepSize, StoredStepIsCutToTheVideoLength) {
     EXPECT_EQ(form->sldStepRate->value(), 300);
     EXPECT_TRUE(seekPlay());
     EXPECT_EQ(recordAt(pos).StepSize, 300);
+    EXPECT_EQ(form->mciControl->Frames, 300);  // the corrected size, not the stored 500
 }
 
 }  // namespace
