@@ -1,0 +1,124 @@
+// The control panel's events reach their handlers with virtual-key codes, shift bit sets
+// and the slider event kinds the handlers expect: user steps scroll, code only changes.
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+
+#include "platform/media/mci.h"
+#include "platform/toolkit/keys.h"
+#include "platform/toolkit/range_slider.h"
+#include "player_fixture.h"
+
+namespace zelmor::test {
+namespace {
+
+TEST(VirtualKeys, QtKeysAndModifiersMapToVirtualKeyCodesAndShiftBits) {
+    const std::pair<int, int> keys[] = {
+        {Qt::Key_Return, 13}, {Qt::Key_Enter, 13}, {Qt::Key_Space, 32}, {Qt::Key_PageUp, 33},
+        {Qt::Key_PageDown, 34}, {Qt::Key_End, 35}, {Qt::Key_Home, 36}, {Qt::Key_Left, 37},
+        {Qt::Key_Up, 38}, {Qt::Key_Right, 39}, {Qt::Key_Down, 40}, {Qt::Key_A, 65},
+        {Qt::Key_V, 86}, {Qt::Key_Z, 90}, {Qt::Key_0, 48}, {Qt::Key_F1, 112},
+        {Qt::Key_F3, 114}, {Qt::Key_F10, 121}, {Qt::Key_Escape, 27}, {Qt::Key_Eacute, 0}};
+    for (auto [qt, vk] : keys) EXPECT_EQ(toolkit::virtualKey(qt), vk) << "Qt key " << qt;
+
+    EXPECT_EQ(toolkit::shiftState(Qt::NoModifier), 0);
+    EXPECT_EQ(toolkit::shiftState(Qt::ShiftModifier), 1);
+    EXPECT_EQ(toolkit::shiftState(Qt::ControlModifier), 2);
+    EXPECT_EQ(toolkit::shiftState(Qt::AltModifier), 4);
+    EXPECT_EQ(toolkit::shiftState(Qt::ShiftModifier | Qt::ControlModifier), 3);
+    EXPECT_EQ(toolkit::shiftState(Qt::KeypadModifier | Qt::ShiftModifier), 1);
+}
+
+class PanelEvents : public PlayerTest {
+  protected:
+    void SetUp() override {
+        PlayerTest::SetUp();
+        panel->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(panel.get()));
+    }
+    void openVideo(int frames) {
+        add({video(frames)});
+        select(0);
+        panel->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(panel.get()));
+    }
+};
+
+TEST_F(PanelEvents, KeysOnTheLockedRateBoxMoveTheRateSlider) {
+    panel->txtFrameRate->setFocus();
+    QTest::keyClick(panel->txtFrameRate, Qt::Key_Right);
+    EXPECT_EQ(panel->sldFrameRate->value(), 1);
+    EXPECT_EQ(panel->txtFrameRate->text(), "/11");
+    QTest::keyClick(panel->txtFrameRate, Qt::Key_End, Qt::ShiftModifier);
+    EXPECT_EQ(panel->sldFrameRate->value(), 90);
+    EXPECT_EQ(panel->txtFrameRate->text(), "80");
+    QTest::keyClick(panel->txtFrameRate, Qt::Key_X);  // typing changes nothing
+    EXPECT_EQ(panel->txtFrameRate->text(), "80");
+}
+
+TEST_F(PanelEvents, SliderValueSetByCodeRunsTheRateHandlingOnce) {
+    panel->sldFrameRate->setValue(25);
+    EXPECT_EQ(panel->txtFrameRate->text(), "15");
+    panel->sldFrameRate->setFocus();
+    QTest::keyClick(panel->sldFrameRate, Qt::Key_PageUp);
+    EXPECT_EQ(panel->sldFrameRate->value(), 35);
+    EXPECT_EQ(panel->txtFrameRate->text(), "25");
+}
+
+TEST_F(PanelEvents, ClicksOnTheMarkButtonsSetAndClearMarks) {
+    openVideo(100);
+    panel->sldFrames->setValue(40);
+    QTest::mouseClick(panel->cmdIN, Qt::LeftButton);
+    EXPECT_EQ(panel->cmdIN->text(), " 40 <- IN");
+    panel->sldFrames->setValue(70);
+    QTest::mouseClick(panel->cmdOUT, Qt::LeftButton);
+    EXPECT_EQ(panel->cmdOUT->text(), "OUT ->  70");
+    QTest::mouseClick(panel->cmdIN, Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_EQ(panel->cmdIN->text(), "0 <- IN");
+    EXPECT_TRUE(panel->MouseReleased);
+
+    // Keys act on release: Enter with Shift clears the out mark to the end of the video.
+    panel->cmdOUT->setFocus();
+    QTest::keyClick(panel->cmdOUT, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(panel->cmdOUT->text(), "OUT ->  100");
+}
+
+TEST_F(PanelEvents, UserStepsOnThePositionSliderSeekWhileCodeOnlyChangesIt) {
+    openVideo(100);
+    panel->sldFrames->setValue(12);  // code: no seek of its own, the label stays
+    EXPECT_NE(panel->lblCurrentFrame->text(), "12");
+    EXPECT_EQ(panel->mciControl->updateInterval(), 200);
+
+    panel->sldFrames->setFocus();
+    clearLog();
+    QTest::keyClick(panel->sldFrames, Qt::Key_PageDown);  // the user: seek and show
+    const int value = panel->sldFrames->value();
+    EXPECT_EQ(value, 12 + panel->sldFrames->pageStep());
+    EXPECT_EQ(panel->lblCurrentFrame->text(), QString::number(value));
+    EXPECT_GE(logCount("seek"), 1);
+    EXPECT_EQ(panel->mciControl->updateInterval(), 200) << "updates are back on after the step";
+}
+
+TEST_F(PanelEvents, DoubleClickOnTheFreeAreaTogglesCompact) {
+    QWidget* client = panel->centralWidget();
+    const QPoint free(toolkit::twipsToPixelsX(2700), toolkit::twipsToPixelsY(330));
+    ASSERT_EQ(client->childAt(free), nullptr) << "the point must lie on no control";
+    QTest::mouseDClick(client, Qt::LeftButton, Qt::NoModifier, free);
+    EXPECT_FALSE(panel->mnuFullSizeControlPanel->isChecked());
+    QTest::mouseDClick(client, Qt::LeftButton, Qt::NoModifier, free);
+    EXPECT_TRUE(panel->mnuFullSizeControlPanel->isChecked());
+}
+
+TEST_F(PanelEvents, LeavingTheRateControlsClearsPlayingOnRateFocus) {
+    panel->sldFrameRate->setFocus();
+    panel->PlayingOnRateFocus = true;
+    panel->chkSound->setFocus();
+    EXPECT_FALSE(panel->PlayingOnRateFocus);
+}
+
+}  // namespace
+}  // namespace zelmor::test
