@@ -11,6 +11,7 @@
 #include "platform/media/mci.h"
 #include "platform/toolkit/keys.h"
 #include "platform/toolkit/range_slider.h"
+#include "platform/toolkit/twips.h"
 #include "player_fixture.h"
 
 namespace zelmor::test {
