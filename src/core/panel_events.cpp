@@ -60,6 +60,28 @@ void wireSlider(frmControl* form, QAbstractSlider* slider, Handler scroll, Handl
     });
 }
 
+// The sliders' keys mean what the handlers and the rate and step boxes take them to mean:
+// Right and Down one small step up, Left and Up one down, Page Down one large step up, Page
+// Up one down, Home the minimum, End the maximum. Returns true when the key was handled.
+bool trackbarKey(QAbstractSlider& slider, int16_t code) {
+    switch (code) {
+        case toolkit::kVkDown:
+            slider.triggerAction(QAbstractSlider::SliderSingleStepAdd);
+            return true;
+        case toolkit::kVkUp:
+            slider.triggerAction(QAbstractSlider::SliderSingleStepSub);
+            return true;
+        case toolkit::kVkNext:
+            slider.triggerAction(QAbstractSlider::SliderPageStepAdd);
+            return true;
+        case toolkit::kVkPrior:
+            slider.triggerAction(QAbstractSlider::SliderPageStepSub);
+            return true;
+        default:
+            return false;  // Left, Right, Home and End already act so
+    }
+}
+
 float xTwips(const QMouseEvent& e) {
     return static_cast<float>(e.position().x() * toolkit::twipsPerPixelX());
 }
@@ -114,7 +136,8 @@ void frmControl::WireEvents() {
     for (QObject* o : {static_cast<QObject*>(cmdIN), static_cast<QObject*>(cmdOUT),
                        static_cast<QObject*>(txtFrameRate), static_cast<QObject*>(txtStepRate),
                        static_cast<QObject*>(sldFrameRate), static_cast<QObject*>(sldStepRate),
-                       static_cast<QObject*>(sldFrames), static_cast<QObject*>(centralWidget())}) {
+                       static_cast<QObject*>(sldFrames), static_cast<QObject*>(sldVolume),
+                       static_cast<QObject*>(centralWidget())}) {
         o->installEventFilter(this);
     }
 }
@@ -153,7 +176,10 @@ bool frmControl::FilterControlEvent(QObject* watched, QEvent* event) {
             }
             if (watched == sldFrameRate) sldFrameRate_KeyDown(code, shift);
             if (watched == sldStepRate) sldStepRate_KeyDown(code, shift);
-            return false;  // the sliders keep their own keys
+            if (auto* slider = qobject_cast<QAbstractSlider*>(watched)) {
+                return trackbarKey(*slider, code);
+            }
+            return false;
         }
         if (k->isAutoRepeat()) return false;
         if (watched == sldFrames) sldFrames_KeyUp(code, shift);

@@ -65,9 +65,14 @@ TEST_F(PanelEvents, SliderValueSetByCodeRunsTheRateHandlingOnce) {
     panel->sldFrameRate->setValue(25);
     EXPECT_EQ(panel->txtFrameRate->text(), "15");
     panel->sldFrameRate->setFocus();
-    QTest::keyClick(panel->sldFrameRate, Qt::Key_PageUp);
+    // The slider's own keys: Page Down a large step up, Up a small step down.
+    QTest::keyClick(panel->sldFrameRate, Qt::Key_PageDown);
     EXPECT_EQ(panel->sldFrameRate->value(), 35);
     EXPECT_EQ(panel->txtFrameRate->text(), "25");
+    QTest::keyClick(panel->sldFrameRate, Qt::Key_Up);
+    EXPECT_EQ(panel->sldFrameRate->value(), 34);
+    QTest::keyClick(panel->sldFrameRate, Qt::Key_PageUp);
+    EXPECT_EQ(panel->sldFrameRate->value(), 24);
 }
 
 TEST_F(PanelEvents, ClicksOnTheMarkButtonsSetAndClearMarks) {
