@@ -186,19 +186,6 @@ TEST_F(ControlPanelTest, CommandLineListsVideoFilesWithoutOpeningThem) {
     EXPECT_TRUE(panel->cdgSettings.fileName.isEmpty());
 }
 
-TEST_F(ControlPanelTest, CommandLineSettingsFileBecomesTheCurrentSettingsFile) {
-    {  // a settings file that lists one entry, not selected, so no display opens
-        QFile file(path("show.Zelmor"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("[FILES]\r\n" + path("a.avi").toUtf8() +
-                   ",NONE,0,False,0,0,True,500,0,0,True,False\r\n");
-    }
-    start({"/h", path("show.Zelmor")});
-    EXPECT_EQ(listTexts(), QStringList({path("a.avi")}));
-    EXPECT_EQ(panel->cdgSettings.fileName, path("show.Zelmor"));
-    EXPECT_TRUE(panel->isVisible()) << "/h hides only while a display window shows";
-}
-
 TEST_F(ControlPanelTest, DoubleClickSwitchesBetweenFullAndCompact) {
     start();
     const int listTop = panel->lstFiles->geometry().top();

@@ -19,11 +19,11 @@ namespace {
 
 TEST(VirtualKeys, QtKeysAndModifiersMapToVirtualKeyCodesAndShiftBits) {
     const std::pair<int, int> keys[] = {
-        {Qt::Key_Return, 13}, {Qt::Key_Enter, 13}, {Qt::Key_Space, 32}, {Qt::Key_PageUp, 33},
-        {Qt::Key_PageDown, 34}, {Qt::Key_End, 35}, {Qt::Key_Home, 36}, {Qt::Key_Left, 37},
-        {Qt::Key_Up, 38}, {Qt::Key_Right, 39}, {Qt::Key_Down, 40}, {Qt::Key_A, 65},
-        {Qt::Key_V, 86}, {Qt::Key_Z, 90}, {Qt::Key_0, 48}, {Qt::Key_F1, 112},
-        {Qt::Key_F3, 114}, {Qt::Key_F10, 121}, {Qt::Key_Escape, 27}, {Qt::Key_Eacute, 0}};
+        {Qt::Key_Return, 13},   {Qt::Key_Enter, 13}, {Qt::Key_Space, 32},  {Qt::Key_PageUp, 33},
+        {Qt::Key_PageDown, 34}, {Qt::Key_End, 35},   {Qt::Key_Home, 36},   {Qt::Key_Left, 37},
+        {Qt::Key_Up, 38},       {Qt::Key_Right, 39}, {Qt::Key_Down, 40},   {Qt::Key_A, 65},
+        {Qt::Key_V, 86},        {Qt::Key_Z, 90},     {Qt::Key_0, 48},      {Qt::Key_F1, 112},
+        {Qt::Key_F3, 114},      {Qt::Key_F10, 121},  {Qt::Key_Escape, 27}, {Qt::Key_Eacute, 0}};
     for (auto [qt, vk] : keys) EXPECT_EQ(toolkit::virtualKey(qt), vk) << "Qt key " << qt;
 
     EXPECT_EQ(toolkit::shiftState(Qt::NoModifier), 0);
