@@ -83,7 +83,7 @@ int putDestination(MciDevice& d, const Numbers& n, QString&) {
         if (!value) return kMciErrOutOfRange;
         v[i] = *value;
     }
-    return d.setDestination(QRect(v[0], v[1], v[2], v[3]));
+    return d.setDestination(v[0], v[1], v[2], v[3]);
 }
 
 int update(MciDevice& d, const Numbers& n, QString&) {

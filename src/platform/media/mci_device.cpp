@@ -135,12 +135,12 @@ int MciDevice::setVolume(int volume) {
     return kMciOk;
 }
 
-int MciDevice::setDestination(const QRect& rect) {
+int MciDevice::setDestination(int x, int y, int width, int height) {
     if (!engine_) return kMciErrNoDevice;
-    constexpr int kLimit = 16384;  // pixels; far beyond any screen, far below overflow
-    if (rect.width() > kLimit || rect.height() > kLimit || std::abs(rect.x()) > kLimit ||
-        std::abs(rect.y()) > kLimit)
-        return kMciErrOutOfRange;
+    constexpr int kLimit = 8192;  // pixels a side: an 8K screen, and a bounded picture buffer
+    for (const int v : {x, y, width, height})
+        if (v < -kLimit || v > kLimit) return kMciErrOutOfRange;
+    const QRect rect(x, y, width, height);
     destination_ = rect;
     // A window too small for any picture shows only its background; the engine keeps its size.
     if (!rect.isEmpty()) engine_->setDestinationSize(rect.width(), rect.height());

@@ -66,7 +66,8 @@ class MciDevice {
     int stop();
     int setSpeed(int thousandths);
     int setVolume(int volume);
-    int setDestination(const QRect& rect);  // pixels; an empty rectangle shows no picture
+    // Pixels, each within +-8192; a width or height below 1 shows no picture.
+    int setDestination(int x, int y, int width, int height);
     std::optional<QRect> destination() const { return destination_; }
 
     void setSilent(bool silent);
