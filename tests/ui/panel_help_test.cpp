@@ -3,19 +3,21 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QLineEdit>
-#include <QSlider>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QSlider>
+#include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QToolBar>
 #include <QWhatsThis>
 
 #include "core/frm_control.h"
 #include "platform/toolkit/file_list.h"
-#include "platform/toolkit/range_slider.h"
 #include "platform/toolkit/help_viewer.h"
+#include "platform/toolkit/range_slider.h"
 #include "platform/toolkit/twips.h"
 #include "scripted_services.h"
 #include "test_env.h"
@@ -230,6 +232,30 @@ TEST_F(PanelHelpTest, AboutBoxIsModalKeepsItsFirstCaptionAndOpensTheHelp) {
     const Seen twice = openAndClose(false);
     EXPECT_EQ(twice.title, first);
     EXPECT_EQ(panel_.frmAbout.data(), about);  // the same, still loaded box
+}
+
+// The box keeps the control panel waiting, but the help it opened takes the user's clicks.
+TEST_F(PanelHelpTest, HelpOpenedFromTheAboutBoxTakesClicksWhileTheBoxIsOpen) {
+    QString pageAfterClick;
+    QTimer::singleShot(0, [&] {
+        auto* about = dynamic_cast<ui::frmAbout*>(panel_.frmAbout.data());
+        if (!about) return;
+        about->cmdInstructions->click();
+        if (toolkit::HelpViewer* viewer = toolkit::helpViewer()) {
+            viewer->showTopic("keys.html");
+            if (QTest::qWaitForWindowExposed(viewer)) {
+                // Through the window system, where a modal box would hold the click back.
+                QWidget* home =
+                    viewer->findChild<QToolBar*>()->widgetForAction(viewer->contentsAction());
+                const QPoint at = home->mapTo(viewer, home->rect().center());
+                QTest::mouseClick(viewer->windowHandle(), Qt::LeftButton, {}, at);
+                pageAfterClick = viewer->browser()->source().fileName();
+            }
+        }
+        about->cmdClose->click();
+    });
+    panel_.mnuAbout_Click();
+    EXPECT_EQ(pageAfterClick, "index.html");
 }
 
 TEST_F(PanelHelpTest, F1OpensTheHelpIndex) {
