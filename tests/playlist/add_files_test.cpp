@@ -1,5 +1,8 @@
 // Adding files: the multiple-selection dialog and drops on the list.
+#include <QCoreApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
 #include <QUrl>
@@ -105,6 +108,26 @@ TEST_F(AddFilesTest, TextIsNotAcceptedAsFiles) {
     effect = 1;
     panel->lstFiles_OLEDragOver(files({"/v/a.avi"}).get(), effect);
     EXPECT_EQ(effect, 1);
+}
+
+// The whole way from the list widget: a drag shows whether a drop is possible, and the drop
+// reaches the handler.
+TEST_F(AddFilesTest, DropOnTheListWidgetAddsTheFiles) {
+    QWidget* viewport = panel->lstFiles->viewport();
+    const QPoint at(5, 5);
+    QMimeData text;
+    text.setText("/v/a.avi");
+    QDragEnterEvent refused(at, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &refused);
+    EXPECT_FALSE(refused.isAccepted());
+
+    const auto data = files({"/v/a.avi"});
+    QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &drop);
+    EXPECT_EQ(entries(), QStringList({"/v/a.avi"}));
 }
 
 TEST_F(AddFilesTest, DropIntoAFullListStopsWithOneMessage) {
