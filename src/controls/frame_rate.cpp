@@ -2,6 +2,7 @@
 // Every change of the rate text ends in UpdateFPS, which brings the slider, the direction,
 // the device speed and the current file's stored rate into line with it.
 
+#include <QAction>
 #include <QLineEdit>
 #include <QSlider>
 

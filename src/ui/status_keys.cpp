@@ -10,7 +10,6 @@
 #include "core/frm_control.h"
 #include "platform/media/mci.h"
 #include "platform/toolkit/file_list.h"
-#include "platform/toolkit/range_slider.h"
 #include "ui/display_keys.h"
 
 namespace zelmor {
