@@ -28,13 +28,10 @@ TEST_F(OpenFileTest, SuccessfulOpenSendsTheDeviceItsCommandsInOrder) {
     select(0);
 
     EXPECT_TRUE(logHasInOrder({
-        "close",
-        "open",
-        "status " + alias + " nominal frame rate",
-        "where " + alias + " source max",
-        "realize " + alias + " normal",
-        "put " + alias + " destination at 0 0 160 120",
-        "seek",
+        "close", "open", "status " + alias + " nominal frame rate",
+        "where " + alias + " source max", "realize " + alias + " normal",
+        "put " + alias + " destination at 0 0 160 120", "seek",
+        "setaudio " + alias + " volume to  500",  // sound and volume applied last
     }));
     EXPECT_FALSE(panel->state.DeviceClosed);
     EXPECT_EQ(panel->state.CurrentAlias, alias);

@@ -81,20 +81,35 @@ TEST_F(PlaybackTest, OneSelectedEntryRestartsOnlyWithLoop) {
 }
 
 TEST_F(PlaybackTest, DevicePlayOfTheWholeRangeCompletesAndMovesOn) {
-    add({video(30), video(30), video(30)});
+    const QString clip = video(30);
+    add({clip, clip, clip, clip});
     select(0);
     select(2);
-    panel->mnuLoopFiles->setChecked(false);
+    select(3);
     clearLog();
     panel->PlayFile();
-    const QString speed = "set " + panel->state.CurrentAlias + " speed  1000";
-    EXPECT_TRUE(logHasInOrder({speed, "play"}));
-    ASSERT_TRUE(advanceUntil([&] { return panel->state.CurrentIndex == 2 && playing(); }));
-    // Past the last selected entry without Loop Files: stop at the out mark.
+    EXPECT_TRUE(logHasInOrder({"set " + panel->state.CurrentAlias + " speed  1000", "play"}));
+    auto playingEntry = [&](int entry) {
+        return advanceUntil([&] { return panel->state.CurrentIndex == entry && playing(); });
+    };
+    // Sequence and Loop on: 0, 2, 3 and round to 0 again, each by its completion.
+    for (int entry : {2, 3, 0}) ASSERT_TRUE(playingEntry(entry)) << entry;
+    ASSERT_TRUE(playingEntry(2));
+    // Loop off: past the last selected entry playback stops at its out mark.
+    panel->mnuLoopFiles->setChecked(false);
+    ASSERT_TRUE(playingEntry(3));
     ASSERT_TRUE(advanceUntil([&] { return stopped(); }));
-    EXPECT_EQ(panel->state.CurrentIndex, 2);
+    EXPECT_EQ(panel->state.CurrentIndex, 3);
     EXPECT_EQ(position(), 30);
     EXPECT_TRUE(waitFor([&] { return surfaceFrame() == 29; })) << surfaceFrame();
+    // Sequence off, Loop on: the same file again.
+    panel->mnuSequenceFiles->setChecked(false);
+    panel->mnuLoopFiles->setChecked(true);
+    panel->PlayFile();
+    ASSERT_TRUE(playing());
+    ASSERT_TRUE(advanceUntil([&] { return position() > 20; }));
+    ASSERT_TRUE(advanceUntil([&] { return position() < 10 && playing(); }));  // round again
+    EXPECT_EQ(panel->state.CurrentIndex, 3);
 }
 
 TEST_F(PlaybackTest, ReverseDevicePlayRunsFromTheOutMarkDownToTheInMark) {
