@@ -119,6 +119,15 @@ TEST_F(PanelEvents, DoubleClickOnTheFreeAreaTogglesCompact) {
     EXPECT_TRUE(panel->mnuFullSizeControlPanel->isChecked());
 }
 
+TEST_F(PanelEvents, MenuShortcutsWinOverTheLockedBoxes) {
+    ScriptedFileDialogs dialogs;
+    dialogs.answerCancel();
+    panel->txtStepRate->setFocus();
+    QTest::keyClick(panel->txtStepRate, Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(dialogs.requests().size(), 1u) << "Ctrl+A is Save Settings As, not select-all";
+    EXPECT_EQ(dialogs.requests()[0].title, "Save an Zelmor Settings File");
+}
+
 TEST_F(PanelEvents, LeavingTheRateControlsClearsPlayingOnRateFocus) {
     panel->sldFrameRate->setFocus();
     panel->PlayingOnRateFocus = true;
