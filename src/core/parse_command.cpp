@@ -6,19 +6,23 @@
 namespace zelmor {
 
 // Video files are only listed: nothing is selected, opened or played. Settings files are
-// loaded after them, in order; the first becomes the current settings file, which "Save
-// Settings" writes back to. With a settings file, /h hides the panel when a display window
-// shows a video, and /p starts playback.
+// loaded after them, in order. With a settings file, /h hides the panel when a display
+// window shows a video, and /p starts playback of the video it opened.
 void frmControl::parseCommand(const QStringList& args) {
     const CommandLineRequest request = parseCommandLine(args);
     for (const QString& path : request.videoFiles) AddFileToList(path);
     if (request.settingsFiles.isEmpty()) return;
-    cdgSettings.fileName = request.settingsFiles.front();
-    for (const QString& path : request.settingsFiles) OpenSettings(path);
+    // The first file becomes the current settings file only when it was read whole, so that
+    // "Save Settings" never overwrites a file that is not a settings file.
+    bool first = true;
+    for (const QString& path : request.settingsFiles) {
+        if (LoadSettings(path) && first) cdgSettings.fileName = path;
+        first = false;
+    }
     const bool displayShown =
         (frmDisplay && frmDisplay->isVisible()) || (frmDisplayFS && frmDisplayFS->isVisible());
     if (request.hide && displayShown) hide();
-    if (request.play) PlayFile();
+    if (request.play && state.CurrentIndex >= 0) PlayFile();
 }
 
 }  // namespace zelmor

@@ -61,6 +61,22 @@ TEST_F(CommandLinePanel, HideKeepsThePanelWhenTheSelectedVideoCannotOpen) {
     EXPECT_TRUE(panel->isVisible()) << "with no video shown the panel stays";
 }
 
+TEST_F(CommandLinePanel, AFileThatIsNoSettingsFileIsReportedAndNotMadeCurrent) {
+    const QString path = scratchDir() + "/notes.zelmor";
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("shopping list\r\n");
+    }
+    messages.answer(toolkit::kOk);
+    panel->parseCommand({"/p", path});
+    ASSERT_EQ(messages.prompts().size(), 1u);
+    EXPECT_EQ(messages.prompts()[0].text, path + " is not a proper Zelmor Settings file");
+    EXPECT_TRUE(panel->cdgSettings.fileName.isEmpty()) << "Save Settings must not overwrite it";
+    EXPECT_EQ(panel->lstFiles->ListCount(), 0);
+    EXPECT_FALSE(playing());
+}
+
 TEST_F(CommandLinePanel, VideoFilesAreOnlyListedWhateverTheSwitches) {
     const QString a = video(30), b = video(40);
     panel->parseCommand({"/p", "/h", a, b});
