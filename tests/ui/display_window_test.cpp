@@ -74,6 +74,10 @@ TEST_F(DisplayWindowTest, CloseQuestionKeepsClosesOrMovesToTheNextEntry) {
     EXPECT_FALSE(deviceOpen());
     EXPECT_FALSE(panel->sldFrames->isEnabled());
     EXPECT_TRUE(messages.allAnswered());
+    // The next use finds the window as newly created: 3675 x 2280 twips at 180, 4170.
+    EXPECT_EQ(display().size(), QSize(245, 152));
+    EXPECT_EQ(display().frameGeometry().topLeft(), QPoint(12, 278));
+    EXPECT_TRUE(display().windowTitle().isEmpty());
 }
 
 TEST_F(DisplayWindowTest, FullScreenTakesTheWholeScreenAndItsCloseKeyReturns) {
