@@ -43,9 +43,11 @@ bool confirmRemoval(const QString& question) {
 
 void frmControl::AddFileToList(const QString& path) {
     if (lstFiles->ListCount() >= kMaxEntries) {
-        toolkit::messages().msgBox(QStringLiteral("The list is full: %1 was not added").arg(path),
-                                   int{toolkit::kOkOnly} | toolkit::kExclamation,
-                                   QStringLiteral("Zelmor"));
+        toolkit::messages().msgBox(
+            QStringLiteral("The play list is full (%1 files): %2 was not added")
+                .arg(kMaxEntries)
+                .arg(path),
+            int{toolkit::kOkOnly} | toolkit::kExclamation, QStringLiteral("Zelmor"));
         return;
     }
     lstFiles->AddItem(path);

@@ -184,6 +184,19 @@ TEST_F(FileListTest, SelectionDecidesTheOpenEntry) {
     EXPECT_EQ(panel->state.CurrentIndex, 0);
 }
 
+TEST_F(FileListTest, TheListRefusesEntriesBeyondSixteenBitPositions) {
+    messages.autoOk = false;
+    for (int i = 0; i < 32767; ++i) panel->AddFileToList(QStringLiteral("/v/%1.avi").arg(i));
+    ASSERT_EQ(panel->lstFiles->ListCount(), 32767);
+    messages.answer(toolkit::kOk);
+    panel->AddFileToList(QStringLiteral("/v/one-too-many.avi"));
+    EXPECT_EQ(panel->lstFiles->ListCount(), 32767);
+    EXPECT_EQ(panel->state.LastSettingsIndex, 32766);
+    ASSERT_EQ(messages.prompts().size(), 1u);
+    EXPECT_TRUE(messages.prompts()[0].text.contains("/v/one-too-many.avi"));
+    EXPECT_EQ(messages.prompts()[0].flags, int{toolkit::kOkOnly} | toolkit::kExclamation);
+}
+
 TEST_F(FileListTest, SelectedSearchesStopAtTheEnds) {
     addEntries("ABCD");
     select({1, 2});
