@@ -82,10 +82,11 @@ TEST_F(DisplayWindowTest, CloseQuestionKeepsClosesOrMovesToTheNextEntry) {
 
 TEST_F(DisplayWindowTest, FullScreenTakesTheWholeScreenAndItsCloseKeyReturns) {
     add({video(30)});
-    select(0);
-    clearLog();
-    panel->mnuFullScreen_Click();
+    panel->mnuFullScreen_Click();  // no file open: only the check mark changes
     EXPECT_TRUE(panel->mnuFullScreen->isChecked());
+    EXPECT_FALSE(fullScreen().isVisible());
+    clearLog();
+    select(0);  // the next file opens full screen
     EXPECT_TRUE(fullScreen().isVisible());
     EXPECT_FALSE(display().isVisible());
     EXPECT_EQ(panel->state.ActiveDisplay, &fullScreen());
@@ -162,6 +163,14 @@ TEST_F(DisplayWindowTest, ConstantAspectRatioFitsThePictureAboveTheStatusBar) {
     EXPECT_EQ(lastPut(), put(320, 240));
     EXPECT_EQ(panel->CurrentRecord()->VideoWidth, 320 * 15);
     EXPECT_EQ(panel->CurrentRecord()->VideoHeight, 320 * 15 + display().stbStatus->height() * 15);
+
+    // With Use Constant Display on, neither size nor aspect setting reaches the record.
+    panel->mnuUseConstantDisplay->setChecked(true);
+    panel->mnuConstantAspectRatio_Click();
+    g.setWidth(g.Width() + 300);
+    EXPECT_TRUE(panel->CurrentRecord()->AspectRatio);
+    EXPECT_EQ(panel->CurrentRecord()->VideoWidth, 320 * 15);
+    panel->mnuUseConstantDisplay->setChecked(false);
 
     // Double click: back to the video's own size above the status bar.
     display().Form_DblClick();
