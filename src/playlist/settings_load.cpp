@@ -113,6 +113,13 @@ class PanelSink : public playlist::SettingsSink {
 
     QString position(playlist::SettingsPosition which, double twips) {
         using P = playlist::SettingsPosition;
+        // Window systems take coordinates as 16-bit pixels.
+        const bool vertical = which != P::ControlLeft && which != P::DisplayLeft;
+        const int pixels =
+            vertical ? toolkit::twipsToPixelsY(twips) : toolkit::twipsToPixelsX(twips);
+        if (pixels < -32767 || pixels > 32767) {
+            return QStringLiteral("the window position %1 is off every screen").arg(twips);
+        }
         toolkit::FormGeometry panel(&f_);
         toolkit::FormGeometry display(f_.LoadDisplay());
         switch (which) {

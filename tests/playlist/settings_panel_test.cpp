@@ -286,6 +286,7 @@ TEST_F(SettingsPanelTest, HostileFilesReportAndKeepWhatWasLoaded) {
         file("long.Zelmor", "[FILES]\r\n" + QByteArray(200000, 'x') + "\r\n"),
         file("range.Zelmor", crlf("[FILES]\n\n[SETTINGS]\nControlTop=1e30\n")),
         file("state.Zelmor", crlf("[FILES]\n\n[SETTINGS]\nControlState=7\n")),
+        file("far.Zelmor", crlf("[FILES]\n\n[SETTINGS]\nDisplayLeft=600000\n")),
         dir + "/missing.Zelmor",
         dir,
     };
@@ -298,6 +299,7 @@ TEST_F(SettingsPanelTest, HostileFilesReportAndKeepWhatWasLoaded) {
     }
     EXPECT_EQ(entries(), QStringList({"/v/kept.avi", "/v/a.avi"}));
     EXPECT_EQ(FormGeometry(panel.get()).WindowState(), toolkit::kNormal);
+    EXPECT_LT(FormGeometry(panel->LoadDisplay()).Left(), 600000);
 }
 
 TEST_F(SettingsPanelTest, FullListStopsTheLoadAtTheLimit) {
