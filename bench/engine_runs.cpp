@@ -1,0 +1,222 @@
+#include "engine_runs.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+#include "platform/media/media_engine.h"
+
+namespace zelmor::bench {
+
+using namespace zelmor::media;
+using SteadyClock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+namespace {
+
+constexpr auto kPeriod = std::chrono::microseconds(12500);  // 80 per second
+constexpr int kUntimedSpeed = 1000 * 1000 * 1000;
+
+double ms(SteadyClock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// Records every picture and completion of an engine with its arrival time.
+class Recorder {
+  public:
+    explicit Recorder(EngineOptions options = {}) {
+        options.audio = false;
+        engine = createFfmpegEngine(options);
+        engine->onPicture = [this](int index, QImage) {
+            std::lock_guard lock(mutex_);
+            pictures_.push_back({index, SteadyClock::now()});
+            cv_.notify_all();
+        };
+        engine->onCompletion = [this](int code) {
+            std::lock_guard lock(mutex_);
+            completions_.push_back({code, SteadyClock::now()});
+            cv_.notify_all();
+        };
+    }
+    ~Recorder() { engine.reset(); }
+
+    struct Event {
+        int value;
+        SteadyClock::time_point at;
+    };
+
+    // The arrival of a picture of `index` at or after event number `after`.
+    SteadyClock::time_point waitPicture(int index, std::size_t after = 0) {
+        std::unique_lock lock(mutex_);
+        SteadyClock::time_point at{};
+        cv_.wait_for(lock, std::chrono::seconds(60), [&] {
+            for (std::size_t i = after; i < pictures_.size(); ++i)
+                if (pictures_[i].value == index) return at = pictures_[i].at, true;
+            return false;
+        });
+        return at;
+    }
+    SteadyClock::time_point waitCompletion() {
+        std::unique_lock lock(mutex_);
+        cv_.wait_for(lock, std::chrono::seconds(300), [&] { return !completions_.empty(); });
+        return completions_.empty() ? SteadyClock::now() : completions_.back().at;
+    }
+    std::vector<Event> pictures() {
+        std::lock_guard lock(mutex_);
+        return pictures_;
+    }
+    std::size_t pictureCount() {
+        std::lock_guard lock(mutex_);
+        return pictures_.size();
+    }
+
+    std::unique_ptr<MediaEngine> engine;
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    std::vector<Event> pictures_;
+    std::vector<Event> completions_;
+};
+
+double untimedPlayFps(const std::string& path, bool reverse) {
+    Recorder r;
+    if (r.engine->open(path).code != kErrNone) return 0;
+    const int n = r.engine->length();
+    r.engine->setSpeed(kUntimedSpeed);
+    const auto start = SteadyClock::now();
+    if (reverse)
+        r.engine->play(n - 1, 0);
+    else
+        r.engine->play(0, n - 1);
+    const auto end = r.waitCompletion();
+    return n / std::chrono::duration<double>(end - start).count();
+}
+
+}  // namespace
+
+double engineForwardFps(const std::string& path) { return untimedPlayFps(path, false); }
+double engineReverseFps(const std::string& path) { return untimedPlayFps(path, true); }
+
+std::vector<double> engineSeekMs(const std::string& path, const std::vector<int>& targets) {
+    std::vector<double> out;
+    for (int t : targets) {
+        Recorder r;
+        if (r.engine->open(path).code != kErrNone) return out;
+        const auto start = SteadyClock::now();
+        r.engine->seek(t);
+        out.push_back(ms(r.waitPicture(t) - start));
+    }
+    return out;
+}
+
+std::vector<double> repeatedSeekMs(const std::string& path, int first,
+                                   const std::vector<int>& targets) {
+    std::vector<double> out;
+    Recorder r;
+    if (r.engine->open(path).code != kErrNone) return out;
+    r.engine->seek(first);
+    r.waitPicture(first);
+    std::this_thread::sleep_for(std::chrono::seconds(2));  // the rest of the GOP decodes
+    for (int t : targets) {
+        const std::size_t after = r.pictureCount();
+        const auto start = SteadyClock::now();
+        r.engine->seek(t);
+        out.push_back(ms(r.waitPicture(t, after) - start));
+    }
+    return out;
+}
+
+double seekPlayShare(const std::string& path, int start, int step, int ticks) {
+    Recorder r;
+    if (r.engine->open(path).code != kErrNone) return 0;
+    r.engine->seek(start);
+    r.waitPicture(start);
+    const int n = r.engine->length();
+    struct Tick {
+        int target;
+        SteadyClock::time_point at;
+    };
+    std::vector<Tick> sent;
+    const auto t0 = SteadyClock::now() + kPeriod;
+    for (int k = 1; k <= ticks; ++k) {
+        const int target = start + k * step;
+        if (target < 0 || target >= n) break;
+        const auto at = t0 + (k - 1) * kPeriod;
+        std::this_thread::sleep_until(at);
+        r.engine->seek(target);
+        sent.push_back({target, SteadyClock::now()});
+    }
+    std::this_thread::sleep_for(milliseconds(200));
+    const auto pictures = r.pictures();
+    int onTime = 0;
+    for (const Tick& t : sent) {
+        for (const auto& p : pictures) {
+            if (p.value == t.target && p.at >= t.at && p.at - t.at <= kPeriod) {
+                ++onTime;
+                break;
+            }
+        }
+    }
+    return sent.empty() ? 0 : double(onTime) / sent.size();
+}
+
+double realTimePlayShare(const std::string& path, int from, int to) {
+    Recorder r;
+    if (r.engine->open(path).code != kErrNone) return 0;
+    // Speed in thousandths of the nominal rate for 80 frames per second.
+    r.engine->setSpeed(static_cast<int>(80LL * 1000 * 1000 / r.engine->nominalRateMilli()));
+    r.engine->play(from, to);
+    r.waitCompletion();
+    const auto pictures = r.pictures();
+    if (pictures.empty()) return 0;
+    const int count = std::abs(to - from) + 1;
+    int onTime = 0;
+    const auto first = pictures.front().at;
+    const int dir = to >= from ? 1 : -1;
+    for (const auto& p : pictures) {
+        const int n = (p.value - from) * dir;
+        if (p.at <= first + n * kPeriod + kPeriod) ++onTime;
+    }
+    return double(onTime) / count;
+}
+
+double openToFirstFrameMs(const std::string& path) {
+    double best = 1e9;
+    for (int i = 0; i < 3; ++i) {
+        Recorder r;
+        const auto start = SteadyClock::now();
+        if (r.engine->open(path).code != kErrNone) return 0;
+        r.engine->seek(0);
+        best = std::min(best, ms(r.waitPicture(0) - start));
+    }
+    return best;
+}
+
+namespace {
+double vmHwmMiB() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmHWM:") {
+            double kb = 0;
+            status >> kb;
+            return kb / 1024;
+        }
+    }
+    return 0;
+}
+}  // namespace
+
+double peakRssReverseMiB(const std::string& path, double* budgetMiB) {
+    Recorder r;
+    *budgetMiB = EngineOptions{}.cacheBytes / (1024.0 * 1024.0);
+    if (r.engine->open(path).code != kErrNone) return 0;
+    std::ofstream("/proc/self/clear_refs") << "5";  // restart the peak measure here
+    r.engine->setSpeed(kUntimedSpeed);
+    r.engine->play(r.engine->length() - 1, 0);
+    r.waitCompletion();
+    return vmHwmMiB();
+}
+
+}  // namespace zelmor::bench

@@ -1,0 +1,33 @@
+#pragma once
+// Measurements of the engine on one file, each on a fresh engine with the steady clock.
+#include <string>
+#include <vector>
+
+namespace zelmor::bench {
+
+// Untimed plays (no pacing): frames per second from play() to completion.
+double engineForwardFps(const std::string& path);
+double engineReverseFps(const std::string& path);
+
+// Cold exact seeks: a fresh engine per target; milliseconds from seek() to its picture.
+std::vector<double> engineSeekMs(const std::string& path, const std::vector<int>& targets);
+
+// Seeks into the GOP of a first seek once it has been decoded; milliseconds each.
+std::vector<double> repeatedSeekMs(const std::string& path, int first,
+                                   const std::vector<int>& targets);
+
+// Seek play: a seek every 12.5 ms by `step`; share of ticks whose picture came within its
+// period. `ticks` seeks from `start`.
+double seekPlayShare(const std::string& path, int start, int step, int ticks);
+
+// Device play at 80 fps from `from` to `to`; share of frames shown within their period of the
+// ideal schedule.
+double realTimePlayShare(const std::string& path, int from, int to);
+
+// Milliseconds from open() to the picture of frame 0 (best of three).
+double openToFirstFrameMs(const std::string& path);
+
+// Peak resident memory in MiB while playing the whole file backwards, untimed.
+double peakRssReverseMiB(const std::string& path, double* budgetMiB);
+
+}  // namespace zelmor::bench
