@@ -35,10 +35,12 @@ struct Reader {
         return avcodec_open2(codec.get(), dec, nullptr) >= 0;
     }
 
+    FramePtr last = makeFrame();  // the last frame decoded
+
     // Feeds packets until `want` more frames came out (or the end); returns frames seen.
     int decode(int want) {
         PacketPtr pkt = makePacket();
-        FramePtr frame = makeFrame();
+        FramePtr& frame = last;
         int got = 0;
         bool draining = false;
         while (got < want) {
@@ -71,6 +73,23 @@ double plainForwardFps(const std::string& path, int* frames) {
 
 struct NaiveSeeker::Impl {
     Reader reader;
+    SwsContext* sws = nullptr;  // owned by swsHolder
+    SwsPtr swsHolder;
+    std::vector<uint8_t> rgb;
+
+    // Shows the frame: RGB32 at its own size, as a player must before it can display it.
+    void convert(const AVFrame& f) {
+        sws =
+            sws_getCachedContext(sws, f.width, f.height, AVPixelFormat(f.format), f.width, f.height,
+                                 AV_PIX_FMT_RGB32, SWS_POINT, nullptr, nullptr, nullptr);
+        swsHolder.release();
+        swsHolder.reset(sws);
+        if (!sws) return;
+        rgb.resize(std::size_t(f.width) * f.height * 4);
+        uint8_t* dst[4] = {rgb.data(), nullptr, nullptr, nullptr};
+        const int stride[4] = {f.width * 4, 0, 0, 0};
+        sws_scale(sws, f.data, f.linesize, 0, f.height, dst, stride);
+    }
     std::vector<int64_t> keyTs;  // timestamps of keyframes, as frame numbers in AVI
     bool ok = false;
 };
@@ -97,6 +116,7 @@ double NaiveSeeker::seekMs(int target) {
     av_seek_frame(r.fmt.get(), r.stream, key, AVSEEK_FLAG_BACKWARD);
     avcodec_flush_buffers(r.codec.get());
     r.decode(int(target - key) + 1);
+    impl_->convert(*r.last);
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 

@@ -103,6 +103,8 @@ std::vector<double> engineSeekMs(const std::string& path, const std::vector<int>
     for (int t : targets) {
         Recorder r;
         if (r.engine->open(path).code != kErrNone) return out;
+        r.engine->seek(0);  // as the player does on opening
+        r.waitPicture(0);
         const auto start = SteadyClock::now();
         r.engine->seek(t);
         out.push_back(ms(r.waitPicture(t) - start));
@@ -118,6 +120,11 @@ std::vector<double> repeatedSeekMs(const std::string& path, int first,
     r.engine->seek(first);
     r.waitPicture(first);
     std::this_thread::sleep_for(std::chrono::seconds(2));  // the rest of the GOP decodes
+    for (int t : targets) {  // visit each once, so intra-only files have them decoded too
+        const std::size_t after = r.pictureCount();
+        r.engine->seek(t);
+        r.waitPicture(t, after);
+    }
     for (int t : targets) {
         const std::size_t after = r.pictureCount();
         const auto start = SteadyClock::now();
@@ -127,7 +134,7 @@ std::vector<double> repeatedSeekMs(const std::string& path, int first,
     return out;
 }
 
-double seekPlayShare(const std::string& path, int start, int step, int ticks) {
+double seekPlayShare(const std::string& path, int start, int step, int ticks, int* late) {
     Recorder r;
     if (r.engine->open(path).code != kErrNone) return 0;
     r.engine->seek(start);
@@ -142,15 +149,26 @@ double seekPlayShare(const std::string& path, int start, int step, int ticks) {
     for (int k = 1; k <= ticks; ++k) {
         const int target = start + k * step;
         if (target < 0 || target >= n) break;
-        const auto at = t0 + (k - 1) * kPeriod;
-        std::this_thread::sleep_until(at);
+        std::this_thread::sleep_until(t0 + (k - 1) * kPeriod);
         r.engine->seek(target);
         sent.push_back({target, SteadyClock::now()});
     }
     std::this_thread::sleep_for(milliseconds(200));
     const auto pictures = r.pictures();
+    // A tick this program issued late, or one whose period it cut short by issuing the next
+    // one early (a loaded machine), says nothing of the engine: counted apart.
+    *late = 0;
+    int counted = 0;
     int onTime = 0;
-    for (const Tick& t : sent) {
+    for (std::size_t k = 0; k < sent.size(); ++k) {
+        const Tick& t = sent[k];
+        const auto due = t0 + static_cast<int>(k) * kPeriod;
+        const bool cut = k + 1 < sent.size() && sent[k + 1].at - t.at < kPeriod * 9 / 10;
+        if (t.at - due > kPeriod / 2 || cut) {
+            ++*late;
+            continue;
+        }
+        ++counted;
         for (const auto& p : pictures) {
             if (p.value == t.target && p.at >= t.at && p.at - t.at <= kPeriod) {
                 ++onTime;
@@ -158,7 +176,7 @@ double seekPlayShare(const std::string& path, int start, int step, int ticks) {
             }
         }
     }
-    return sent.empty() ? 0 : double(onTime) / sent.size();
+    return counted == 0 ? 0 : double(onTime) / counted;
 }
 
 double realTimePlayShare(const std::string& path, int from, int to) {

@@ -17,8 +17,8 @@ std::vector<double> repeatedSeekMs(const std::string& path, int first,
                                    const std::vector<int>& targets);
 
 // Seek play: a seek every 12.5 ms by `step`; share of ticks whose picture came within its
-// period. `ticks` seeks from `start`.
-double seekPlayShare(const std::string& path, int start, int step, int ticks);
+// period. `ticks` seeks from `start`; *late counts ticks this program itself issued late.
+double seekPlayShare(const std::string& path, int start, int step, int ticks, int* late);
 
 // Device play at 80 fps from `from` to `to`; share of frames shown within their period of the
 // ideal schedule.

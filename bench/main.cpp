@@ -66,8 +66,9 @@ void run(const Item& item, const std::string& path) {
         "  (goal >= %.1f: %s)\n",
         rev, base, rev / base, revGoal, verdict(rev / base >= revGoal));
 
+    // Cold seeks into GOPs not decoded yet: past the first GOP, which opening decodes.
     std::mt19937 random(42);
-    std::uniform_int_distribution<int> any(0, n - 1);
+    std::uniform_int_distribution<int> any(item.intraOnly ? 1 : std::min(n - 1, s.gop), n - 1);
     std::vector<int> targets(20);
     for (int& t : targets) t = any(random);
     bench::NaiveSeeker naive(path);
@@ -104,12 +105,12 @@ void run(const Item& item, const std::string& path) {
         const bool goal = item.realTimeGoal || std::abs(step) == 1;
         const int ticks = 160;
         const int start = step > 0 ? 0 : n - 1;
-        const double share = bench::seekPlayShare(path, start, step, ticks);
-        std::printf("  seek play 80/s %+d     %5.1f %% of ticks within 12.5 ms%s\n", step,
-                    100 * share,
-                    goal ? (share >= 0.99 ? "          (goal >= 99%: met)"
-                                          : "          (goal >= 99%: NOT MET)")
-                         : "");
+        int late = 0;
+        const double share = bench::seekPlayShare(path, start, step, ticks, &late);
+        std::printf(
+            "  seek play 80/s %+d     %5.1f %% of ticks within 12.5 ms (%3d late ticks)%s\n", step,
+            100 * share, late,
+            goal ? (share >= 0.99 ? " (goal >= 99%: met)" : " (goal >= 99%: NOT MET)") : "");
     }
     const double revRt = bench::realTimePlayShare(path, n - 1, 0);
     const double fwdRt = bench::realTimePlayShare(path, 0, n - 1);

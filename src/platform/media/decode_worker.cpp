@@ -90,7 +90,14 @@ bool DecodeWorker::missing(int frame) const {
     return !cache_.contains(frame) && !cache_.isBad(frame);
 }
 
-int DecodeWorker::findHole(const Want& want) {
+bool DecodeWorker::worthStoring(int frame) const {
+    if (!keepRule_) return true;
+    if (frame < current_.keepFrom) return false;
+    return current_.keepEvery <= 1 || (frame - current_.start) % current_.keepEvery == 0;
+}
+
+int DecodeWorker::findHole(const Want& want, bool* inSequence) {
+    *inSequence = false;
     if (want.start < 0) return -1;
     const std::size_t budget = cache_.budget();
     // A frame that is not needed at once waits while the cache is full and little of it can
@@ -106,6 +113,7 @@ int DecodeWorker::findHole(const Want& want) {
         if (f < 0 || f >= length_) break;
         const int frame = static_cast<int>(f);
         if (!missing(frame)) continue;
+        *inSequence = true;
         if (i == 0 || cache_.awaited() == frame || worthIt(frame)) return frame;
         return -1;
     }
@@ -124,10 +132,10 @@ int DecodeWorker::findHole(const Want& want) {
 void DecodeWorker::run() {
     std::unique_lock lock(mutex_);
     while (!quit_) {
-        const Want want = want_;
+        current_ = want_;
         const unsigned long generation = generation_;
         lock.unlock();
-        const int hole = findHole(want);
+        const int hole = findHole(current_, &keepRule_);
         if (hole >= 0) workToward(hole);
         lock.lock();
         if (hole < 0) cv_.wait(lock, [&] { return quit_ || generation_ != generation; });
@@ -144,7 +152,7 @@ void DecodeWorker::workToward(int hole) {
     }
     // The decoder cannot reach the hole from where it is: it passed it without producing it
     // (a damaged frame), or it must start at the hole's keyframe.
-    if (passStart_ >= 0 && passStart_ <= hole && hole < next_ && !refused_.count(hole)) {
+    if (passStart_ >= 0 && passStart_ <= hole && hole < next_ && skipped_.count(hole)) {
         cache_.markBad(hole);
         return;
     }
@@ -154,7 +162,7 @@ void DecodeWorker::workToward(int hole) {
 bool DecodeWorker::reposition(int keyIndex) {
     avcodec_flush_buffers(codec_.get());
     pending_.clear();
-    refused_.clear();
+    skipped_.clear();
     valid_ = false;
     const int chunk = keyframes_[keyIndex];
     if (!demuxer_.seekToChunk(chunk)) return false;
@@ -228,10 +236,17 @@ void DecodeWorker::receiveFrames() {
                 if (leading_[ki] >= 0 && *it + leading_[ki] > index) index = *it + leading_[ki];
             }
         }
+        for (int gap = next_; gap < index && skipped_.size() < 4096; ++gap) skipped_.insert(gap);
         next_ = index + 1;
         if (index < 0 || index >= length_) continue;
-        frameBytes_ = std::max<std::size_t>(1, media::frameBytes(*frame));
-        if (!cache_.put(index, shareFrame(std::move(frame)))) refused_.insert(index);
+        const std::size_t bytes = std::max<std::size_t>(1, media::frameBytes(*frame));
+        if (bytes != frameBytes_) {
+            // Frame threads each hold a picture or two beyond the output delay.
+            const int inFlight = 2 * std::max(1, codec_->thread_count) + codec_->has_b_frames + 4;
+            cache_.setReserve(bytes * static_cast<std::size_t>(inFlight));
+            frameBytes_ = bytes;
+        }
+        if (worthStoring(index)) cache_.put(index, shareFrame(std::move(frame)));
     }
 }
 

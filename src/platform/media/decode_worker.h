@@ -8,6 +8,7 @@
 // belong before it and cannot be decoded from it; 0 for closed GOPs and intra-only codecs).
 // Each packet carries its chunk number as pts, so a keyframe's output re-anchors the count.
 
+#include <climits>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -28,6 +29,10 @@ struct Want {
     int count = 1;
     bool fillGop = false;
     std::vector<int> hints;
+    // While decoding toward the sequence, only frames at or after keepFrom whose distance
+    // from start is a multiple of keepEvery are stored: the others would only churn memory.
+    int keepFrom = INT_MIN;
+    int keepEvery = 1;
 };
 
 class DecodeWorker {
@@ -46,7 +51,9 @@ class DecodeWorker {
 
   private:
     void run();
-    int findHole(const Want& want);
+    // The hole, and whether it belongs to the want's sequence (its keep rule applies).
+    int findHole(const Want& want, bool* inSequence);
+    bool worthStoring(int frame) const;
     void workToward(int hole);
     int planKey(int frame) const;  // index into keyframes()
     int leading(int keyIndex) const;
@@ -67,8 +74,10 @@ class DecodeWorker {
     bool valid_ = false;                             // the decoder continues a pass
     int passStart_ = -1;     // first display index of the current (or last) pass
     int next_ = 0;           // display index of the next picture the decoder outputs
-    std::set<int> refused_;  // frames of this pass the cache did not keep
+    std::set<int> skipped_;  // frames this pass did not produce (damaged)
     std::size_t frameBytes_ = 0;
+    Want current_;           // the want the decoder works for now (decoder thread only)
+    bool keepRule_ = false;  // current_'s keep rule applies to the frames decoded now
 
     std::mutex mutex_;
     std::condition_variable cv_;

@@ -1,5 +1,6 @@
 #include "frame_cache.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace zelmor::media {
@@ -60,6 +61,22 @@ bool FrameCache::put(int index, SharedFrame frame) {
     return true;
 }
 
+void FrameCache::dropBehind(int keep) {
+    std::lock_guard lock(mutex_);
+    if (direction_ > 0) {
+        auto end = frames_.lower_bound(focus_ - keep);
+        for (auto it = frames_.begin(); it != end;) {
+            bytes_ -= it->second.bytes;
+            it = frames_.erase(it);
+        }
+    } else if (direction_ < 0) {
+        for (auto it = frames_.upper_bound(focus_ + keep); it != frames_.end();) {
+            bytes_ -= it->second.bytes;
+            it = frames_.erase(it);
+        }
+    }
+}
+
 SharedFrame FrameCache::get(int index) const {
     std::lock_guard lock(mutex_);
     auto it = frames_.find(index);
@@ -85,6 +102,16 @@ std::size_t FrameCache::reclaimable() const {
         if (cost(index) >= kBehind) total += entry.bytes;
     }
     return total;
+}
+
+std::size_t FrameCache::budget() const {
+    std::lock_guard lock(mutex_);
+    return budget_;
+}
+
+void FrameCache::setReserve(std::size_t bytes) {
+    std::lock_guard lock(mutex_);
+    budget_ = std::max(total_ / 4, total_ > bytes ? total_ - bytes : 0);
 }
 
 std::size_t FrameCache::bytes() const {

@@ -19,13 +19,16 @@ namespace zelmor::media {
 
 class FrameCache {
   public:
-    explicit FrameCache(std::size_t budgetBytes) : budget_(budgetBytes) {}
+    explicit FrameCache(std::size_t budgetBytes) : total_(budgetBytes), budget_(budgetBytes) {}
 
     // direction: +1 forwards, -1 backwards, 0 neither (frames nearest the focus are kept).
     void setFocus(int index, int direction);
     // Stores a frame unless the cache is full of more useful frames; returns whether kept.
     // A frame is always kept when the cache is empty, whatever the budget.
     bool put(int index, SharedFrame frame);
+    // Drops frames more than `keep` frames behind the focus (direction 0: none), so that a
+    // play recycles the decoder's buffers instead of growing to the budget.
+    void dropBehind(int keep);
     SharedFrame get(int index) const;
     bool contains(int index) const;
     // Whether put(index) would keep a frame of `bytes` now.
@@ -33,7 +36,10 @@ class FrameCache {
     // Bytes of frames behind the focus plus the free budget: what new frames may take.
     std::size_t reclaimable() const;
     std::size_t bytes() const;
-    std::size_t budget() const { return budget_; }
+    std::size_t budget() const;
+    // Bytes of the budget the decoder holds outside the cache (frames in flight in its
+    // threads): the cache itself keeps to the rest, at least a quarter of the budget.
+    void setReserve(std::size_t bytes);
     void clear();
 
     // Marks a frame that the decoder cannot produce; waiters for it give up.
@@ -59,6 +65,7 @@ class FrameCache {
     mutable std::condition_variable cv_;
     std::map<int, Entry> frames_;
     std::set<int> bad_;
+    const std::size_t total_;
     std::size_t budget_;
     std::size_t bytes_ = 0;
     int focus_ = 0;

@@ -1,6 +1,11 @@
 #include "picture_converter.h"
 
 #include <algorithm>
+#include <thread>
+
+extern "C" {
+#include <libavutil/opt.h>
+}
 
 namespace zelmor::media {
 
@@ -29,7 +34,36 @@ AVPixelFormat plainFormat(AVPixelFormat format, bool* fullRange) {
     }
 }
 
+// Threads for one conversion: a 1080p picture takes several milliseconds on one core.
+int converterThreads() {
+    return static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 2, 1u, 8u));
+}
+
 }  // namespace
+
+bool PictureConverter::prepare(const Key& key) {
+    if (context_ && key == key_) return true;
+    context_.reset(sws_alloc_context());
+    key_ = key;
+    SwsContext* c = context_.get();
+    if (!c) return false;
+    const bool same = key.width == key.srcWidth && key.height == key.srcHeight;
+    av_opt_set_int(c, "srcw", key.srcWidth, 0);
+    av_opt_set_int(c, "srch", key.srcHeight, 0);
+    av_opt_set_int(c, "src_format", key.srcFormat, 0);
+    av_opt_set_int(c, "dstw", key.width, 0);
+    av_opt_set_int(c, "dsth", key.height, 0);
+    av_opt_set_int(c, "dst_format", AV_PIX_FMT_RGB32, 0);
+    av_opt_set_int(c, "sws_flags", same ? SWS_POINT : SWS_BILINEAR, 0);
+    av_opt_set_int(c, "src_range", key.fullRange ? 1 : 0, 0);
+    av_opt_set_int(c, "dst_range", 1, 0);
+    av_opt_set_int(c, "threads", converterThreads(), 0);
+    if (sws_init_context(c, nullptr, nullptr) < 0) {
+        context_.reset();
+        return false;
+    }
+    return true;
+}
 
 QImage PictureConverter::convert(const AVFrame& frame, int width, int height) {
     if (frame.width < 1 || frame.height < 1 || frame.format < 0) return {};
@@ -37,27 +71,31 @@ QImage PictureConverter::convert(const AVFrame& frame, int width, int height) {
         width = frame.width;
         height = frame.height;
     }
-    width = std::clamp(width, 1, kMaxSide);
-    height = std::clamp(height, 1, kMaxSide);
-    const bool same = width == frame.width && height == frame.height;
-    bool fullRange = frame.color_range == AVCOL_RANGE_JPEG;
-    const AVPixelFormat format = plainFormat(static_cast<AVPixelFormat>(frame.format), &fullRange);
-    context_ = sws_getCachedContext(context_, frame.width, frame.height, format, width, height,
-                                    AV_PIX_FMT_RGB32, same ? SWS_POINT : SWS_BILINEAR, nullptr,
-                                    nullptr, nullptr);
-    holder_.release();
-    holder_.reset(context_);
-    if (!context_) return {};
-    const int* coefficients = sws_getCoefficients(SWS_CS_DEFAULT);
-    sws_setColorspaceDetails(context_, coefficients, fullRange ? 1 : 0, coefficients, 1, 0, 1 << 16,
-                             1 << 16);
-    QImage image(width, height, QImage::Format_RGB32);
+    Key key;
+    key.srcWidth = frame.width;
+    key.srcHeight = frame.height;
+    key.width = std::clamp(width, 1, kMaxSide);
+    key.height = std::clamp(height, 1, kMaxSide);
+    key.fullRange = frame.color_range == AVCOL_RANGE_JPEG;
+    key.srcFormat = plainFormat(static_cast<AVPixelFormat>(frame.format), &key.fullRange);
+    if (!prepare(key)) return {};
+
+    QImage image(key.width, key.height, QImage::Format_RGB32);
     if (image.isNull()) return {};
-    uint8_t* dst[4] = {image.bits(), nullptr, nullptr, nullptr};
-    const int dstStride[4] = {static_cast<int>(image.bytesPerLine()), 0, 0, 0};
-    const int rows =
-        sws_scale(context_, frame.data, frame.linesize, 0, frame.height, dst, dstStride);
-    if (rows <= 0) return {};
+    FramePtr src = makeFrame();
+    if (av_frame_ref(src.get(), &frame) < 0) return {};
+    src->format = key.srcFormat;  // the plain twin of a "J" format
+    FramePtr dst = makeFrame();
+    dst->width = key.width;
+    dst->height = key.height;
+    dst->format = AV_PIX_FMT_RGB32;
+    // The scaler takes references to its frames: the image's pixels, not owned by FFmpeg.
+    dst->buf[0] = av_buffer_create(
+        image.bits(), static_cast<size_t>(image.sizeInBytes()), [](void*, uint8_t*) {}, nullptr, 0);
+    if (!dst->buf[0]) return {};
+    dst->data[0] = image.bits();
+    dst->linesize[0] = static_cast<int>(image.bytesPerLine());
+    if (sws_scale_frame(context_.get(), dst.get(), src.get()) < 0) return {};
     return image;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Converts decoded pictures to RGB32 images at the destination size (swscale). Used by the
-// presenter thread only.
+// Converts decoded pictures to RGB32 images at the destination size (swscale, with slice
+// threads). Used by the presenter thread only.
 
 #include <QImage>
 
@@ -17,8 +17,15 @@ class PictureConverter {
     QImage convert(const AVFrame& frame, int width, int height);
 
   private:
-    SwsContext* context_ = nullptr;  // owned by holder_
-    SwsPtr holder_;
+    struct Key {
+        int srcWidth = 0, srcHeight = 0, srcFormat = -1, width = 0, height = 0;
+        bool fullRange = false;
+        bool operator==(const Key&) const = default;
+    };
+    bool prepare(const Key& key);
+
+    Key key_;
+    SwsPtr context_;
 };
 
 }  // namespace zelmor::media

@@ -11,6 +11,10 @@ namespace {
 constexpr int kForwardHorizon = 48;
 // Hints kept from prefetch() between two commands.
 constexpr std::size_t kMaxHints = 16;
+// Frames kept behind a play or a run of seeks, for steps back against its direction.
+constexpr int kKeepBehind = 32;
+// Frames before a seek's target stored on the way to it; the rest of its GOP follows later.
+constexpr int kSeekKeepBefore = 16;
 }  // namespace
 
 Presenter::Presenter(Demuxer& demuxer, FrameCache& cache, DecodeWorker& worker,
@@ -185,9 +189,18 @@ void Presenter::runSeek(const Command& command, unsigned long serial) {
     const int frame = std::clamp(command.from, 0, length_ - 1);
     const int stride = command.stride;
     Want want{frame, stride ? stride : 1, 1, stride == 0, takeHints()};
-    if (stride > 0) want.count = std::max(4, kForwardHorizon / stride + 1);
-    if (stride < 0) want.count = (2 * worker_.longestGop() + 16) / -stride + 1;
+    if (stride == 0) want.keepFrom = frame - kSeekKeepBefore;
+    if (stride > 0) {
+        want.count = std::max(4, kForwardHorizon / stride + 1);
+        want.keepFrom = frame;
+        want.keepEvery = stride;
+    }
+    if (stride < 0) {
+        want.count = (2 * worker_.longestGop() + 16) / -stride + 1;
+        want.keepEvery = -stride;
+    }
     cache_.setFocus(frame, stride > 0 ? 1 : stride < 0 ? -1 : 0);
+    if (stride != 0) cache_.dropBehind(kKeepBehind * std::abs(stride));
     worker_.setWant(want);
     const SharedFrame picture = waitFrame(frame, serial);
     if (picture && !stale(serial)) show(frame, picture);
@@ -210,7 +223,10 @@ void Presenter::runPlay(const Command& command, unsigned long serial) {
         const int frame = std::clamp(target, 0, last);
         if (frame != shown) {
             cache_.setFocus(frame, dir);
-            worker_.setWant(Want{frame, dir, horizon, false, takeHints()});
+            cache_.dropBehind(kKeepBehind);
+            Want want{frame, dir, horizon, false, takeHints()};
+            if (dir > 0) want.keepFrom = frame;
+            worker_.setWant(want);
             const SharedFrame picture = waitFrame(frame, serial);
             Clock::duration now = clock_->now();
             while (scheduled && !stale(serial)) {
