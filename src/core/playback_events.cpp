@@ -8,6 +8,7 @@
 #include "core/frm_control.h"
 #include "core/playback_math.h"
 #include "platform/media/mci.h"
+#include "platform/media/media_engine.h"
 #include "platform/toolkit/range_slider.h"
 #include "platform/toolkit/timer.h"
 #include "platform/toolkit/twips.h"
@@ -16,10 +17,17 @@ namespace zelmor {
 
 namespace {
 int roundedFrame(double frame) { return core::saturateInt32(core::roundHalfEven(frame)); }
+bool deviceOpen() {
+    media::MediaEngine* engine = media::MciSystem::instance().engine();
+    return engine && engine->isOpen();
+}
 }  // namespace
 
 void frmControl::timPlay_Timer() {
     if (timPlay->Interval() == 0) return;
+    // The video was closed under a running timer (the selection emptied, the window
+    // closed): stepping ends instead of seeking a closed device at every tick.
+    if (!deviceOpen()) return StopFile();
     const int value = sldFrames->value();
     if (value < sldFrames->SelStart() + sldFrames->SelLength()) {
         SeekFrame(roundedFrame(value + core::leadingNumber(txtStepRate->text())));
@@ -31,6 +39,7 @@ void frmControl::timPlay_Timer() {
 
 void frmControl::timReversePlay_Timer() {
     if (timReversePlay->Interval() == 0) return;
+    if (!deviceOpen()) return StopFile();
     const int value = sldFrames->value();
     if (sldFrames->SelStart() < value) {
         SeekFrame(roundedFrame(value - core::leadingNumber(txtStepRate->text())));

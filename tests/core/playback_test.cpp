@@ -162,6 +162,27 @@ TEST_F(PlaybackTest, SteppingByTwoEndsOnTheOutMarkAndNeverPassesIt) {
     EXPECT_TRUE(panel->mciControl->autoEnable());
 }
 
+TEST_F(PlaybackTest, SteppingEndsWhenTheVideoIsClosedUnderIt) {
+    add({video(30)});
+    select(0);
+    for (bool reverse : {false, true}) {
+        if (panel->state.CurrentIndex < 0) select(0);
+        panel->mnuReversePlay->setChecked(reverse);
+        panel->txtFrameRate->setText(reverse ? "-15" : "15");
+        panel->txtStepRate->setText("2");
+        panel->SeekFrame(15);
+        panel->mciControl_StatusUpdate();
+        panel->PlayFile();
+        toolkit::Timer* timer = reverse ? panel->timReversePlay : panel->timPlay;
+        ASSERT_GT(timer->Interval(), 0);
+        panel->lstFiles->setSelected(0, false);  // closes the video
+        clearLog();
+        timer->fire();
+        EXPECT_TRUE(stopped());
+        EXPECT_EQ(logCount("seek"), 0);
+    }
+}
+
 TEST_F(PlaybackTest, RateTextSetsTimerPeriodAndDeviceSpeed) {
     add({video(30)});
     select(0);
