@@ -8,6 +8,7 @@ namespace zelmor::toolkit {
 
 StatusBar::StatusBar(int panelCount, QWidget* parent) : QWidget(parent) {
     auto* layout = new QHBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
     layout->setContentsMargins(1, 1, 1, 1);
     layout->setSpacing(2);
     for (int i = 0; i < panelCount; ++i) {
@@ -16,6 +17,7 @@ StatusBar::StatusBar(int panelCount, QWidget* parent) : QWidget(parent) {
         panel->setAutoFillBackground(true);
         panel->setTextFormat(Qt::PlainText);
         panel->setContentsMargins(2, 0, 2, 0);
+        panel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
         panel->installEventFilter(this);
         layout->addWidget(panel);
         panels_.push_back(panel);
@@ -37,7 +39,11 @@ QString StatusBar::panelText(int index) const {
 
 void StatusBar::setPanelText(int index, const QString& text) {
     if (index < 1 || index > panelCount()) return;
-    panels_[index - 1]->setText(text);
+    QLabel* panel = panels_[index - 1];
+    panel->setText(text);
+    // Each panel keeps the width of its text; a bar narrower than its panels clips the last
+    // ones rather than squeezing every text.
+    panel->setFixedWidth(panel->sizeHint().width());
 }
 
 void StatusBar::clickPanel(int index) {

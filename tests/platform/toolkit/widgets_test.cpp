@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QMimeData>
 #include <QUrl>
 
@@ -85,4 +86,17 @@ TEST(Timer, IntervalZeroMeansStopped) {
     EXPECT_EQ(ticks, 1);
     t.setInterval(0);
     EXPECT_EQ(t.Interval(), 0);
+}
+
+TEST(StatusBar, ANarrowBarClipsPanelsInsteadOfSqueezingTheirTexts) {
+    QWidget window;  // docked like the display window's bar: placed by geometry, no layout
+    auto* bar = new StatusBar(3, &window);
+    bar->setPanelText(1, "^Seek ");
+    bar->setPanelText(2, "FR=25 ");
+    bar->setPanelText(3, "OUT= 100 ");
+    window.resize(40, 20);
+    bar->setGeometry(0, 0, 40, 20);
+    window.show();
+    for (auto* panel : bar->findChildren<QLabel*>())
+        EXPECT_GE(panel->width(), panel->sizeHint().width()) << panel->text().toStdString();
 }
