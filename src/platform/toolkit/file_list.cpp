@@ -84,25 +84,18 @@ QStringList FileList::localFiles(const QMimeData* data) {
     return files;
 }
 
-void FileList::dragEnterEvent(QDragEnterEvent* event) {
+void FileList::dragOver(QDragMoveEvent* event) {
     int effect = static_cast<int>(event->proposedAction());
     if (onDragOver) onDragOver(event->mimeData(), effect);
-    if (effect == 0) {
+    if (effect == 0)
         event->ignore();
-        return;
-    }
-    event->acceptProposedAction();
+    else
+        event->acceptProposedAction();
 }
 
-void FileList::dragMoveEvent(QDragMoveEvent* event) {
-    int effect = static_cast<int>(event->proposedAction());
-    if (onDragOver) onDragOver(event->mimeData(), effect);
-    if (effect == 0) {
-        event->ignore();
-        return;
-    }
-    event->acceptProposedAction();
-}
+void FileList::dragEnterEvent(QDragEnterEvent* event) { dragOver(event); }
+
+void FileList::dragMoveEvent(QDragMoveEvent* event) { dragOver(event); }
 
 void FileList::dropEvent(QDropEvent* event) {
     if (onDrop) onDrop(event->mimeData());

@@ -43,6 +43,7 @@ protected:
 
 private:
     void emitSelectionChanged();
+    void dragOver(QDragMoveEvent* event);  // enter and move alike: ask onDragOver
     int quiet_ = 0;  // > 0 while adding or removing entries
 };
 
