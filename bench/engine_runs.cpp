@@ -134,12 +134,16 @@ std::vector<double> repeatedSeekMs(const std::string& path, int first,
     return out;
 }
 
-double seekPlayShare(const std::string& path, int start, int step, int ticks, int* late) {
+double seekPlayShare(const std::string& path, int start, int step, int ticks, int* late,
+                     std::vector<double>* trace) {
     Recorder r;
     if (r.engine->open(path).code != kErrNone) return 0;
+    const int n = r.engine->length();
+    if (start < 0) start = n - 1;  // the last frame
     r.engine->seek(start);
     r.waitPicture(start);
-    const int n = r.engine->length();
+    // A user stands on a frame before stepping off: the device fills its GOP meanwhile.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
     struct Tick {
         int target;
         SteadyClock::time_point at;
@@ -169,12 +173,15 @@ double seekPlayShare(const std::string& path, int start, int step, int ticks, in
             continue;
         }
         ++counted;
+        double latency = -1;
         for (const auto& p : pictures) {
-            if (p.value == t.target && p.at >= t.at && p.at - t.at <= kPeriod) {
-                ++onTime;
+            if (p.value == t.target && p.at >= t.at) {
+                latency = ms(p.at - t.at);
                 break;
             }
         }
+        if (latency >= 0 && latency <= ms(kPeriod)) ++onTime;
+        if (trace) trace->push_back(latency);
     }
     return counted == 0 ? 0 : double(onTime) / counted;
 }

@@ -16,9 +16,12 @@ std::vector<double> engineSeekMs(const std::string& path, const std::vector<int>
 std::vector<double> repeatedSeekMs(const std::string& path, int first,
                                    const std::vector<int>& targets);
 
-// Seek play: a seek every 12.5 ms by `step`; share of ticks whose picture came within its
+// Seek play, one second after a first seek to `start` (-1: the last frame): a seek every
+// 12.5 ms by `step`; share of ticks whose picture came within its
 // period. `ticks` seeks from `start`; *late counts ticks this program itself issued late.
-double seekPlayShare(const std::string& path, int start, int step, int ticks, int* late);
+// *trace, when given, receives each counted tick's latency in ms (-1: never shown).
+double seekPlayShare(const std::string& path, int start, int step, int ticks, int* late,
+                     std::vector<double>* trace = nullptr);
 
 // Device play at 80 fps from `from` to `to`; share of frames shown within their period of the
 // ideal schedule.

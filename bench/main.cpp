@@ -48,6 +48,8 @@ std::string ensure(const std::string& dir, const testvideo::Spec& spec) {
     return path;
 }
 
+std::string self;  // this program, for measures in a process of their own
+
 void run(const Item& item, const std::string& path) {
     const testvideo::Spec& s = item.spec;
     const int n = s.frames;
@@ -126,8 +128,13 @@ void run(const Item& item, const std::string& path) {
                                  : "                                  (goal < 50 ms: NOT MET)")
                     : "");
     if (s.height == 1080) {
-        double budget = 0;
-        const double peak = bench::peakRssReverseMiB(path, &budget);
+        // In a fresh process: memory this one freed but kept would count otherwise.
+        double budget = 0, peak = 0;
+        const std::string command = "'" + self + "' --rss '" + path + "'";
+        if (FILE* child = popen(command.c_str(), "r")) {
+            if (std::fscanf(child, "%lf %lf", &peak, &budget) != 2) peak = 0;
+            pclose(child);
+        }
         std::printf(
             "  peak RSS, reverse     %7.1f MiB  cache budget %.0f MiB             "
             "(goal <= budget + 150 MB: %s)\n",
@@ -139,9 +146,46 @@ void run(const Item& item, const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    self = argv[0];
     std::string dir = ZELMOR_BENCH_CORPUS;
     for (int i = 1; i + 1 < argc; ++i)
         if (std::string(argv[i]) == "--corpus") dir = argv[i + 1];
+    // Peak memory of a reverse play in a process of its own: --rss FILE
+    if (argc == 3 && std::string(argv[1]) == "--rss") {
+        double budget = 0;
+        const double peak = bench::peakRssReverseMiB(argv[2], &budget);
+        std::printf("%.1f %.1f\n", peak, budget);
+        return 0;
+    }
+    // Cold exact seeks on one file against the naive way: --seek GOP FILE
+    if (argc == 4 && std::string(argv[1]) == "--seek") {
+        const int gop = std::atoi(argv[2]);
+        bench::NaiveSeeker naive(argv[3]);
+        int frames = 0;
+        bench::plainForwardFps(argv[3], &frames);
+        std::mt19937 random(42);
+        std::uniform_int_distribution<int> any(std::min(frames - 1, gop), frames - 1);
+        std::vector<int> targets(20);
+        for (int& t : targets) t = any(random);
+        std::vector<double> naiveMs;
+        for (int t : targets) naiveMs.push_back(naive.seekMs(t));
+        const auto engineMs = bench::engineSeekMs(argv[3], targets);
+        std::printf("engine p50 %.1f p99 %.1f   naive p50 %.1f p99 %.1f\n",
+                    percentile(engineMs, 0.5), percentile(engineMs, 0.99), percentile(naiveMs, 0.5),
+                    percentile(naiveMs, 0.99));
+        return 0;
+    }
+    // Seek play on one file with each tick's latency: --seekplay STEP FILE
+    if (argc == 4 && std::string(argv[1]) == "--seekplay") {
+        const int step = std::atoi(argv[2]);
+        int late = 0;
+        std::vector<double> trace;
+        const double share =
+            bench::seekPlayShare(argv[3], step > 0 ? 0 : -1, step, 160, &late, &trace);
+        for (double t : trace) std::printf("%.1f ", t);
+        std::printf("\n%+d: %.1f %% within 12.5 ms, %d late ticks\n", step, 100 * share, late);
+        return 0;
+    }
     // One untimed play of one file, for profiling: --play forward|reverse FILE
     if (argc == 4 && std::string(argv[1]) == "--play") {
         const bool reverse = std::string(argv[2]) == "reverse";

@@ -2,11 +2,22 @@
 // The decoding and playback engine behind the AVI device: demux, decode, frame cache, pacing
 // and audio, in plain C++ over FFmpeg. It knows nothing of widgets or of command strings.
 //
-// Threads: every method is called from one controlling thread (the UI thread in the program).
-// Decoding runs on worker threads owned by the engine. The two callbacks are invoked on a
-// worker thread; the caller (the command layer) funnels them to the UI thread.
+// Threads: every method is called from one controlling thread (the UI thread in the program)
+// and returns at once; reading, decoding, conversion and sound run on threads the engine
+// owns. onPicture and onCompletion are invoked on one worker thread (the presenter), never
+// on the controlling thread and never concurrently, in the order the events happened; the
+// caller (the command layer) funnels them to the UI thread. Set both before open(): open()
+// takes copies for the file it opens. close() (and open() of another file, and the
+// destructor) waits for the workers; an unfinished play raises kDoneAborted during it.
+//
+// Completion: each play() raises exactly one completion. kDoneSuccessful once its last
+// frame is shown (position() is then `to`); kDoneSuperseded when a later play() or seek()
+// replaced it, kDoneAborted when stop() or close() ended it. The code of a replaced play is
+// raised before any picture of the command that replaced it. Nothing else raises a code.
+//
 // Frame numbers are display indexes counted from 0; length() frames exist, 0 .. length()-1.
 // A position of length() is accepted and shows the last frame (the end of a marked range).
+// Sound plays only in forward play at speed 1000; otherwise the device is silent.
 
 #include <QImage>
 #include <chrono>
