@@ -105,6 +105,29 @@ TEST_P(EnginePlay, StoppedOrReplacedPlayRaisesOneOtherCode) {
 
 INSTANTIATE_TEST_SUITE_P(Codecs, EnginePlay, ::testing::ValuesIn(codecCases()), caseName);
 
+// A GOP larger than the cache budget still plays backwards frame by frame, decoded in
+// segments, and steps back one frame at a time across it.
+TEST(EngineCache, GopLargerThanTheBudgetPlaysBackwards) {
+    const testvideo::Spec spec{160, 120, 25, 1, 60, testvideo::Codec::Mpeg4, 30, 2, false};
+    EngineOptions options;
+    options.decoderThreads = 1;
+    options.cacheBytes = 12 * 160 * 120 * 3 / 2 * 2;  // about a dozen padded frames
+    EngineProbe probe(options);
+    MediaEngine& engine = probe.engine();
+    ASSERT_EQ(engine.open(fixture(spec)).code, kErrNone);
+    engine.play(59, 0);
+    ASSERT_TRUE(probe.runUntilCompletions(1));
+    EXPECT_EQ(shownFrames(probe.deliveries()), range(59, 0));
+    EXPECT_EQ(probe.completions(), std::vector<int>{kDoneSuccessful});
+
+    probe.clear();
+    for (int frame = 59; frame >= 20; --frame) {
+        engine.seek(frame);
+        ASSERT_TRUE(probe.waitPictures(60 - frame)) << frame;
+        EXPECT_EQ(probe.deliveries().back().shown, frame);
+    }
+}
+
 // Speed scales the frame period: 1000 is the nominal rate.
 TEST(EnginePace, SpeedScalesTheFramePeriod) {
     const testvideo::Spec spec{160, 120, 15, 1, 30, testvideo::Codec::Mjpeg, 12, 0, false};
