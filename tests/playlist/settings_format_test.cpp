@@ -301,6 +301,15 @@ INSTANTIATE_TEST_SUITE_P(
                  {"add /caf\xc3\xa9.avi", kDefault, "add /\xc3\xa9t\xc3\xa9.avi", kDefault}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(SettingsRecordRate, CutsToFourUnitsWithoutSplittingACharacter) {
+    EXPECT_EQ(toRecordRate("29.97"), "29.9");
+    EXPECT_EQ(toRecordRate("15"), "15  ");
+    // U+1F3AC takes two units; cutting after the third unit would leave half of it.
+    EXPECT_EQ(toRecordRate(QString::fromUtf8("1.5\xf0\x9f\x8e\xac")), "1.5 ");
+    EXPECT_EQ(toRecordRate(QString::fromUtf8("1\xf0\x9f\x8e\xac")),
+              QString::fromUtf8("1\xf0\x9f\x8e\xac "));
+}
+
 TEST(SettingsReader, BinaryDataStopsWithWhatWasRead) {
     RecordingSink sink;
     QByteArray bytes = crlf("[FILES]\n/a.avi,NONE\n");

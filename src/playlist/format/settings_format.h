@@ -33,7 +33,8 @@ struct SettingsRecord {
     bool operator==(const SettingsRecord&) const = default;
 };
 
-// A rate text as a record holds it: left-aligned and blank padded, or cut, to 4 characters.
+// A rate text as a record holds it: left-aligned and blank padded, or cut, to 4 characters
+// (UTF-16 units; never half of a character).
 QString toRecordRate(const QString& text);
 
 struct SettingsEntry {

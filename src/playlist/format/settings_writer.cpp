@@ -57,7 +57,12 @@ QString entryLine(const SettingsEntry& e) {
 
 }  // namespace
 
-QString toRecordRate(const QString& text) { return text.left(4).leftJustified(4, u' '); }
+QString toRecordRate(const QString& text) {
+    // Four UTF-16 units; a character that would be cut in half is left out whole.
+    qsizetype keep = std::min<qsizetype>(text.size(), 4);
+    if (keep == 4 && text[3].isHighSurrogate()) keep = 3;
+    return text.left(keep).leftJustified(4, u' ');
+}
 
 bool isStorablePath(const QString& path) {
     return !path.contains(u',') && !path.contains(u'\r') && !path.contains(u'\n');
