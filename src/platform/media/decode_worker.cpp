@@ -91,13 +91,20 @@ bool DecodeWorker::missing(int frame) const {
 }
 
 bool DecodeWorker::worthStoring(int frame) const {
+    if (frame < floor_) return false;
     if (!keepRule_) return true;
     if (frame < current_.keepFrom) return false;
     return current_.keepEvery <= 1 || (frame - current_.start) % current_.keepEvery == 0;
 }
 
+int DecodeWorker::capacity() const {
+    const std::size_t frames = cache_.budget() / std::max<std::size_t>(1, frameBytes_);
+    return static_cast<int>(std::max<std::size_t>(8, frames * 7 / 8));
+}
+
 int DecodeWorker::findHole(const Want& want, bool* inSequence) {
     *inSequence = false;
+    floor_ = INT_MIN;
     if (want.start < 0) return -1;
     const std::size_t budget = cache_.budget();
     // A frame that is not needed at once waits while the cache is full and little of it can
@@ -114,16 +121,26 @@ int DecodeWorker::findHole(const Want& want, bool* inSequence) {
         const int frame = static_cast<int>(f);
         if (!missing(frame)) continue;
         *inSequence = true;
-        if (i == 0 || cache_.awaited() == frame || worthIt(frame)) return frame;
-        return -1;
+        if (i != 0 && cache_.awaited() != frame && !worthIt(frame)) return -1;
+        // Backwards, a pass from the keyframe up to the hole stores only the frames below the
+        // hole that the budget holds: storing more would only evict them again.
+        if (want.step < 0) floor_ = frame + capacity() * want.step;
+        return frame;
     }
     for (int frame : want.hints) {
         if (frame >= 0 && frame < length_ && missing(frame) && worthIt(frame)) return frame;
     }
     if (want.fillGop) {
-        const auto [first, end] = gopRange(want.start);
+        // The whole GOP, or the part of it around the frame shown that the budget holds.
+        const auto [gopFirst, end] = gopRange(want.start);
+        const int cap = capacity();
+        const int first =
+            end - gopFirst <= cap ? gopFirst : std::max(gopFirst, want.start - cap / 2);
         for (int frame = first; frame < end && frame < length_; ++frame) {
-            if (missing(frame)) return worthIt(frame) ? frame : -1;
+            if (!missing(frame)) continue;
+            if (!worthIt(frame)) return -1;
+            floor_ = first;
+            return frame;
         }
     }
     return -1;

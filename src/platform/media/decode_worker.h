@@ -54,6 +54,7 @@ class DecodeWorker {
     // The hole, and whether it belongs to the want's sequence (its keep rule applies).
     int findHole(const Want& want, bool* inSequence);
     bool worthStoring(int frame) const;
+    int capacity() const;  // frames the cache budget holds
     void workToward(int hole);
     int planKey(int frame) const;  // index into keyframes()
     int leading(int keyIndex) const;
@@ -78,6 +79,7 @@ class DecodeWorker {
     std::size_t frameBytes_ = 0;
     Want current_;           // the want the decoder works for now (decoder thread only)
     bool keepRule_ = false;  // current_'s keep rule applies to the frames decoded now
+    int floor_ = INT_MIN;    // frames below it are not stored while working for this hole
 
     std::mutex mutex_;
     std::condition_variable cv_;
