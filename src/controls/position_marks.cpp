@@ -42,6 +42,8 @@ void frmControl::sldFrames_KeyUp(int16_t, int16_t) {
 }
 
 void frmControl::cmdIN_KeyUp(int16_t KeyCode, int16_t Shift) {
+    // A mark set while the device plays goes at the frame shown, not at the last update's.
+    if (mciControl->mode() == media::kModePlay) FollowDevicePosition();
     if (const auto range = inMarkForKey(KeyCode, Shift, sldFrames->value(), sldFrames->SelStart(),
                                         sldFrames->SelLength()))
         applyRange(sldFrames, cmdIN, *range);
@@ -53,6 +55,7 @@ void frmControl::cmdIN_KeyUp(int16_t KeyCode, int16_t Shift) {
 }
 
 void frmControl::cmdOUT_KeyUp(int16_t KeyCode, int16_t Shift) {
+    if (mciControl->mode() == media::kModePlay) FollowDevicePosition();
     if (const auto range = outMarkForKey(KeyCode, Shift, sldFrames->value(), sldFrames->SelStart(),
                                          mciControl->length()))
         applyRange(sldFrames, cmdOUT, *range);

@@ -18,8 +18,10 @@ using namespace controls;
 
 namespace {
 
-// The position slider's value moved by `sign` steps of the step text, rounded (frames).
-int32_t steppedPosition(const frmControl& f, int sign) {
+// The position slider's value moved by `sign` steps of the step text, rounded (frames). A
+// playing device moves on between status updates: the slider takes its frame first.
+int32_t steppedPosition(frmControl& f, int sign) {
+    if (f.mciControl->mode() == media::kModePlay) f.FollowDevicePosition();
     return roundToInt32(double(f.sldFrames->value()) + sign * numberAtStart(f.txtStepRate->text()));
 }
 

@@ -165,6 +165,15 @@ public:
     void timReversePlay_Timer();
     void mciControl_Done(int16_t NotifyCode);
     void mciControl_StatusUpdate();
+    // The status update's first two steps: the position slider and lblCurrentFrame take the
+    // device position (frames).
+    void ShowDevicePosition();
+    // ShowDevicePosition now rather than at the next status update, unless the updates are
+    // off (the user holds the thumb) or no device is open. The player's own seeks and stops
+    // call it, so that whatever reads the slider next (a stepping tick, Step, Back, a resumed
+    // play) starts from the frame the device stands at, not from one up to StatusInterval
+    // old.
+    void FollowDevicePosition();
 
     // ==== core: command line (core/parse_command.cpp) ========================================
     // Lists the named video files, or loads the named settings file (with /h and /p).

@@ -64,11 +64,15 @@ void frmControl::PlayFile() {
 }
 
 void frmControl::StopFile() {
-    if (mciControl->mode() == media::kModePlay) mciControl->setCommand(QStringLiteral("stop"));
+    const bool devicePlayed = mciControl->mode() == media::kModePlay;
+    if (devicePlayed) mciControl->setCommand(QStringLiteral("stop"));
     timReversePlay->setInterval(0);
     timPlay->setInterval(0);
     SetPlayButton(false);
     mciControl->setAutoEnable(true);
+    // A play resumed next (a change of direction or mode) goes on from where the device
+    // stopped.
+    if (devicePlayed) FollowDevicePosition();
 }
 
 void frmControl::PlayCurrentFile(const QString& direction, int32_t fromframe, int32_t toframe) {
@@ -106,6 +110,8 @@ void frmControl::SeekFrame(int32_t framenum) {
         framenum = out;
     mciControl->To = framenum;
     mciControl->setCommand(QStringLiteral("seek"));
+    // The next tick or step moves on from this frame.
+    FollowDevicePosition();
 }
 
 void frmControl::SetFrameRate() {

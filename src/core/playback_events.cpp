@@ -55,7 +55,7 @@ void frmControl::mciControl_Done(int16_t NotifyCode) {
     if (NotifyCode == 1) PlayFile();
 }
 
-void frmControl::mciControl_StatusUpdate() {
+void frmControl::ShowDevicePosition() {
     const int position = mciControl->position();
     if (position != sldFrames->value()) {
         sldFrames->setValue(position);
@@ -65,6 +65,14 @@ void frmControl::mciControl_StatusUpdate() {
         lblCurrentFrame->setText(QString::number(position));
         lblCurrentFrame->repaint();
     }
+}
+
+void frmControl::FollowDevicePosition() {
+    if (mciControl->updateInterval() > 0 && deviceOpen()) ShowDevicePosition();
+}
+
+void frmControl::mciControl_StatusUpdate() {
+    ShowDevicePosition();
     if (!state.ResumeAfterResize) return;
 
     // The stored size is 16-bit twips; larger windows are held at the top of that range, so

@@ -43,6 +43,9 @@ void frmControl::PlaceVideo(int16_t& resume) {
     const toolkit::FormGeometry windowed(display);
     if (display->isVisible() && windowed.WindowState() == toolkit::kMinimized) return;
     if (windowed.ScaleWidth() == 0 || windowed.ScaleHeight() == 0) return;
+    // A playing device is redrawn (and resumed) at its own frame, not at the slider's value
+    // of the last status update.
+    if (mciControl->mode() == media::kModePlay) FollowDevicePosition();
 
     auto* active = qobject_cast<ui::DisplayWindow*>(state.ActiveDisplay.data());
     if (!active) active = display;

@@ -140,10 +140,11 @@ class MciControl : public QWidget {
     int position() const;  // frames; 0 while closed
     int mode() const;      // kModePlay while playing, kModeStop when open, else kModeNotReady
     int error() const;     // of the last command: 0, kErrFileNotFound, kErrNotVideo, kMci...
-    QString errorMessage() const;    // "" after success
-    bool Notify = false;             // completion of plays is always raised, whatever this says
-    bool Shareable = false;          // one device at a time either way
-    void setUpdateInterval(int ms);  // 0 (or less) = off
+    QString errorMessage() const;  // "" after success
+    bool Notify = false;           // completion of plays is always raised, whatever this says
+    bool Shareable = false;        // one device at a time either way
+    // 0 (or less) = off. The interval already in force keeps the running timer's phase.
+    void setUpdateInterval(int ms);
     int updateInterval() const;
     int TimeFormat = 3;
     int Frames = 1;  // frames per step for the control's own Step and Back

@@ -129,8 +129,8 @@ void MciControl::setUpdateInterval(int ms) {
     if (ms <= 0) {
         statusTimer_.stop();
         statusTimer_.setInterval(0);
-    } else {
-        statusTimer_.start(ms);
+    } else if (ms != statusTimer_.interval() || !statusTimer_.isActive()) {
+        statusTimer_.start(ms);  // the same interval again keeps the running timer's phase
     }
 }
 int MciControl::updateInterval() const {

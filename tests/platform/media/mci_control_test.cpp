@@ -202,6 +202,14 @@ TEST_F(MciTest, StatusUpdatesRunOnTheUiThreadUntilSwitchedOff) {
     QTimer::singleShot(60, [&] { elapsed = true; });
     ASSERT_TRUE(waitFor([&] { return elapsed; }));
     EXPECT_EQ(updates, before);
+
+    // The interval in force, given again more often than it elapses (every change of the
+    // position slider does so), does not hold the updates back.
+    control.setUpdateInterval(40);
+    QTimer again;
+    QObject::connect(&again, &QTimer::timeout, [&] { control.setUpdateInterval(40); });
+    again.start(5);
+    EXPECT_TRUE(waitFor([&] { return updates >= before + 2; }));
 }
 
 }  // namespace
