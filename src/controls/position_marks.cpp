@@ -2,6 +2,7 @@
 // (in mark = start, out mark = start + length, frames). While the user drags, the media
 // control's status updates are off, so that they do not pull the thumb back.
 
+#include <QAction>
 #include <QLabel>
 #include <QPushButton>
 
@@ -21,6 +22,15 @@ void applyRange(toolkit::RangeSlider* slider, QPushButton* button, const MarkedR
     slider->setSelStart(range.selStart);
     slider->setSelLength(range.selLength);
     button->setText(range.caption);
+}
+
+// A device play runs to the frame it was given when it started. When the mark that ends it
+// (the out mark forwards, the in mark backwards) moves, it restarts from where it stands, so
+// that it stops at the new mark, or moves on at once when it is past it.
+void restartForNewEnd(frmControl& f, int oldEnd, int newEnd) {
+    if (oldEnd == newEnd || f.mciControl->mode() != media::kModePlay) return;
+    f.StopFile();
+    f.PlayFile();
 }
 
 }  // namespace
@@ -44,6 +54,7 @@ void frmControl::sldFrames_KeyUp(int16_t, int16_t) {
 void frmControl::cmdIN_KeyUp(int16_t KeyCode, int16_t Shift) {
     // A mark set while the device plays goes at the frame shown, not at the last update's.
     if (mciControl->mode() == media::kModePlay) FollowDevicePosition();
+    const int oldIn = sldFrames->SelStart();
     if (const auto range = inMarkForKey(KeyCode, Shift, sldFrames->value(), sldFrames->SelStart(),
                                         sldFrames->SelLength()))
         applyRange(sldFrames, cmdIN, *range);
@@ -52,18 +63,21 @@ void frmControl::cmdIN_KeyUp(int16_t KeyCode, int16_t Shift) {
     if (state.CurrentIndex >= 0) {
         if (FileSettings* record = CurrentRecord()) record->InFrame = sldFrames->SelStart();
     }
+    if (mnuReversePlay->isChecked()) restartForNewEnd(*this, oldIn, sldFrames->SelStart());
 }
 
 void frmControl::cmdOUT_KeyUp(int16_t KeyCode, int16_t Shift) {
     if (mciControl->mode() == media::kModePlay) FollowDevicePosition();
+    const int oldOut = sldFrames->SelStart() + sldFrames->SelLength();
     if (const auto range = outMarkForKey(KeyCode, Shift, sldFrames->value(), sldFrames->SelStart(),
                                          mciControl->length()))
         applyRange(sldFrames, cmdOUT, *range);
     UpdateStatusBar();
+    const int out = sldFrames->SelStart() + sldFrames->SelLength();
     if (state.CurrentIndex >= 0) {
-        if (FileSettings* record = CurrentRecord())
-            record->OutFrame = sldFrames->SelStart() + sldFrames->SelLength();
+        if (FileSettings* record = CurrentRecord()) record->OutFrame = out;
     }
+    if (!mnuReversePlay->isChecked()) restartForNewEnd(*this, oldOut, out);
 }
 
 void frmControl::cmdIN_MouseDown(int16_t, int16_t, float, float) { MouseReleased = false; }

@@ -33,8 +33,10 @@ int selectedCount(const toolkit::FileList& list) {
 void frmControl::PlayFile() {
     const bool reverse = mnuReversePlay->isChecked();
     const int position = mciControl->position();
-    const bool endReached = reverse ? position == sldFrames->SelStart()
-                                    : position == sldFrames->SelStart() + sldFrames->SelLength();
+    // At the mark that ends the range, or past it: a device that went on beyond a mark
+    // moved behind it is at the end too, rather than resumed against the direction of play.
+    const bool endReached = reverse ? position <= sldFrames->SelStart()
+                                    : position >= sldFrames->SelStart() + sldFrames->SelLength();
     int from = 0;
     if (endReached) {
         int next = -1;

@@ -1,10 +1,11 @@
 // The controls while a generated video plays: the rate through zero with the rate control
-// focused, reversing, seek play and dragging, with the playback state checked after each
-// step (at most one stepping timer, never a timer while the device plays, the buttons
-// showing the state, one completion per play that ends, the window never blocked).
+// focused, reversing, seek play, dragging and marks set while playing, with the playback state
+// checked after each step (at most one stepping timer, never a timer while the device plays, the
+// buttons showing the state, one completion per play that ends, the window never blocked).
 #include <QFocusEvent>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 
 #include "controls_fixture.h"
 #include "test_env.h"
@@ -136,6 +137,44 @@ TEST_F(PlayingControls, SeekPlayToggleRestartsOnlyWhilePlaying) {
     form->mnuSeekPlay->trigger();
     EXPECT_TRUE(devicePlays());
     CHECK_STATE("seek play off");
+}
+
+TEST_F(PlayingControls, AMarkSetWhilePlayingEndsThePlayThere) {
+    const struct {
+        bool reverse;
+        int16_t key;  // the display key that sets the mark ending the play: O or I
+        int passing;  // the frame past which it is pressed
+    } cases[] = {{false, 79, 100}, {true, 73, 200}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reverse ? "backwards" : "forwards");
+        form->sldFrameRate->setValue(c.reverse ? -25 : 25);  // 15 frames a second
+        form->sldFrames->setValue(c.reverse ? 300 : 0);
+        bool cancel = false;
+        form->mciControl_PlayClick(cancel);
+        ASSERT_TRUE(devicePlays());
+        ASSERT_TRUE(advanceUntil([&] {
+            return c.reverse ? form->mciControl->position() < c.passing
+                             : form->mciControl->position() > c.passing;
+        }));
+        int16_t key = c.key, shift = 0;
+        completions = 0;
+        form->HandleDisplayKey(key, shift);
+        const int mark = c.reverse ? form->sldFrames->SelStart()
+                                   : form->sldFrames->SelStart() + form->sldFrames->SelLength();
+        EXPECT_TRUE(c.reverse ? mark < c.passing : mark > c.passing) << mark;
+        std::vector<int> after;
+        ASSERT_TRUE(advanceUntil(
+            [&] {
+                after.push_back(form->mciControl->position());
+                return !running();
+            },
+            30s));
+        const auto [lowest, highest] = std::minmax_element(after.begin(), after.end());
+        EXPECT_EQ(c.reverse ? *lowest : *highest, mark) << "the play went on past the mark";
+        EXPECT_EQ(form->mciControl->position(), mark);
+        CHECK_STATE("stopped at the new mark");
+        form->HandleDisplayKey(key, shift = 1);  // the mark cleared again
+    }
 }
 
 TEST_F(PlayingControls, TurningEveryControlKeepsThePlaybackStateSound) {
