@@ -134,9 +134,12 @@ OpenResult Demuxer::buildIndex() {
             av_packet_unref(pkt.get());
             if (steadyNs() > scanEnd) return failure(kErrOther, "reading the file timed out");
         }
-        for (const Chunk& c : chunks_) {
-            if (c.pos >= 0)
-                av_add_index_entry(video, c.pos, c.ts, 0, 0, c.key ? AVINDEX_KEYFRAME : 0);
+        // Seeking goes through the stream's index, which holds the position of each chunk's
+        // 8-byte header; a packet's position is that of its data.
+        for (Chunk& c : chunks_) {
+            if (c.pos < 8) continue;
+            c.pos -= 8;
+            av_add_index_entry(video, c.pos, c.ts, 0, 0, c.key ? AVINDEX_KEYFRAME : 0);
         }
     }
     if (chunks_.empty()) return failure(kErrNotVideo, "no video frames");

@@ -92,6 +92,33 @@ TEST(EngineOpen, BadFilesGiveTheirCodeAtOnce) {
     }
 }
 
+// A file cut short has lost its index: the frames that remain are counted by reading them,
+// play in order and seek exactly.
+TEST(EngineOpen, FileCutShortPlaysWhatRemains) {
+    const testvideo::Spec spec{160, 120, 25, 1, 40, testvideo::Codec::Mpeg4, 12, 2, false};
+    const std::string good = fixture(spec);
+    const long size =
+        static_cast<long>(std::ifstream(good, std::ios::binary | std::ios::ate).tellg());
+    const std::string cut = scratch("half.avi");
+    ASSERT_EQ(testvideo::writeTruncatedCopy(good, cut, size / 2), "");
+    EngineProbe probe;
+    MediaEngine& engine = probe.engine();
+    const OpenResult r = engine.open(cut);
+    ASSERT_EQ(r.code, kErrNone) << r.message;
+    const int n = engine.length();
+    EXPECT_GT(n, 5);
+    EXPECT_LT(n, spec.frames);
+    engine.play(0, n - 1);
+    ASSERT_TRUE(probe.runUntilCompletions(1));
+    const auto d = probe.deliveries();
+    // The GOPs before the cut are whole and exact; the last one may be damaged.
+    ASSERT_GE(d.size(), static_cast<std::size_t>(spec.gop));
+    for (int i = 0; i < spec.gop; ++i) EXPECT_EQ(d[i].shown, i);
+    engine.seek(spec.gop / 2);
+    ASSERT_TRUE(probe.waitPictures(d.size() + 1));
+    EXPECT_EQ(probe.deliveries().back().shown, spec.gop / 2);
+}
+
 // A cut or noisy file either opens (then seeks and plays without crashing) or is refused.
 TEST(EngineOpen, DamagedFilesNeverCrash) {
     const std::string good = fixture({160, 120, 25, 1, 40, testvideo::Codec::Mpeg4, 12, 2, false});
