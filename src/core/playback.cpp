@@ -31,7 +31,7 @@ int selectedCount(const toolkit::FileList& list) {
 }  // namespace
 
 void frmControl::PlayFile() {
-    const bool reverse = mnuReversePlay->isChecked();
+    bool reverse = mnuReversePlay->isChecked();
     const int position = mciControl->position();
     // At the mark that ends the range, or past it: a device that went on beyond a mark
     // moved behind it is at the end too, rather than resumed against the direction of play.
@@ -54,6 +54,8 @@ void frmControl::PlayFile() {
         if (next != state.CurrentIndex) {
             state.CurrentIndex = static_cast<int16_t>(next);
             OpenFile();
+            // The new file's own rate text gives the direction of its play.
+            reverse = mnuReversePlay->isChecked();
         }
         const int in = sldFrames->SelStart();
         from = reverse ? in + sldFrames->SelLength() : in;

@@ -112,6 +112,28 @@ TEST_F(PlaybackTest, DevicePlayOfTheWholeRangeCompletesAndMovesOn) {
     EXPECT_EQ(panel->state.CurrentIndex, 3);
 }
 
+TEST_F(PlaybackTest, EachFileOfASequencePlaysInTheDirectionOfItsOwnRate) {
+    const QString clip = video(30);
+    add({clip, clip, clip});
+    panel->state.FileSettingsTable[0].setFrameRate("-15");  // backwards; the others forwards
+    panel->state.FileSettingsTable[2].setFrameRate("-15");
+    panel->mnuLoopFiles->setChecked(false);
+    panel->cmdSelectAll_Click();
+    ASSERT_TRUE(panel->mnuReversePlay->isChecked());
+    panel->SeekFrame(0);  // at the end of its range backwards: the next file plays
+    std::vector<bool> backwards;
+    panel->PlayFile();
+    for (int entry = 1; entry <= 2; ++entry) {
+        ASSERT_TRUE(advanceUntil([&] { return panel->state.CurrentIndex == entry; })) << entry;
+        backwards.push_back(panel->mciControl->From > panel->mciControl->To);
+        EXPECT_EQ(panel->mnuReversePlay->isChecked(), backwards.back()) << entry;
+    }
+    EXPECT_EQ(backwards, (std::vector<bool>{false, true}));
+    ASSERT_TRUE(advanceUntil([&] { return stopped(); }));
+    EXPECT_EQ(panel->state.CurrentIndex, 2);
+    EXPECT_EQ(position(), 0);
+}
+
 TEST_F(PlaybackTest, ReverseDevicePlayRunsFromTheOutMarkDownToTheInMark) {
     add({video(30)});
     panel->state.FileSettingsTable[0].InFrame = 5;
