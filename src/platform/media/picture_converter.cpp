@@ -34,9 +34,13 @@ AVPixelFormat plainFormat(AVPixelFormat format, bool* fullRange) {
     }
 }
 
-// Threads for one conversion: a 1080p picture takes several milliseconds on one core.
-int converterThreads() {
-    return static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 2, 1u, 8u));
+// Threads for one conversion: a 1080p picture takes several milliseconds on one core, while
+// for a small one waking helper threads costs more than it saves.
+int converterThreads(int width, int height) {
+    const long long pixels = std::max<long long>(1LL * width * height, 0);
+    const int wanted = static_cast<int>(std::min<long long>(8, pixels / 300000));
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency() / 2));
+    return std::clamp(wanted, 1, cores);
 }
 
 }  // namespace
@@ -57,7 +61,10 @@ bool PictureConverter::prepare(const Key& key) {
     av_opt_set_int(c, "sws_flags", same ? SWS_POINT : SWS_BILINEAR, 0);
     av_opt_set_int(c, "src_range", key.fullRange ? 1 : 0, 0);
     av_opt_set_int(c, "dst_range", 1, 0);
-    av_opt_set_int(c, "threads", converterThreads(), 0);
+    av_opt_set_int(
+        c, "threads",
+        converterThreads(std::max(key.width, key.srcWidth), std::max(key.height, key.srcHeight)),
+        0);
     if (sws_init_context(c, nullptr, nullptr) < 0) {
         context_.reset();
         return false;
