@@ -52,6 +52,9 @@ void frmDisplay::Form_KeyUp(int16_t& /*KeyCode*/, int16_t& /*Shift*/) { LastShif
 void frmDisplay::Form_Unload(bool& Cancel) {
     PlayerState& s = control_.state;
     if (s.Quitting) return;
+    // As before the quit question: playback stops first, so that while the question is
+    // open no completion moves on to another file; the answer is about the video shown.
+    control_.StopFile();
     const int answer =
         toolkit::messages().msgBox(QStringLiteral("Do you want to close the video file?"),
                                    int(toolkit::kYesNo) | int(toolkit::kQuestion),

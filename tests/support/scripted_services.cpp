@@ -9,10 +9,11 @@ ScriptedMessages::~ScriptedMessages() { toolkit::setMessageService(nullptr); }
 
 int ScriptedMessages::msgBox(const QString& text, int flags, const QString& title) {
     prompts_.push_back({text, flags, title});
+    if (whileShown) whileShown();
     if (answers_.empty()) {
         if (autoOk && (flags & 0x0F) == toolkit::kOkOnly) return toolkit::kOk;
-        ADD_FAILURE() << "unexpected message box: \"" << title.toStdString() << "\": "
-                      << text.toStdString();
+        ADD_FAILURE() << "unexpected message box: \"" << title.toStdString()
+                      << "\": " << text.toStdString();
         return (flags & 0x0F) == toolkit::kYesNo ? toolkit::kNo : toolkit::kOk;
     }
     const int result = answers_.front();

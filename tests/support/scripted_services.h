@@ -5,6 +5,7 @@
 // Installing one replaces the Qt services until it is destroyed.
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "platform/toolkit/services.h"
@@ -18,7 +19,7 @@ struct Prompt {
 };
 
 class ScriptedMessages : public toolkit::MessageService {
-public:
+  public:
     ScriptedMessages();
     ~ScriptedMessages() override;
     void answer(int result) { answers_.push_back(result); }  // kYes, kNo, kOk ...
@@ -28,14 +29,17 @@ public:
     bool allAnswered() const { return answers_.empty(); }
     // Answers kOk to every OK-only box without queueing (for message-heavy tests).
     bool autoOk = false;
+    // Runs while a box is shown, before its answer: a real box runs the event loop, so
+    // timers, status updates and completions arrive meanwhile.
+    std::function<void()> whileShown;
 
-private:
+  private:
     std::deque<int> answers_;
     std::vector<Prompt> prompts_;
 };
 
 class ScriptedFileDialogs : public toolkit::FileDialogService {
-public:
+  public:
     ScriptedFileDialogs();
     ~ScriptedFileDialogs() override;
     void answer(toolkit::FileDialogResult result) { answers_.push_back(std::move(result)); }
@@ -44,7 +48,7 @@ public:
     toolkit::FileDialogResult show(const toolkit::FileDialogRequest& request) override;
     const std::vector<toolkit::FileDialogRequest>& requests() const { return requests_; }
 
-private:
+  private:
     std::deque<toolkit::FileDialogResult> answers_;
     std::vector<toolkit::FileDialogRequest> requests_;
 };

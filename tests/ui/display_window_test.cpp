@@ -19,6 +19,8 @@
 namespace zelmor::test {
 namespace {
 
+using namespace std::chrono_literals;
+
 class DisplayWindowTest : public PlayerTest {
   protected:
     ui::frmDisplay& display() { return *static_cast<ui::frmDisplay*>(panel->frmDisplay.data()); }
@@ -78,6 +80,27 @@ TEST_F(DisplayWindowTest, CloseQuestionKeepsClosesOrMovesToTheNextEntry) {
     EXPECT_EQ(display().size(), QSize(245, 152));
     EXPECT_EQ(display().frameGeometry().topLeft(), QPoint(12, 278));
     EXPECT_TRUE(display().windowTitle().isEmpty());
+}
+
+TEST_F(DisplayWindowTest, TheCloseQuestionIsAboutTheVideoShownWhenAsked) {
+    const QString clip = video(30);
+    add({clip, clip});
+    select(0);
+    select(1);
+    // While the question is open, as long as the first entry's play would take to end.
+    messages.whileShown = [&] { advanceUntil([] { return false; }, 3s); };
+    for (int answer : {toolkit::kNo, toolkit::kYes}) {
+        SCOPED_TRACE(answer == toolkit::kYes ? "Yes" : "No");
+        panel->PlayFile();
+        ASSERT_TRUE(panel->mciControl->mode() == media::kModePlay);
+        messages.answer(answer);
+        display().close();
+        EXPECT_NE(panel->mciControl->mode(), media::kModePlay);  // stopped before asking
+        EXPECT_TRUE(display().isVisible());
+        EXPECT_EQ(panel->state.CurrentIndex, answer == toolkit::kYes ? 1 : 0);
+        EXPECT_EQ(panel->lstFiles->Selected(0), answer == toolkit::kNo);
+        EXPECT_TRUE(panel->lstFiles->Selected(1));
+    }
 }
 
 TEST_F(DisplayWindowTest, FullScreenTakesTheWholeScreenAndItsCloseKeyReturns) {
