@@ -3,16 +3,19 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QMouseEvent>
+#include <algorithm>
 
 namespace zelmor::toolkit {
 
-StatusBar::StatusBar(int panelCount, QWidget* parent) : QWidget(parent) {
-    auto* layout = new QHBoxLayout(this);
+// The panels sit on a strip that is never narrower than they need: a bar narrower than the
+// strip clips the last panels rather than squeezing every text.
+StatusBar::StatusBar(int panelCount, QWidget* parent) : QWidget(parent), strip_(new QWidget(this)) {
+    auto* layout = new QHBoxLayout(strip_);
     layout->setSizeConstraint(QLayout::SetNoConstraint);
     layout->setContentsMargins(1, 1, 1, 1);
     layout->setSpacing(2);
     for (int i = 0; i < panelCount; ++i) {
-        auto* panel = new QLabel(this);
+        auto* panel = new QLabel(strip_);
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         panel->setAutoFillBackground(true);
         panel->setTextFormat(Qt::PlainText);
@@ -23,6 +26,7 @@ StatusBar::StatusBar(int panelCount, QWidget* parent) : QWidget(parent) {
         panels_.push_back(panel);
     }
     layout->addStretch(1);
+    placeStrip();
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, pal.color(QPalette::Button));
@@ -41,9 +45,17 @@ void StatusBar::setPanelText(int index, const QString& text) {
     if (index < 1 || index > panelCount()) return;
     QLabel* panel = panels_[index - 1];
     panel->setText(text);
-    // Each panel keeps the width of its text; a bar narrower than its panels clips the last
-    // ones rather than squeezing every text.
-    panel->setFixedWidth(panel->sizeHint().width());
+    panel->setFixedWidth(panel->sizeHint().width());  // each panel keeps the width of its text
+    placeStrip();
+}
+
+void StatusBar::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeStrip();
+}
+
+void StatusBar::placeStrip() {
+    strip_->setGeometry(0, 0, std::max(width(), strip_->sizeHint().width()), height());
 }
 
 void StatusBar::clickPanel(int index) {

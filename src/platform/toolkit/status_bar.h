@@ -10,7 +10,7 @@ namespace zelmor::toolkit {
 
 class StatusBar : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit StatusBar(int panelCount, QWidget* parent = nullptr);
     int panelCount() const;
     QString panelText(int index) const;  // 1-based; "" outside 1 .. panelCount()
@@ -18,10 +18,13 @@ public:
     std::function<void(int index)> onPanelClick;  // 1-based
     void clickPanel(int index);                   // as a user's click
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
+    void placeStrip();
+    QWidget* strip_ = nullptr;  // the panels side by side, as wide as they need
     std::vector<QLabel*> panels_;
 };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMimeData>
 #include <QUrl>
@@ -97,6 +98,13 @@ TEST(StatusBar, ANarrowBarClipsPanelsInsteadOfSqueezingTheirTexts) {
     window.resize(40, 20);
     bar->setGeometry(0, 0, 40, 20);
     window.show();
-    for (auto* panel : bar->findChildren<QLabel*>())
+    bar->setPanelText(2, "FR=-25 ");                                // a longer text once shown
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();  // the layout has run
+    int right = 0;
+    for (auto* panel : bar->findChildren<QLabel*>()) {
         EXPECT_GE(panel->width(), panel->sizeHint().width()) << panel->text().toStdString();
+        const QRect onBar(panel->mapTo(bar, QPoint(0, 0)), panel->size());
+        EXPECT_GE(onBar.left(), right) << "panels in order, side by side";
+        right = onBar.right();
+    }
 }
