@@ -154,8 +154,9 @@ double seekPlayShare(const std::string& path, int start, int step, int ticks, in
         const int target = start + k * step;
         if (target < 0 || target >= n) break;
         std::this_thread::sleep_until(t0 + (k - 1) * kPeriod);
+        sent.push_back(
+            {target, SteadyClock::now()});  // before the seek: its picture may come at once
         r.engine->seek(target);
-        sent.push_back({target, SteadyClock::now()});
     }
     std::this_thread::sleep_for(milliseconds(200));
     const auto pictures = r.pictures();
