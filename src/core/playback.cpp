@@ -74,6 +74,9 @@ void frmControl::StopFile() {
     timPlay->setInterval(0);
     SetPlayButton(false);
     mciControl->setAutoEnable(true);
+    // A resize that halted the device no longer resumes it: stopped means stopped, also
+    // once the window has settled or another file is open.
+    state.ResumeAfterResize = false;
     // A play resumed next (a change of direction or mode) goes on from where the device
     // stopped.
     if (devicePlayed) FollowDevicePosition();

@@ -227,6 +227,25 @@ TEST_F(DisplayWindowTest, ResizeWhilePlayingResumesOnceTheSizeSettles) {
     panel->mciControl_StatusUpdate();  // unchanged since: play on
     EXPECT_FALSE(panel->state.ResumeAfterResize);
     EXPECT_TRUE(playing());
+
+    // Paused, or another file opened, before the size settled: nothing starts by itself.
+    add({video(30)});
+    for (bool otherFile : {false, true}) {
+        SCOPED_TRACE(otherFile ? "another file" : "paused");
+        if (!playing()) panel->PlayFile();
+        g.setWidth(g.Width() - 100);
+        ASSERT_TRUE(panel->state.ResumeAfterResize);
+        if (otherFile) {
+            panel->lstFiles->setSelected(1, true);
+            panel->lstFiles->setSelected(0, false);
+            ASSERT_EQ(panel->state.CurrentIndex, 1);
+        } else {
+            bool cancel = true;
+            panel->mciControl_PauseClick(cancel);
+        }
+        for (int update = 0; update < 3; ++update) panel->mciControl_StatusUpdate();
+        EXPECT_FALSE(playing());
+    }
 }
 
 TEST_F(DisplayWindowTest, KeysOnTheVideoReachTheKeyMap) {
