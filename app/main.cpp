@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(zelmor::kAppTitle));
+    QGuiApplication::setDesktopFileName(QStringLiteral("zelmor"));  // matches zelmor.desktop
     QApplication::setQuitOnLastWindowClosed(false);  // the control panel ends the program
     QStringList args = QApplication::arguments();
     args.removeFirst();
