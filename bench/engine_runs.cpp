@@ -98,13 +98,15 @@ double untimedPlayFps(const std::string& path, bool reverse) {
 double engineForwardFps(const std::string& path) { return untimedPlayFps(path, false); }
 double engineReverseFps(const std::string& path) { return untimedPlayFps(path, true); }
 
-std::vector<double> engineSeekMs(const std::string& path, const std::vector<int>& targets) {
+std::vector<double> engineSeekMs(const std::string& path, const std::vector<int>& targets,
+                                 bool idle) {
     std::vector<double> out;
     for (int t : targets) {
         Recorder r;
         if (r.engine->open(path).code != kErrNone) return out;
         r.engine->seek(0);  // as the player does on opening
         r.waitPicture(0);
+        if (idle) std::this_thread::sleep_for(milliseconds(1500));  // its GOP is filled
         const auto start = SteadyClock::now();
         r.engine->seek(t);
         out.push_back(ms(r.waitPicture(t) - start));

@@ -9,8 +9,10 @@ namespace zelmor::bench {
 double engineForwardFps(const std::string& path);
 double engineReverseFps(const std::string& path);
 
-// Cold exact seeks: a fresh engine per target; milliseconds from seek() to its picture.
-std::vector<double> engineSeekMs(const std::string& path, const std::vector<int>& targets);
+// Cold exact seeks: a fresh engine per target, opened and shown its first frame (idle: and
+// left to fill that frame's GOP); milliseconds from seek() to the target's picture.
+std::vector<double> engineSeekMs(const std::string& path, const std::vector<int>& targets,
+                                 bool idle = false);
 
 // Seeks into the GOP of a first seek once it has been decoded; milliseconds each.
 std::vector<double> repeatedSeekMs(const std::string& path, int first,

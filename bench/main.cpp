@@ -170,9 +170,12 @@ int main(int argc, char** argv) {
         std::vector<double> naiveMs;
         for (int t : targets) naiveMs.push_back(naive.seekMs(t));
         const auto engineMs = bench::engineSeekMs(argv[3], targets);
-        std::printf("engine p50 %.1f p99 %.1f   naive p50 %.1f p99 %.1f\n",
-                    percentile(engineMs, 0.5), percentile(engineMs, 0.99), percentile(naiveMs, 0.5),
-                    percentile(naiveMs, 0.99));
+        const auto idleMs = bench::engineSeekMs(argv[3], targets, true);
+        std::printf(
+            "engine p50 %.1f p99 %.1f   from idle p50 %.1f p99 %.1f   naive p50 %.1f "
+            "p99 %.1f\n",
+            percentile(engineMs, 0.5), percentile(engineMs, 0.99), percentile(idleMs, 0.5),
+            percentile(idleMs, 0.99), percentile(naiveMs, 0.5), percentile(naiveMs, 0.99));
         return 0;
     }
     // Seek play on one file with each tick's latency: --seekplay STEP FILE
