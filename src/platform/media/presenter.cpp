@@ -218,9 +218,46 @@ void Presenter::runPlay(const Command& command, unsigned long serial) {
     Clock::duration lastDue{0};
     bool sound = false;
     bool finished = false;
+    // Waits until frame n of the play is due, following speed changes; `now` ends as the
+    // clock time at which it became due.
+    auto waitDue = [&](long long n, Clock::duration& now) {
+        while (scheduled && !stale(serial)) {
+            const int s = speed_;
+            if (s != speed) {  // the schedule goes on from the last frame at the new pace
+                speed = s;
+                base = lastDue;
+                n0 = n - 1;
+                if (sound && audio_) audio_->stop();
+                sound = false;
+            }
+            if (speed <= 0) {
+                clock_->waitUntil(Clock::duration::max() / 2);
+                continue;
+            }
+            const Clock::duration due = base + (n - n0) * framePeriod(speed);
+            now = clock_->now();
+            if (now >= due) {
+                lastDue = due;
+                if (now - due > framePeriod(speed)) {  // late: restart the schedule
+                    base = now;
+                    n0 = n;
+                    lastDue = now;
+                }
+                return;
+            }
+            clock_->waitUntil(due);
+        }
+    };
     for (long long n = 0; !stale(serial); ++n) {
         const int target = command.from + static_cast<int>(n * dir);
         const int frame = std::clamp(target, 0, last);
+        if (frame == shown && target == command.to && n > 0) {
+            // The end lies past the last frame (To = length): the last frame stays on screen
+            // for its own period before the play completes.
+            Clock::duration now = clock_->now();
+            waitDue(n, now);
+            if (stale(serial)) break;
+        }
         if (frame != shown) {
             cache_.setFocus(frame, dir);
             cache_.dropBehind(kKeepBehind);
@@ -229,32 +266,7 @@ void Presenter::runPlay(const Command& command, unsigned long serial) {
             worker_.setWant(want);
             const SharedFrame picture = waitFrame(frame, serial);
             Clock::duration now = clock_->now();
-            while (scheduled && !stale(serial)) {
-                const int s = speed_;
-                if (s != speed) {  // the schedule goes on from the last frame at the new pace
-                    speed = s;
-                    base = lastDue;
-                    n0 = n - 1;
-                    if (sound && audio_) audio_->stop();
-                    sound = false;
-                }
-                if (speed <= 0) {
-                    clock_->waitUntil(Clock::duration::max() / 2);
-                    continue;
-                }
-                const Clock::duration due = base + (n - n0) * framePeriod(speed);
-                now = clock_->now();
-                if (now >= due) {
-                    lastDue = due;
-                    if (now - due > framePeriod(speed)) {  // late: restart the schedule
-                        base = now;
-                        n0 = n;
-                        lastDue = now;
-                    }
-                    break;
-                }
-                clock_->waitUntil(due);
-            }
+            waitDue(n, now);
             if (stale(serial)) break;
             if (!scheduled) {
                 scheduled = true;

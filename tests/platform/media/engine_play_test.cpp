@@ -169,5 +169,25 @@ TEST(EnginePace, SpeedScalesTheFramePeriod) {
     EXPECT_NEAR(last, 4000.0 / 15, 0.01);
 }
 
+// A play to the end of the video (To = length, one past the last frame, as the out mark
+// stands by default) shows the last frame for its whole period before it completes.
+TEST(EnginePace, ThePlayToTheEndShowsTheLastFrameForItsPeriod) {
+    const testvideo::Spec spec{160, 120, 15, 1, 30, testvideo::Codec::Mjpeg, 12, 0, false};
+    EngineProbe probe;
+    MediaEngine& engine = probe.engine();
+    ASSERT_EQ(engine.open(fixture(spec)).code, kErrNone);
+    engine.setSpeed(1000);
+    engine.play(26, engine.length());
+    ASSERT_TRUE(probe.runUntilCompletions(1));
+    const auto d = probe.deliveries();
+    ASSERT_FALSE(d.empty());
+    EXPECT_EQ(d.back().shown, 29);
+    const double held =
+        std::chrono::duration<double, std::milli>(probe.completionTimes().at(0) - d.back().at)
+            .count();
+    EXPECT_NEAR(held, 1000.0 / 15, 0.01);
+    EXPECT_EQ(probe.completions(), std::vector<int>{kDoneSuccessful});
+}
+
 }  // namespace
 }  // namespace zelmor::media::test

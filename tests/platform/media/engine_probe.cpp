@@ -23,6 +23,7 @@ EngineProbe::EngineProbe(EngineOptions options, std::shared_ptr<ManualClock> clo
         {
             std::lock_guard lock(mutex_);
             completions_.push_back(code);
+            completedAt_.push_back(clock_->now());
         }
         cv_.notify_all();
     };
@@ -40,10 +41,16 @@ std::vector<int> EngineProbe::completions() const {
     return completions_;
 }
 
+std::vector<Clock::duration> EngineProbe::completionTimes() const {
+    std::lock_guard lock(mutex_);
+    return completedAt_;
+}
+
 void EngineProbe::clear() {
     std::lock_guard lock(mutex_);
     deliveries_.clear();
     completions_.clear();
+    completedAt_.clear();
 }
 
 bool EngineProbe::waitPictures(std::size_t count) {

@@ -33,6 +33,7 @@ class EngineProbe {
 
     std::vector<Delivery> deliveries() const;
     std::vector<int> completions() const;
+    std::vector<Clock::duration> completionTimes() const;  // clock time of each completion
     void clear();
 
     // Waits (real time, generous bound) until `count` pictures have been delivered in all.
@@ -52,6 +53,7 @@ class EngineProbe {
     std::condition_variable cv_;
     std::vector<Delivery> deliveries_;
     std::vector<int> completions_;
+    std::vector<Clock::duration> completedAt_;
 };
 
 // The generated file for spec (generated on first use).
