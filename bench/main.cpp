@@ -19,7 +19,7 @@ namespace {
 
 struct Item {
     const char* label;
-    testvideo::Spec spec;
+    testvideo::VideoParams params;
     bool intraOnly;
     bool realTimeGoal;  // 80 fps goals for every step (else steps of 1 only)
 };
@@ -34,12 +34,12 @@ double percentile(std::vector<double> v, double p) {
 
 const char* verdict(bool met) { return met ? "met" : "NOT MET"; }
 
-std::string ensure(const std::string& dir, const testvideo::Spec& spec) {
-    const std::string path = dir + "/" + testvideo::specFileName(spec);
+std::string ensure(const std::string& dir, const testvideo::VideoParams& params) {
+    const std::string path = dir + "/" + testvideo::videoFileName(params);
     if (!QFile::exists(QString::fromStdString(path))) {
         std::printf("generating %s ...\n", path.c_str());
         std::fflush(stdout);
-        const std::string error = testvideo::writeVideo(path, spec);
+        const std::string error = testvideo::writeVideo(path, params);
         if (!error.empty()) {
             std::printf("cannot generate: %s\n", error.c_str());
             return {};
@@ -51,7 +51,7 @@ std::string ensure(const std::string& dir, const testvideo::Spec& spec) {
 std::string self;  // this program, for measures in a process of their own
 
 void run(const Item& item, const std::string& path) {
-    const testvideo::Spec& s = item.spec;
+    const testvideo::VideoParams& s = item.params;
     const int n = s.frames;
     std::printf("\n== %s (%d frames, %s, GOP %d, %d B-frames)\n", item.label, n,
                 testvideo::codecName(s.codec), item.intraOnly ? 1 : s.gop, s.bframes);
@@ -225,7 +225,7 @@ int main(int argc, char** argv) {
         std::printf("no H.264 encoder: the H.264 files are left out\n");
     }
     for (const Item& item : items) {
-        const std::string path = ensure(dir, item.spec);
+        const std::string path = ensure(dir, item.params);
         if (!path.empty()) run(item, path);
     }
     return 0;

@@ -36,11 +36,11 @@ void PlayerTest::TearDown() {
 }
 
 QString PlayerTest::video(int frames, int rateNum) {
-    testvideo::Spec spec;
-    spec.frames = frames;
-    spec.rateNum = rateNum;
-    spec.codec = testvideo::Codec::Mjpeg;
-    return QString::fromStdString(testvideo::videoPath(spec));
+    testvideo::VideoParams params;
+    params.frames = frames;
+    params.rateNum = rateNum;
+    params.codec = testvideo::Codec::Mjpeg;
+    return QString::fromStdString(testvideo::videoPath(params));
 }
 
 void PlayerTest::add(const QStringList& paths) {

@@ -11,9 +11,9 @@
 namespace zelmor::playlist {
 namespace {
 
-VectorEntries parse(const QString& spec) {
+VectorEntries parse(const QString& params) {
     VectorEntries list;
-    for (const QString& word : spec.split(u' ', Qt::SkipEmptyParts)) {
+    for (const QString& word : params.split(u' ', Qt::SkipEmptyParts)) {
         list.entries.push_back({word.left(1), word[0].unicode() - u'A', word.endsWith(u'*')});
     }
     return list;

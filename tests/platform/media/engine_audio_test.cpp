@@ -24,7 +24,7 @@ class EngineAudio : public ::testing::Test {
         EngineOptions options;
         options.audioSink = sink;
         probe = std::make_unique<EngineProbe>(options, clock);
-        EXPECT_EQ(probe->engine().open(fixture(spec)).code, kErrNone);
+        EXPECT_EQ(probe->engine().open(fixture(params)).code, kErrNone);
     }
 
     // Waits until the sink holds at least `ms` of sound.
@@ -33,7 +33,7 @@ class EngineAudio : public ::testing::Test {
         return zelmor::test::waitFor([&] { return sink->written().size() >= bytes; });
     }
 
-    const testvideo::Spec spec{96, 64, 15, 1, 45, testvideo::Codec::Mjpeg, 12, 0, true};
+    const testvideo::VideoParams params{96, 64, 15, 1, 45, testvideo::Codec::Mjpeg, 12, 0, true};
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
     std::shared_ptr<NullAudioSink> sink = std::make_shared<NullAudioSink>(clock);
     std::unique_ptr<EngineProbe> probe;

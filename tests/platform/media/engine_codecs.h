@@ -9,7 +9,7 @@ namespace zelmor::media::test {
 
 struct CodecCase {
     const char* name;
-    testvideo::Spec spec;
+    testvideo::VideoParams params;
 };
 
 inline std::vector<CodecCase> codecCases() {
@@ -26,8 +26,8 @@ inline std::string caseName(const ::testing::TestParamInfo<CodecCase>& info) {
     return info.param.name;
 }
 
-inline void skipWithoutEncoder(const testvideo::Spec& spec) {
-    if (spec.codec == testvideo::Codec::H264 && !testvideo::h264Available())
+inline void skipWithoutEncoder(const testvideo::VideoParams& params) {
+    if (params.codec == testvideo::Codec::H264 && !testvideo::h264Available())
         GTEST_SKIP() << "no H.264 encoder";
 }
 

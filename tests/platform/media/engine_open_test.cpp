@@ -31,9 +31,9 @@ struct RateCase {
 TEST(EngineOpen, ReportsLengthRateAndSize) {
     for (const RateCase c : {RateCase{30000, 1001, 29970}, RateCase{1, 2, 500},
                              RateCase{240, 1, 240000}, RateCase{25, 1, 25000}}) {
-        const testvideo::Spec spec{96, 64, c.num, c.den, 7, testvideo::Codec::Mjpeg, 12, 0, false};
+        const testvideo::VideoParams params{96, 64, c.num, c.den, 7, testvideo::Codec::Mjpeg, 12, 0, false};
         auto engine = createFfmpegEngine(silentOptions());
-        ASSERT_EQ(engine->open(fixture(spec)).code, kErrNone);
+        ASSERT_EQ(engine->open(fixture(params)).code, kErrNone);
         EXPECT_EQ(engine->nominalRateMilli(), c.milli) << c.num << "/" << c.den;
         EXPECT_EQ(engine->length(), 7);
         EXPECT_EQ(engine->sourceWidth(), 96);
@@ -95,8 +95,8 @@ TEST(EngineOpen, BadFilesGiveTheirCodeAtOnce) {
 // A file cut short has lost its index: the frames that remain are counted by reading them,
 // play in order and seek exactly.
 TEST(EngineOpen, FileCutShortPlaysWhatRemains) {
-    const testvideo::Spec spec{160, 120, 25, 1, 40, testvideo::Codec::Mpeg4, 12, 2, false};
-    const std::string good = fixture(spec);
+    const testvideo::VideoParams params{160, 120, 25, 1, 40, testvideo::Codec::Mpeg4, 12, 2, false};
+    const std::string good = fixture(params);
     const long size =
         static_cast<long>(std::ifstream(good, std::ios::binary | std::ios::ate).tellg());
     const std::string cut = scratch("half.avi");
@@ -107,16 +107,16 @@ TEST(EngineOpen, FileCutShortPlaysWhatRemains) {
     ASSERT_EQ(r.code, kErrNone) << r.message;
     const int n = engine.length();
     EXPECT_GT(n, 5);
-    EXPECT_LT(n, spec.frames);
+    EXPECT_LT(n, params.frames);
     engine.play(0, n - 1);
     ASSERT_TRUE(probe.runUntilCompletions(1));
     const auto d = probe.deliveries();
     // The GOPs before the cut are whole and exact; the last one may be damaged.
-    ASSERT_GE(d.size(), static_cast<std::size_t>(spec.gop));
-    for (int i = 0; i < spec.gop; ++i) EXPECT_EQ(d[i].shown, i);
-    engine.seek(spec.gop / 2);
+    ASSERT_GE(d.size(), static_cast<std::size_t>(params.gop));
+    for (int i = 0; i < params.gop; ++i) EXPECT_EQ(d[i].shown, i);
+    engine.seek(params.gop / 2);
     ASSERT_TRUE(probe.waitPictures(d.size() + 1));
-    EXPECT_EQ(probe.deliveries().back().shown, spec.gop / 2);
+    EXPECT_EQ(probe.deliveries().back().shown, params.gop / 2);
 }
 
 // A cut or noisy file either opens (then seeks and plays without crashing) or is refused.

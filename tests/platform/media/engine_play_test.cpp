@@ -28,12 +28,12 @@ std::vector<int> range(int from, int to) {
 class EnginePlay : public ::testing::TestWithParam<CodecCase> {};
 
 TEST_P(EnginePlay, ForwardAndBackwardPlaysShowEveryFrameAndCompleteOnce) {
-    const testvideo::Spec& spec = GetParam().spec;
-    skipWithoutEncoder(spec);
+    const testvideo::VideoParams& params = GetParam().params;
+    skipWithoutEncoder(params);
     EngineProbe probe;
     MediaEngine& engine = probe.engine();
-    ASSERT_EQ(engine.open(fixture(spec)).code, kErrNone);
-    const int n = spec.frames;
+    ASSERT_EQ(engine.open(fixture(params)).code, kErrNone);
+    const int n = params.frames;
 
     // To the end-of-range position: the last frame is shown and the position becomes n.
     engine.play(0, n);
@@ -52,7 +52,7 @@ TEST_P(EnginePlay, ForwardAndBackwardPlaysShowEveryFrameAndCompleteOnce) {
 
     // A part of the range, backwards across a GOP edge.
     probe.clear();
-    const int from = std::min(n - 1, spec.gop + 3);
+    const int from = std::min(n - 1, params.gop + 3);
     engine.play(from, 2);
     ASSERT_TRUE(probe.runUntilCompletions(1));
     EXPECT_EQ(shownFrames(probe.deliveries()), range(from, 2));
@@ -60,12 +60,12 @@ TEST_P(EnginePlay, ForwardAndBackwardPlaysShowEveryFrameAndCompleteOnce) {
 }
 
 TEST_P(EnginePlay, StoppedOrReplacedPlayRaisesOneOtherCode) {
-    const testvideo::Spec& spec = GetParam().spec;
-    skipWithoutEncoder(spec);
+    const testvideo::VideoParams& params = GetParam().params;
+    skipWithoutEncoder(params);
     EngineProbe probe;
     MediaEngine& engine = probe.engine();
-    ASSERT_EQ(engine.open(fixture(spec)).code, kErrNone);
-    const int n = spec.frames;
+    ASSERT_EQ(engine.open(fixture(params)).code, kErrNone);
+    const int n = params.frames;
 
     engine.play(0, n);
     ASSERT_TRUE(probe.runUntilPictures(3));
@@ -108,13 +108,13 @@ INSTANTIATE_TEST_SUITE_P(Codecs, EnginePlay, ::testing::ValuesIn(codecCases()), 
 // A GOP larger than the cache budget still plays backwards frame by frame, decoded in
 // segments, and steps back one frame at a time across it.
 TEST(EngineCache, GopLargerThanTheBudgetPlaysBackwards) {
-    const testvideo::Spec spec{160, 120, 25, 1, 60, testvideo::Codec::Mpeg4, 30, 2, false};
+    const testvideo::VideoParams params{160, 120, 25, 1, 60, testvideo::Codec::Mpeg4, 30, 2, false};
     EngineOptions options;
     options.decoderThreads = 1;
     options.cacheBytes = 12 * 160 * 120 * 3 / 2 * 2;  // about a dozen padded frames
     EngineProbe probe(options);
     MediaEngine& engine = probe.engine();
-    ASSERT_EQ(engine.open(fixture(spec)).code, kErrNone);
+    ASSERT_EQ(engine.open(fixture(params)).code, kErrNone);
     engine.play(59, 0);
     ASSERT_TRUE(probe.runUntilCompletions(1));
     EXPECT_EQ(shownFrames(probe.deliveries()), range(59, 0));
@@ -130,10 +130,10 @@ TEST(EngineCache, GopLargerThanTheBudgetPlaysBackwards) {
 
 // Speed scales the frame period: 1000 is the nominal rate.
 TEST(EnginePace, SpeedScalesTheFramePeriod) {
-    const testvideo::Spec spec{160, 120, 15, 1, 30, testvideo::Codec::Mjpeg, 12, 0, false};
+    const testvideo::VideoParams params{160, 120, 15, 1, 30, testvideo::Codec::Mjpeg, 12, 0, false};
     EngineProbe probe;
     MediaEngine& engine = probe.engine();
-    ASSERT_EQ(engine.open(fixture(spec)).code, kErrNone);
+    ASSERT_EQ(engine.open(fixture(params)).code, kErrNone);
     EXPECT_EQ(engine.nominalRateMilli(), 15000);
 
     struct Case {
@@ -172,10 +172,10 @@ TEST(EnginePace, SpeedScalesTheFramePeriod) {
 // A play to the end of the video (To = length, one past the last frame, as the out mark
 // stands by default) shows the last frame for its whole period before it completes.
 TEST(EnginePace, ThePlayToTheEndShowsTheLastFrameForItsPeriod) {
-    const testvideo::Spec spec{160, 120, 15, 1, 30, testvideo::Codec::Mjpeg, 12, 0, false};
+    const testvideo::VideoParams params{160, 120, 15, 1, 30, testvideo::Codec::Mjpeg, 12, 0, false};
     EngineProbe probe;
     MediaEngine& engine = probe.engine();
-    ASSERT_EQ(engine.open(fixture(spec)).code, kErrNone);
+    ASSERT_EQ(engine.open(fixture(params)).code, kErrNone);
     engine.setSpeed(1000);
     engine.play(26, engine.length());
     ASSERT_TRUE(probe.runUntilCompletions(1));

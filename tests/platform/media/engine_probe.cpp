@@ -87,6 +87,6 @@ bool EngineProbe::runUntilPictures(std::size_t count) {
     return runUntil([&] { return deliveries_.size() >= count; });
 }
 
-std::string fixture(const testvideo::Spec& spec) { return testvideo::videoPath(spec); }
+std::string fixture(const testvideo::VideoParams& params) { return testvideo::videoPath(params); }
 
 }  // namespace zelmor::media::test

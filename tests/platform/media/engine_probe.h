@@ -56,7 +56,7 @@ class EngineProbe {
     std::vector<Clock::duration> completedAt_;
 };
 
-// The generated file for spec (generated on first use).
-std::string fixture(const testvideo::Spec& spec);
+// The generated file for params (generated on first use).
+std::string fixture(const testvideo::VideoParams& params);
 
 }  // namespace zelmor::media::test

@@ -12,17 +12,17 @@ namespace {
 class EngineSeek : public ::testing::TestWithParam<CodecCase> {};
 
 TEST_P(EngineSeek, RandomSeeksShowTheFrameAskedFor) {
-    const testvideo::Spec& spec = GetParam().spec;
-    skipWithoutEncoder(spec);
+    const testvideo::VideoParams& params = GetParam().params;
+    skipWithoutEncoder(params);
     EngineProbe probe;
     MediaEngine& engine = probe.engine();
-    ASSERT_EQ(engine.open(fixture(spec)).code, kErrNone);
-    ASSERT_EQ(engine.length(), spec.frames);
-    const int last = spec.frames - 1;
+    ASSERT_EQ(engine.open(fixture(params)).code, kErrNone);
+    ASSERT_EQ(engine.length(), params.frames);
+    const int last = params.frames - 1;
 
     // GOP edges, both ends, the end-of-range position, then random targets.
-    std::vector<int> targets = {spec.gop,         0, last, spec.frames, spec.gop - 1, spec.gop + 1,
-                                2 * spec.gop - 1, 1};
+    std::vector<int> targets = {params.gop,         0, last, params.frames, params.gop - 1, params.gop + 1,
+                                2 * params.gop - 1, 1};
     std::mt19937 random(7);
     std::uniform_int_distribution<int> any(0, last);
     for (int i = 0; i < 12; ++i) targets.push_back(any(random));
@@ -42,12 +42,12 @@ TEST_P(EngineSeek, RandomSeeksShowTheFrameAskedFor) {
 }
 
 TEST_P(EngineSeek, BurstOfSeeksEndsOnTheLastTarget) {
-    const testvideo::Spec& spec = GetParam().spec;
-    skipWithoutEncoder(spec);
+    const testvideo::VideoParams& params = GetParam().params;
+    skipWithoutEncoder(params);
     EngineProbe probe;
     MediaEngine& engine = probe.engine();
-    ASSERT_EQ(engine.open(fixture(spec)).code, kErrNone);
-    const int targets[] = {spec.frames - 1, 3, spec.frames / 2, 2, spec.frames - 2};
+    ASSERT_EQ(engine.open(fixture(params)).code, kErrNone);
+    const int targets[] = {params.frames - 1, 3, params.frames / 2, 2, params.frames - 2};
     for (int t : targets) engine.seek(t);
     const int final = targets[std::size(targets) - 1];
     ASSERT_TRUE(zelmor::test::waitFor([&] {
@@ -62,18 +62,18 @@ TEST_P(EngineSeek, BurstOfSeeksEndsOnTheLastTarget) {
 }
 
 TEST_P(EngineSeek, DestinationSizeScalesThePictureAndRedrawsIt) {
-    const testvideo::Spec& spec = GetParam().spec;
-    skipWithoutEncoder(spec);
+    const testvideo::VideoParams& params = GetParam().params;
+    skipWithoutEncoder(params);
     EngineProbe probe;
     MediaEngine& engine = probe.engine();
-    ASSERT_EQ(engine.open(fixture(spec)).code, kErrNone);
+    ASSERT_EQ(engine.open(fixture(params)).code, kErrNone);
     engine.seek(5);
     ASSERT_TRUE(probe.waitPictures(1));
-    EXPECT_EQ(engine.currentPicture().size(), QSize(spec.width, spec.height));
-    engine.setDestinationSize(spec.width * 2, spec.height * 3 / 2);
+    EXPECT_EQ(engine.currentPicture().size(), QSize(params.width, params.height));
+    engine.setDestinationSize(params.width * 2, params.height * 3 / 2);
     ASSERT_TRUE(probe.waitPictures(2));
     const QImage picture = engine.currentPicture();
-    EXPECT_EQ(picture.size(), QSize(spec.width * 2, spec.height * 3 / 2));
+    EXPECT_EQ(picture.size(), QSize(params.width * 2, params.height * 3 / 2));
     EXPECT_EQ(testvideo::readFrameIndex(picture), 5);
     EXPECT_EQ(probe.deliveries().back().index, 5);
 }

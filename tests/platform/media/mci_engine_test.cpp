@@ -36,8 +36,8 @@ class RealDevice : public ::testing::Test {
         MciSystem::instance().close();
         MciSystem::instance().setEngineFactory(nullptr);
     }
-    void open(const testvideo::Spec& spec) {
-        path = QString::fromStdString(testvideo::videoPath(spec));
+    void open(const testvideo::VideoParams& params) {
+        path = QString::fromStdString(testvideo::videoPath(params));
         alias = '"' + path + '"';
         control.DeviceType = "AVIVideo";
         control.FileName = path;
@@ -46,8 +46,8 @@ class RealDevice : public ::testing::Test {
         control.setHWndDisplay(surface.handle());
         ASSERT_TRUE(mciExecute(QStringLiteral("put %1 destination at 0 0 %2 %3")
                                    .arg(alias)
-                                   .arg(spec.width)
-                                   .arg(spec.height)));
+                                   .arg(params.width)
+                                   .arg(params.height)));
     }
     int shown() const { return testvideo::readFrameIndex(surface.picture()); }
 
@@ -62,13 +62,13 @@ class RealDevice : public ::testing::Test {
 class RealSeek : public RealDevice, public ::testing::WithParamInterface<Codec> {};
 
 TEST_P(RealSeek, ShowsTheFrameAskedFor) {
-    testvideo::Spec spec;
-    spec.codec = GetParam();
-    spec.frames = 60;
-    spec.rateNum = 30000;
-    spec.rateDen = 1001;
-    if (spec.codec == Codec::Mpeg4) spec.bframes = 2;
-    open(spec);
+    testvideo::VideoParams params;
+    params.codec = GetParam();
+    params.frames = 60;
+    params.rateNum = 30000;
+    params.rateDen = 1001;
+    if (params.codec == Codec::Mpeg4) params.bframes = 2;
+    open(params);
     QString reply;
     EXPECT_EQ(mciSendStringA("status " + alias + " nominal frame rate", &reply), 0);
     EXPECT_EQ(reply, "29970");
@@ -90,9 +90,9 @@ TEST_P(RealSeek, ShowsTheFrameAskedFor) {
 INSTANTIATE_TEST_SUITE_P(Codecs, RealSeek, ::testing::Values(Codec::Mjpeg, Codec::Mpeg4));
 
 TEST_F(RealDevice, PlayToItsEndRaisesDoneOnce) {
-    testvideo::Spec spec;
-    spec.frames = 30;
-    open(spec);
+    testvideo::VideoParams params;
+    params.frames = 30;
+    open(params);
     control.From = 10;
     control.To = 20;
     control.setCommand("play");
