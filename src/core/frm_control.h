@@ -41,7 +41,7 @@ namespace zelmor {
 
 class frmControl : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     // `arguments`: the command line after the program's name. Builds the controls and menus
     // and wires their events; Form_Load then runs the start-up sequence.
     explicit frmControl(QStringList arguments = {}, QWidget* parent = nullptr);
@@ -303,14 +303,14 @@ public:
     void mnuInstructions_Click();
     void mnuWhatsThisHelp_Click();
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
-    void BuildControls();  // ui/panel_layout.cpp
-    void BuildMenus();     // ui/panel_menus.cpp
-    void WireEvents();     // core/panel_events.cpp
+  private:
+    void BuildControls();                                      // ui/panel_layout.cpp
+    void BuildMenus();                                         // ui/panel_menus.cpp
+    void WireEvents();                                         // core/panel_events.cpp
     bool FilterControlEvent(QObject* watched, QEvent* event);  // core/panel_events.cpp
 };
 

@@ -13,7 +13,7 @@ namespace zelmor::toolkit {
 
 class FileList : public QListWidget {
     Q_OBJECT
-public:
+  public:
     explicit FileList(QWidget* parent = nullptr);
     int ListCount() const;
     QString List(int i) const;  // "" outside the list
@@ -36,15 +36,15 @@ public:
     static QStringList localFiles(const QMimeData* data);
     static bool hasFileList(const QMimeData* data);
 
-protected:
+  protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
-private:
+  private:
     void emitSelectionChanged();
     void dragOver(QDragMoveEvent* event);  // enter and move alike: ask onDragOver
-    int quiet_ = 0;  // > 0 while adding or removing entries
+    int quiet_ = 0;                        // > 0 while adding or removing entries
 };
 
 }  // namespace zelmor::toolkit

@@ -10,7 +10,7 @@ namespace zelmor::toolkit {
 
 class RangeSlider : public QSlider {
     Q_OBJECT
-public:
+  public:
     explicit RangeSlider(QWidget* parent = nullptr);
     int SelStart() const;
     void setSelStart(int v);
@@ -23,12 +23,15 @@ public:
     void setLargeChange(int v);
     int TickFrequency() const;  // = tickInterval
     void setTickFrequency(int v);
-    void setSelectionShown(bool on) { showSelection_ = on; update(); }
+    void setSelectionShown(bool on) {
+        showSelection_ = on;
+        update();
+    }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     int selStart_ = 0;
     int selLength_ = 0;
     bool showSelection_ = true;

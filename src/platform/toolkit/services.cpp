@@ -9,17 +9,26 @@ namespace zelmor::toolkit {
 namespace {
 
 class QtMessageService : public MessageService {
-public:
+  public:
     int msgBox(const QString& text, int flags, const QString& title) override {
         QMessageBox box(QApplication::activeWindow());
         box.setText(text);
         box.setWindowTitle(title);
         switch (flags & 0x70) {
-            case kCritical: box.setIcon(QMessageBox::Critical); break;
-            case kQuestion: box.setIcon(QMessageBox::Question); break;
-            case kExclamation: box.setIcon(QMessageBox::Warning); break;
-            case kInformation: box.setIcon(QMessageBox::Information); break;
-            default: break;
+            case kCritical:
+                box.setIcon(QMessageBox::Critical);
+                break;
+            case kQuestion:
+                box.setIcon(QMessageBox::Question);
+                break;
+            case kExclamation:
+                box.setIcon(QMessageBox::Warning);
+                break;
+            case kInformation:
+                box.setIcon(QMessageBox::Information);
+                break;
+            default:
+                break;
         }
         if ((flags & 0x0F) == kYesNo) {
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
@@ -28,10 +37,14 @@ public:
             box.setStandardButtons(QMessageBox::Ok);
         }
         switch (box.exec()) {
-            case QMessageBox::Yes: return kYes;
-            case QMessageBox::No: return kNo;
-            case QMessageBox::Ok: return kOk;
-            default: return kCancel;
+            case QMessageBox::Yes:
+                return kYes;
+            case QMessageBox::No:
+                return kNo;
+            case QMessageBox::Ok:
+                return kOk;
+            default:
+                return kCancel;
         }
     }
 };
@@ -50,7 +63,7 @@ QString qtFilter(const QString& filter) {
 }
 
 class QtFileDialogService : public FileDialogService {
-public:
+  public:
     FileDialogResult show(const FileDialogRequest& request) override {
         QFileDialog dialog(QApplication::activeWindow(), request.title);
         dialog.setNameFilter(qtFilter(request.filter));

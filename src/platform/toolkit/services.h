@@ -13,7 +13,7 @@ enum MsgIcon : int { kCritical = 16, kQuestion = 32, kExclamation = 48, kInforma
 enum MsgResult : int { kOk = 1, kCancel = 2, kYes = 6, kNo = 7 };
 
 class MessageService {
-public:
+  public:
     virtual ~MessageService() = default;
     // flags = buttons | icon. Returns the button pressed (kOk, kYes, kNo, kCancel on close).
     virtual int msgBox(const QString& text, int flags, const QString& title) = 0;
@@ -29,11 +29,11 @@ struct FileDialogRequest {
 };
 struct FileDialogResult {
     bool cancelled = false;
-    QStringList files;         // full paths
+    QStringList files;  // full paths
 };
 
 class FileDialogService {
-public:
+  public:
     virtual ~FileDialogService() = default;
     virtual FileDialogResult show(const FileDialogRequest& request) = 0;
 };

@@ -10,14 +10,14 @@ namespace zelmor::toolkit {
 
 class Timer : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit Timer(QObject* parent = nullptr);
     int Interval() const { return interval_; }
     void setInterval(int ms);  // 0 stops; above 0 (re)starts with that period
     std::function<void()> onTimer;
     void fire();  // runs one tick now, as the timer would (tests)
 
-private:
+  private:
     QTimer timer_;
     int interval_ = 0;
 };

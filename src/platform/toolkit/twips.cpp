@@ -66,8 +66,7 @@ void FormGeometry::setWidth(double twips) {
 
 void FormGeometry::setHeight(double twips) {
     const int outer = twipsToPixelsY(twips);
-    resizeClient(window_->width(),
-                 outer - (window_->frameGeometry().height() - window_->height()));
+    resizeClient(window_->width(), outer - (window_->frameGeometry().height() - window_->height()));
 }
 
 void FormGeometry::setSize(double width, double height) {

@@ -20,20 +20,20 @@ enum WindowStateCode : int { kNormal = 0, kMinimized = 1, kMaximized = 2 };
 // resizes it. Windows derive from it and override Form_Resize; their resizeEvent calls
 // notifyResize().
 class FormEvents {
-public:
+  public:
     virtual ~FormEvents() = default;
     virtual void Form_Resize() {}
     // Runs Form_Resize when the window's size differs from the size last reported.
     void notifyResize(const QWidget* window);
 
-private:
+  private:
     QSize lastReported_;
 };
 
 // Geometry of one top-level window in twips. Setting a size raises the window's
 // Form_Resize synchronously (when it is a FormEvents), before the setter returns.
 class FormGeometry {
-public:
+  public:
     explicit FormGeometry(QWidget* window);
     double Width() const;
     double Height() const;  // outer, twips
@@ -49,7 +49,7 @@ public:
     int WindowState() const;  // kNormal, kMinimized, kMaximized
     void setWindowState(int state);
 
-private:
+  private:
     void resizeClient(int clientWidth, int clientHeight);
     QWidget* window_;
 };
