@@ -18,20 +18,25 @@ double frmControl::PanelHeight() const {
     return centralWidget()->height() * toolkit::twipsPerPixelY() + ui::kPanelFrameAllowance;
 }
 
+namespace {
+
+bool isCompact(double outerTwips) {
+    return ui::pixelsY(outerTwips) == ui::pixelsY(ui::kPanelCompactHeight);
+}
+
+}  // namespace
+
+// Every height goes through here (a double click, F2, a settings file), so the check mark of
+// "Full Size Control Panel" always says whether the panel is compact.
 void frmControl::setPanelHeight(double twips) {
     const int client = ui::pixelsY(twips - ui::kPanelFrameAllowance);
     centralWidget()->setFixedHeight(client < 0 ? 0 : client);
     layout()->activate();  // the fixed-size window follows its client area at once
+    if (mnuFullSizeControlPanel) mnuFullSizeControlPanel->setChecked(!isCompact(PanelHeight()));
 }
 
 void frmControl::Form_DblClick() {
-    if (ui::pixelsY(PanelHeight()) == ui::pixelsY(ui::kPanelCompactHeight)) {
-        setPanelHeight(ui::kPanelFullHeight);
-        mnuFullSizeControlPanel->setChecked(true);
-    } else {
-        setPanelHeight(ui::kPanelCompactHeight);
-        mnuFullSizeControlPanel->setChecked(false);
-    }
+    setPanelHeight(isCompact(PanelHeight()) ? ui::kPanelFullHeight : ui::kPanelCompactHeight);
     activateWindow();
     setFocus();
 }

@@ -250,6 +250,23 @@ TEST_F(SettingsPanelTest, LoadIsAdditiveAndAppliesKeysThroughTheControls) {
     EXPECT_TRUE(panel->chkSound->isChecked());
 }
 
+// The mark of "Full Size Control Panel" tells whether the panel is compact, also after a
+// settings file restored the height.
+TEST_F(SettingsPanelTest, RestoredHeightSetsTheFullSizeMark) {
+    const struct {
+        const char* height;
+        bool fullSize;
+    } cases[] = {{"1930", false}, {"3690", true}, {"1935", false}, {"3030", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.height);
+        panel->OpenSettings(file(
+            "height.Zelmor", crlf("[FILES]\n\n[SETTINGS]\nControlHeight=") + c.height + "\r\n"));
+        EXPECT_EQ(panel->mnuFullSizeControlPanel->isChecked(), c.fullSize);
+        panel->Form_DblClick();  // and the next double click switches to the other size
+        EXPECT_EQ(panel->mnuFullSizeControlPanel->isChecked(), !c.fullSize);
+    }
+}
+
 // A hidden panel with no video shown would leave the program without a window.
 TEST_F(SettingsPanelTest, PanelIsHiddenOnlyWhileADisplayShowsAVideo) {
     const QByteArray hide = crlf("\n[SETTINGS]\nControlVisible=False\n");
