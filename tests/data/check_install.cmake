@@ -57,3 +57,19 @@ foreach(needle "Exec=zelmor %F" "video/x-msvideo;" "application/x-zelmor-setting
   endif()
 endforeach()
 message(STATUS "installed layout complete under ${PREFIX}")
+
+# A real install (no DESTDIR) into another prefix refreshes the caches of that prefix, never
+# those of the prefix the build was configured for.
+if(UPDATE_MIME)
+  set(direct ${STAGE}-direct)
+  file(REMOVE_RECURSE ${direct})
+  execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${direct}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "cmake --install --prefix failed (${rc}):\n${out}\n${err}")
+  endif()
+  if(NOT EXISTS ${direct}/share/mime/mime.cache)
+    message(FATAL_ERROR "install into ${direct} did not refresh its MIME cache:\n${out}\n${err}")
+  endif()
+  file(REMOVE_RECURSE ${direct})
+endif()
