@@ -2,6 +2,7 @@
 // menu. The settings dialog's file name is the current settings file.
 
 #include <QAction>
+#include <QFileInfo>
 
 #include "core/frm_control.h"
 #include "playlist/format/file_names.h"
@@ -25,6 +26,16 @@ QString chooseSettingsFile(toolkit::FileDialogRequest& dialog) {
     return result.files.front();
 }
 
+// The name rules turn the chosen name into another one (movie.avi -> movie.Zelmor), which the
+// dialog never saw, so the dialog cannot ask before that file is replaced: ask here.
+bool mayReplace(const QString& path) {
+    if (!QFileInfo::exists(path)) return true;
+    return toolkit::messages().msgBox(
+               QStringLiteral("%1 already exists. Do you want to replace it?").arg(path),
+               int{toolkit::kYesNo} | toolkit::kQuestion,
+               QStringLiteral("Hey, you're about to replace a settings file!!")) == toolkit::kYes;
+}
+
 }  // namespace
 
 void frmControl::mnuOpenSettings_Click() {
@@ -40,7 +51,9 @@ void frmControl::mnuSaveSettingsAs_Click() {
     prepareSettingsDialog(cdgSettings, QStringLiteral("Save an Zelmor Settings File"), true);
     const QString chosen = chooseSettingsFile(cdgSettings);
     if (chosen.isEmpty()) return;
-    cdgSettings.fileName = playlist::settingsSaveName(chosen);
+    const QString target = playlist::settingsSaveName(chosen);
+    if (!mayReplace(target)) return;  // the current settings file stays as it was
+    cdgSettings.fileName = target;
     mnuSaveSettings_Click();
 }
 

@@ -62,6 +62,26 @@ TEST_F(SettingsCommandsTest, SaveAsAppliesTheNameRules) {
     EXPECT_TRUE(r.save);
 }
 
+// movie.avi is saved as movie.Zelmor, a file the dialog never named: replacing it is asked.
+TEST_F(SettingsCommandsTest, SaveAsAsksBeforeReplacingAnExistingFile) {
+    const QString old = write("movie.Zelmor", "[FILES]\r\n/v/kept.avi,NONE\r\n");
+    dialogs.answerFiles({dir + "/movie.avi"});
+    messages.answer(toolkit::kNo);
+    panel->mnuSaveSettingsAs_Click();
+    ASSERT_EQ(messages.prompts().size(), 1u);
+    EXPECT_EQ(messages.prompts()[0].text, old + " already exists. Do you want to replace it?");
+    EXPECT_EQ(messages.prompts()[0].flags, int{toolkit::kYesNo} | toolkit::kQuestion);
+    EXPECT_EQ(messages.prompts()[0].title, "Hey, you're about to replace a settings file!!");
+    EXPECT_EQ(contents(old), "[FILES]\r\n/v/kept.avi,NONE\r\n");
+    EXPECT_TRUE(panel->cdgSettings.fileName.isEmpty());
+
+    dialogs.answerFiles({dir + "/movie.avi"});
+    messages.answer(toolkit::kYes);
+    panel->mnuSaveSettingsAs_Click();
+    EXPECT_EQ(panel->cdgSettings.fileName, old);
+    EXPECT_TRUE(contents(old).startsWith("[FILES]\r\n\r\n[SETTINGS]\r\n"));
+}
+
 TEST_F(SettingsCommandsTest, SaveWithoutANameAsksAndCancelIsSilent) {
     dialogs.answerCancel();
     panel->mnuSaveSettings_Click();
