@@ -4,33 +4,15 @@
 #include <gtest/gtest.h>
 
 #include "recording_sink.h"
+#include "settings_example.h"
 
 namespace zelmor::playlist {
 namespace {
 
 using test::RecordingSink;
 
-QByteArray crlf(const char* lines) { return QByteArray(lines).replace("\n", "\r\n"); }
-
-const char* const kExampleFile =
-    "[FILES]\n"
-    "C:\\Videos\\first.avi,NONE,0,False,0,0,True,500,0,0,True,True\n"
-    "C:\\Videos\\second clip.avi,15,2,True,10,250,False,300,3675,2280,False,False\n"
-    "\n"
-    "[SETTINGS]\n"
-    "Sequence=True\n"
-    "Loop=True\n"
-    "FullScreen=False\n"
-    "ConstantSettings=False\n"
-    "ConstantDisplay=False\n"
-    "ControlTop=675\n"
-    "ControlLeft=135\n"
-    "ControlHeight=3030\n"
-    "ControlState=0\n"
-    "ControlVisible=True\n"
-    "DisplayTop=4170\n"
-    "DisplayLeft=180\n"
-    "DisplayState=0\n";
+using ::zelmor::test::crlf;
+const char* const kExampleFile = ::zelmor::test::kWorkedExample;
 
 const char* const kConstantGroups =
     "FPS=-15\n"

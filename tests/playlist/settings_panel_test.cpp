@@ -10,6 +10,7 @@
 #include "platform/toolkit/file_list.h"
 #include "platform/toolkit/twips.h"
 #include "player_fixture.h"
+#include "settings_example.h"
 #include "test_env.h"
 
 namespace zelmor::test {
@@ -17,27 +18,7 @@ namespace {
 
 using toolkit::FormGeometry;
 
-QByteArray crlf(const char* lines) { return QByteArray(lines).replace("\n", "\r\n"); }
-
-const char* const kExample =
-    "[FILES]\n"
-    "C:\\Videos\\first.avi,NONE,0,False,0,0,True,500,0,0,True,True\n"
-    "C:\\Videos\\second clip.avi,15,2,True,10,250,False,300,3675,2280,False,False\n"
-    "\n"
-    "[SETTINGS]\n"
-    "Sequence=True\n"
-    "Loop=True\n"
-    "FullScreen=False\n"
-    "ConstantSettings=False\n"
-    "ConstantDisplay=False\n"
-    "ControlTop=675\n"
-    "ControlLeft=135\n"
-    "ControlHeight=3030\n"
-    "ControlState=0\n"
-    "ControlVisible=True\n"
-    "DisplayTop=4170\n"
-    "DisplayLeft=180\n"
-    "DisplayState=0\n";
+const char* const kExample = kWorkedExample;
 
 FileSettings secondRecord() {
     FileSettings r;
