@@ -130,6 +130,39 @@ TEST_F(AddFilesTest, DropOnTheListWidgetAddsTheFiles) {
     EXPECT_EQ(entries(), QStringList({"/v/a.avi"}));
 }
 
+// The list names the files; a source that offers a move (Shift held) must not be told its
+// files were moved, or it may delete them.
+TEST_F(AddFilesTest, DropsCopyOrLinkNeverMove) {
+    QWidget* viewport = panel->lstFiles->viewport();
+    const QPoint at(5, 5);
+    const auto data = files({"/v/a.avi"});
+    const struct {
+        Qt::DropActions offered;
+        Qt::DropAction taken;  // IgnoreAction: refused, nothing added
+    } cases[] = {
+        {Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::CopyAction},
+        {Qt::MoveAction | Qt::LinkAction, Qt::LinkAction},
+        {Qt::MoveAction, Qt::IgnoreAction},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.offered));
+        const int before = panel->lstFiles->ListCount();
+        QDragEnterEvent enter(at, c.offered, data.get(), Qt::LeftButton, Qt::ShiftModifier);
+        QCoreApplication::sendEvent(viewport, &enter);
+        EXPECT_EQ(enter.isAccepted(), c.taken != Qt::IgnoreAction);
+        if (enter.isAccepted()) {
+            EXPECT_EQ(enter.dropAction(), c.taken);
+        }
+        QDropEvent drop(QPointF(at), c.offered, data.get(), Qt::LeftButton, Qt::ShiftModifier);
+        QCoreApplication::sendEvent(viewport, &drop);
+        EXPECT_EQ(drop.isAccepted(), c.taken != Qt::IgnoreAction);
+        if (drop.isAccepted()) {
+            EXPECT_EQ(drop.dropAction(), c.taken);
+        }
+        EXPECT_EQ(panel->lstFiles->ListCount(), before + (c.taken != Qt::IgnoreAction ? 1 : 0));
+    }
+}
+
 TEST_F(AddFilesTest, DropIntoAFullListStopsWithOneMessage) {
     for (int i = 0; i < 32766; ++i) panel->AddFileToList("/v/f.avi");
     messages.answer(toolkit::kOk);

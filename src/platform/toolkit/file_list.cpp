@@ -84,13 +84,28 @@ QStringList FileList::localFiles(const QMimeData* data) {
     return files;
 }
 
+namespace {
+
+// The list only names the dropped files, so a drop copies or links them, never moves them: a
+// source told that its files were moved may delete them.
+Qt::DropAction referenceAction(Qt::DropActions offered) {
+    if (offered & Qt::CopyAction) return Qt::CopyAction;
+    if (offered & Qt::LinkAction) return Qt::LinkAction;
+    return Qt::IgnoreAction;
+}
+
+}  // namespace
+
 void FileList::dragOver(QDragMoveEvent* event) {
-    int effect = static_cast<int>(event->proposedAction());
-    if (onDragOver) onDragOver(event->mimeData(), effect);
-    if (effect == 0)
+    const Qt::DropAction action = referenceAction(event->possibleActions());
+    int effect = static_cast<int>(action);
+    if (onDragOver && effect != 0) onDragOver(event->mimeData(), effect);
+    if (effect == 0) {
         event->ignore();
-    else
-        event->acceptProposedAction();
+        return;
+    }
+    event->setDropAction(action);
+    event->accept();
 }
 
 void FileList::dragEnterEvent(QDragEnterEvent* event) { dragOver(event); }
@@ -98,8 +113,14 @@ void FileList::dragEnterEvent(QDragEnterEvent* event) { dragOver(event); }
 void FileList::dragMoveEvent(QDragMoveEvent* event) { dragOver(event); }
 
 void FileList::dropEvent(QDropEvent* event) {
+    const Qt::DropAction action = referenceAction(event->possibleActions());
+    if (action == Qt::IgnoreAction) {
+        event->ignore();
+        return;
+    }
     if (onDrop) onDrop(event->mimeData());
-    event->acceptProposedAction();
+    event->setDropAction(action);
+    event->accept();
 }
 
 }  // namespace zelmor::toolkit

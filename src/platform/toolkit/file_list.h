@@ -27,7 +27,8 @@ class FileList : public QListWidget {
     void Clear();
 
     std::function<void()> onSelectionChanged;
-    // Drag and drop: effect is in/out (0 = none, else the proposed action).
+    // Drag and drop: effect is in/out (0 = none, else the action offered: copy, or link when
+    // the source cannot copy; a drop never moves the files).
     std::function<void(const QMimeData*, int& effect)> onDragOver;
     std::function<void(const QMimeData*)> onDrop;
 
