@@ -4,8 +4,11 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <QSlider>
+#include <algorithm>
 #include <cmath>
 
 #include "core/frm_control.h"
@@ -170,6 +173,23 @@ class PanelSink : public playlist::SettingsSink {
     int added_ = -1;  // list position of the entry just added
 };
 
+// A window that a settings file put where no screen shows it (a file saved with another
+// monitor layout) comes back onto the primary screen; one that any screen shows stays.
+void keepOnScreen(QWidget* window) {
+    const QRect frame = window->frameGeometry();
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        if (screen->geometry().intersects(frame)) return;
+    }
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (!primary) return;
+    const QRect area = primary->availableGeometry();
+    const int x =
+        std::clamp(frame.x(), area.left(), std::max(area.left(), area.right() - frame.width()));
+    const int y =
+        std::clamp(frame.y(), area.top(), std::max(area.top(), area.bottom() - frame.height()));
+    window->move(x, y);
+}
+
 }  // namespace
 
 void frmControl::OpenSettings(const QString& path) { LoadSettings(path); }
@@ -182,6 +202,8 @@ bool frmControl::LoadSettings(const QString& path) {
     }
     PanelSink sink(*this);
     const playlist::ReadResult r = playlist::readSettings(file.bytes, sink);
+    keepOnScreen(this);
+    if (frmDisplay) keepOnScreen(frmDisplay);
     switch (r.status) {
         case playlist::ReadStatus::Ok:
             return true;

@@ -4,7 +4,9 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <QSlider>
 
 #include "platform/toolkit/file_list.h"
@@ -246,6 +248,21 @@ TEST_F(SettingsPanelTest, RestoredHeightSetsTheFullSizeMark) {
         panel->Form_DblClick();  // and the next double click switches to the other size
         EXPECT_EQ(panel->mnuFullSizeControlPanel->isChecked(), !c.fullSize);
     }
+}
+
+// Positions saved with a larger monitor layout must not leave a window where no screen shows
+// it; positions on the screen are kept as they are.
+TEST_F(SettingsPanelTest, WindowsPlacedOffEveryScreenComeBackOntoIt) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    panel->OpenSettings(file("far.Zelmor", crlf("[FILES]\n\n[SETTINGS]\nControlLeft=300000\n"
+                                                "ControlTop=-200000\nDisplayTop=400000\n")));
+    EXPECT_TRUE(screen.contains(panel->frameGeometry()));
+    EXPECT_TRUE(screen.contains(panel->LoadDisplay()->frameGeometry()));
+
+    panel->OpenSettings(file("near.Zelmor", crlf("[FILES]\n\n[SETTINGS]\nControlLeft=1500\n"
+                                                 "ControlTop=750\n")));
+    EXPECT_EQ(FormGeometry(panel.get()).Left(), 1500);
+    EXPECT_EQ(FormGeometry(panel.get()).Top(), 750);
 }
 
 // A hidden panel with no video shown would leave the program without a window.
