@@ -26,6 +26,8 @@ template <class... Ts>
 struct overloaded : Ts... {
     using Ts::operator()...;
 };
+template <class... Ts>
+overloaded(Ts...) -> overloaded<Ts...>;  // clang 14 does not deduce aggregates by itself
 
 // A window size in twips as the 16-bit integer ResizeDisplay takes, halves to even.
 bool toInt16(double twips, int16_t& out) {

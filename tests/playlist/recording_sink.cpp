@@ -9,6 +9,8 @@ template <class... Ts>
 struct overloaded : Ts... {
     using Ts::operator()...;
 };
+template <class... Ts>
+overloaded(Ts...) -> overloaded<Ts...>;  // clang 14 does not deduce aggregates by itself
 
 QString name(SettingsCheck c) {
     static const char* names[] = {"Sequence",        "Loop", "FullScreen", "ConstantSettings",
