@@ -10,6 +10,7 @@
 #include "controls/slider_keys.h"
 #include "core/frm_control.h"
 #include "platform/media/mci.h"
+#include "platform/toolkit/keys.h"
 #include "platform/toolkit/range_slider.h"
 
 namespace zelmor {
@@ -45,7 +46,11 @@ void frmControl::sldFrames_Scroll() {
 
 void frmControl::sldFrames_Change() { mciControl->setUpdateInterval(state.StatusInterval); }
 
-void frmControl::sldFrames_KeyUp(int16_t, int16_t) {
+void frmControl::sldFrames_KeyUp(int16_t KeyCode, int16_t) {
+    // Only the keys that move the slider (Page Up .. Down: 33 to 40) end a keyboard move; the
+    // release of a modifier or of a menu shortcut's letter must not seek, which would stop a
+    // running play at a frame the status update reported up to 200 ms ago.
+    if (KeyCode < toolkit::kVkPrior || KeyCode > toolkit::kVkDown) return;
     mciControl->setUpdateInterval(0);
     SeekFrame(sldFrames->value());
     mciControl->setUpdateInterval(state.StatusInterval);

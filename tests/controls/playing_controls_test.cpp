@@ -3,6 +3,7 @@
 // checked after each step (at most one stepping timer, never a timer while the device plays, the
 // buttons showing the state, one completion per play that ends, the window never blocked).
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -175,6 +176,26 @@ TEST_F(PlayingControls, AMarkSetWhilePlayingEndsThePlayThere) {
         CHECK_STATE("stopped at the new mark");
         form->HandleDisplayKey(key, shift = 1);  // the mark cleared again
     }
+}
+
+// Only keys that move the position slider seek when released on it: releasing Ctrl after a
+// menu shortcut, or a letter, leaves the play running.
+TEST_F(PlayingControls, OnlyPositionKeysReleasedOnTheSliderSeek) {
+    form->sldFrameRate->setValue(25);
+    bool cancel = false;
+    form->mciControl_PlayClick(cancel);
+    ASSERT_TRUE(devicePlays());
+    for (const int key : {int(Qt::Key_Control), int(Qt::Key_Shift), int(Qt::Key_S)}) {
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(form->sldFrames, &release);
+        EXPECT_TRUE(devicePlays()) << "released key " << key;
+    }
+    QKeyEvent right(QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier);
+    QCoreApplication::sendEvent(form->sldFrames, &right);
+    EXPECT_FALSE(devicePlays()) << "a position key seeks the slider's frame";
+    EXPECT_TRUE(waitFor([&] { return form->mciControl->playVisible(); }))
+        << "the stopped play's completion shows the Play button";
+    CHECK_STATE("after the position key");
 }
 
 TEST_F(PlayingControls, TurningEveryControlKeepsThePlaybackStateSound) {
