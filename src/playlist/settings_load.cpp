@@ -123,7 +123,9 @@ class PanelSink : public playlist::SettingsSink {
         const int pixels =
             vertical ? toolkit::twipsToPixelsY(twips) : toolkit::twipsToPixelsX(twips);
         if (pixels < -32767 || pixels > 32767) {
-            return QStringLiteral("the window position %1 is off every screen").arg(twips);
+            return which == playlist::SettingsPosition::ControlHeight
+                       ? QStringLiteral("the window height %1 is too large").arg(twips)
+                       : QStringLiteral("the window position %1 is off every screen").arg(twips);
         }
         toolkit::FormGeometry panel(&f_);
         toolkit::FormGeometry display(f_.LoadDisplay());

@@ -312,6 +312,12 @@ TEST_F(SettingsPanelTest, HostileFilesReportAndKeepWhatWasLoaded) {
         ASSERT_EQ(messages.prompts().size(), 1u) << p.toStdString();
         EXPECT_EQ(messages.prompts()[0].flags, int{toolkit::kOkOnly} | toolkit::kExclamation);
     }
+    messages.clear();
+    messages.answer(toolkit::kOk);
+    panel->OpenSettings(file("tall.Zelmor", crlf("[FILES]\n\n[SETTINGS]\nControlHeight=900000\n")));
+    ASSERT_EQ(messages.prompts().size(), 1u);
+    EXPECT_TRUE(messages.prompts()[0].text.contains("height 900000"))
+        << messages.prompts()[0].text.toStdString();
     EXPECT_EQ(entries(), QStringList({"/v/kept.avi", "/v/a.avi"}));
     EXPECT_EQ(FormGeometry(panel.get()).WindowState(), toolkit::kNormal);
     EXPECT_LT(FormGeometry(panel->LoadDisplay()).Left(), 600000);
