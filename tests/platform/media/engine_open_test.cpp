@@ -31,7 +31,8 @@ struct RateCase {
 TEST(EngineOpen, ReportsLengthRateAndSize) {
     for (const RateCase c : {RateCase{30000, 1001, 29970}, RateCase{1, 2, 500},
                              RateCase{240, 1, 240000}, RateCase{25, 1, 25000}}) {
-        const testvideo::VideoParams params{96, 64, c.num, c.den, 7, testvideo::Codec::Mjpeg, 12, 0, false};
+        const testvideo::VideoParams params{96, 64, c.num, c.den, 7, testvideo::Codec::Mjpeg,
+                                            12, 0,  false};
         auto engine = createFfmpegEngine(silentOptions());
         ASSERT_EQ(engine->open(fixture(params)).code, kErrNone);
         EXPECT_EQ(engine->nominalRateMilli(), c.milli) << c.num << "/" << c.den;

@@ -21,8 +21,8 @@ TEST_P(EngineSeek, RandomSeeksShowTheFrameAskedFor) {
     const int last = params.frames - 1;
 
     // GOP edges, both ends, the end-of-range position, then random targets.
-    std::vector<int> targets = {params.gop,         0, last, params.frames, params.gop - 1, params.gop + 1,
-                                2 * params.gop - 1, 1};
+    std::vector<int> targets = {
+        params.gop, 0, last, params.frames, params.gop - 1, params.gop + 1, 2 * params.gop - 1, 1};
     std::mt19937 random(7);
     std::uniform_int_distribution<int> any(0, last);
     for (int i = 0; i < 12; ++i) targets.push_back(any(random));
