@@ -8,37 +8,15 @@
 #include <QUrl>
 
 #include "platform/toolkit/file_list.h"
-#include "player_fixture.h"
+#include "settings_files_fixture.h"
 #include "test_env.h"
 
 namespace zelmor::test {
 namespace {
 
-class SettingsCommandsTest : public PlayerTest {
+class SettingsCommandsTest : public SettingsFilesTest {
   protected:
-    void SetUp() override {
-        PlayerTest::SetUp();
-        dir = scratchDir() + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        QDir(dir).removeRecursively();
-        QDir().mkpath(dir);
-    }
-    void TearDown() override {
-        EXPECT_TRUE(messages.allAnswered());
-        PlayerTest::TearDown();
-    }
-    QString write(const QString& name, const QByteArray& bytes) {
-        QFile f(dir + "/" + name);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bytes);
-        return f.fileName();
-    }
-    static QByteArray contents(const QString& path) {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-
     ScriptedFileDialogs dialogs;
-    QString dir;
 };
 
 TEST_F(SettingsCommandsTest, SaveAsAppliesTheNameRules) {
@@ -64,7 +42,7 @@ TEST_F(SettingsCommandsTest, SaveAsAppliesTheNameRules) {
 
 // movie.avi is saved as movie.Zelmor, a file the dialog never named: replacing it is asked.
 TEST_F(SettingsCommandsTest, SaveAsAsksBeforeReplacingAnExistingFile) {
-    const QString old = write("movie.Zelmor", "[FILES]\r\n/v/kept.avi,NONE\r\n");
+    const QString old = file("movie.Zelmor", "[FILES]\r\n/v/kept.avi,NONE\r\n");
     dialogs.answerFiles({dir + "/movie.avi"});
     messages.answer(toolkit::kNo);
     panel->mnuSaveSettingsAs_Click();
@@ -93,7 +71,7 @@ TEST_F(SettingsCommandsTest, SaveWithoutANameAsksAndCancelIsSilent) {
 }
 
 TEST_F(SettingsCommandsTest, OpenedFileIsSavedBackWithoutAsking) {
-    const QString path = write("list.Zelmor", "[FILES]\r\n/v/a.avi,NONE\r\n");
+    const QString path = file("list.Zelmor", "[FILES]\r\n/v/a.avi,NONE\r\n");
     dialogs.answerFiles({path});
     panel->mnuOpenSettings_Click();
     const toolkit::FileDialogRequest& r = dialogs.requests().back();
@@ -112,9 +90,9 @@ TEST_F(SettingsCommandsTest, OpenedFileIsSavedBackWithoutAsking) {
 // A file that did not load does not become the current settings file, so "Save Settings"
 // cannot overwrite something that is not a settings file.
 TEST_F(SettingsCommandsTest, FileThatDidNotLoadIsNotAdopted) {
-    const QString keep = write("keep.Zelmor", "[FILES]\r\n");
+    const QString keep = file("keep.Zelmor", "[FILES]\r\n");
     panel->cdgSettings.fileName = keep;
-    const QString notes = write("notes.Zelmor", "my notes\r\n");
+    const QString notes = file("notes.Zelmor", "my notes\r\n");
     dialogs.answerFiles({notes});
     messages.answer(toolkit::kOk);
     panel->mnuOpenSettings_Click();
@@ -123,7 +101,7 @@ TEST_F(SettingsCommandsTest, FileThatDidNotLoadIsNotAdopted) {
 }
 
 TEST_F(SettingsCommandsTest, DroppedSettingsFileIsNotTheCurrentOne) {
-    const QString path = write("dropped.ZELMOR", "[FILES]\r\n/v/a.avi,NONE\r\n");
+    const QString path = file("dropped.ZELMOR", "[FILES]\r\n/v/a.avi,NONE\r\n");
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(path)});
     panel->lstFiles_OLEDragDrop(&data);

@@ -11,8 +11,8 @@
 
 #include "platform/toolkit/file_list.h"
 #include "platform/toolkit/twips.h"
-#include "player_fixture.h"
 #include "settings_example.h"
+#include "settings_files_fixture.h"
 #include "test_env.h"
 
 namespace zelmor::test {
@@ -37,30 +37,8 @@ bool sameRecord(const FileSettings& a, const FileSettings& b) {
            a.AspectRatio == b.AspectRatio;
 }
 
-class SettingsPanelTest : public PlayerTest {
+class SettingsPanelTest : public SettingsFilesTest {
   protected:
-    void SetUp() override {
-        PlayerTest::SetUp();
-        dir = scratchDir() + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        QDir(dir).removeRecursively();
-        QDir().mkpath(dir);
-    }
-    void TearDown() override {
-        EXPECT_TRUE(messages.allAnswered());
-        PlayerTest::TearDown();
-    }
-
-    QString file(const QString& name, const QByteArray& bytes) {
-        const QString path = dir + "/" + name;
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bytes);
-        return path;
-    }
-    static QByteArray contents(const QString& path) {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-    }
     FileSettings& recordAt(int position) {
         return *panel->state.record(panel->lstFiles->ItemData(position));
     }
@@ -101,8 +79,6 @@ class SettingsPanelTest : public PlayerTest {
         EXPECT_EQ(messages.prompts()[0].flags, int{toolkit::kOkOnly} | toolkit::kExclamation);
         EXPECT_EQ(messages.prompts()[0].title, "Zelmor");
     }
-
-    QString dir;
 };
 
 TEST_F(SettingsPanelTest, WorkedExampleIsWrittenByteForByteAndReadBack) {

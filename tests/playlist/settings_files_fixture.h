@@ -1,0 +1,40 @@
+#pragma once
+// A started control panel on the real device with a folder of its own per test, for the tests
+// that write and read settings files. Every queued message-box answer must have been used.
+#include <QDir>
+#include <QFile>
+
+#include "player_fixture.h"
+#include "test_env.h"
+
+namespace zelmor::test {
+
+class SettingsFilesTest : public PlayerTest {
+  protected:
+    void SetUp() override {
+        PlayerTest::SetUp();
+        dir = scratchDir() + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        QDir(dir).removeRecursively();
+        QDir().mkpath(dir);
+    }
+    void TearDown() override {
+        EXPECT_TRUE(messages.allAnswered());
+        PlayerTest::TearDown();
+    }
+    // Writes `bytes` to `name` in the test's folder and returns its path.
+    QString file(const QString& name, const QByteArray& bytes) {
+        const QString path = dir + "/" + name;
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        return path;
+    }
+    static QByteArray contents(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+
+    QString dir;
+};
+
+}  // namespace zelmor::test
