@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "core/frm_control.h"
-#include "core/version.h"
+#include "rules/version.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <QSlider>
 
 #include "controls/playback_state.h"
-#include "controls/rate_text.h"
-#include "controls/slider_keys.h"
+#include "rules/rate_text.h"
+#include "rules/slider_keys.h"
 #include "core/frm_control.h"
 
 namespace zelmor {

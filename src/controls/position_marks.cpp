@@ -6,8 +6,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "controls/mark_rules.h"
-#include "controls/slider_keys.h"
+#include "rules/mark_rules.h"
+#include "rules/slider_keys.h"
 #include "core/frm_control.h"
 #include "platform/media/mci.h"
 #include "platform/toolkit/keys.h"

@@ -8,8 +8,8 @@
 #include <algorithm>
 
 #include "controls/playback_state.h"
-#include "controls/slider_keys.h"
-#include "controls/step_rules.h"
+#include "rules/slider_keys.h"
+#include "rules/step_rules.h"
 #include "core/frm_control.h"
 #include "platform/media/mci.h"
 

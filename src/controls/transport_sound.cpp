@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QSlider>
 
-#include "controls/number_text.h"
+#include "rules/number_text.h"
 #include "core/frm_control.h"
 #include "platform/media/mci.h"
 #include "platform/toolkit/range_slider.h"

@@ -140,19 +140,19 @@ class frmControl : public QMainWindow {
     int16_t LastDisplayWidth = 0;  // outer size of frmDisplay, whole twips
     int16_t LastDisplayHeight = 0;
 
-    // ==== core: player state and start-up (core/startup.cpp) ===============================
+    // ==== core: player state and start-up (core/startup.cpp) =====================================
     void Form_Load();
     void Form_Unload(bool& Cancel);
     void mnuExit_Click();
 
-    // ==== core: opening a video (core/, core2) ===============================================
+    // ==== core: opening a video ==================================================================
     void OpenFile();
     void ResetControls();
     void EnablePositionSlider();
     QString NthWord(const QString& text, int16_t n);
     QString nomFRtoText(int32_t FR);
 
-    // ==== core: playback engine (core/, core2) ===============================================
+    // ==== core: playback engine ==================================================================
     void PlayFile();
     void StopFile();
     void PlayCurrentFile(const QString& direction, int32_t fromframe, int32_t toframe);
@@ -175,11 +175,11 @@ class frmControl : public QMainWindow {
     // old.
     void FollowDevicePosition();
 
-    // ==== core: command line (core/parse_command.cpp) ========================================
+    // ==== core: command line (core/parse_command.cpp) ============================================
     // Lists the named video files, or loads the named settings file (with /h and /p).
     void parseCommand(const QStringList& args);
 
-    // ==== playlist: file list (playlist/file_list_commands.cpp) ==============================
+    // ==== playlist: file list (playlist/file_list_commands.cpp) ==================================
     void AddFileToList(const QString& path);
     int16_t GetNextSelectedFile(int16_t start);
     int16_t GetPrevSelectedFile(int16_t start);
@@ -195,13 +195,13 @@ class frmControl : public QMainWindow {
     // The record of the entry at CurrentIndex (through its item data); null when none.
     FileSettings* CurrentRecord();
 
-    // ==== playlist: adding files (playlist/, settings) =======================================
+    // ==== playlist: adding files =================================================================
     void mnuAddFiles_Click();
     void parseFileList(const QString& result);
     void lstFiles_OLEDragOver(const QMimeData* Data, int& Effect);
     void lstFiles_OLEDragDrop(const QMimeData* Data);
 
-    // ==== playlist: settings file format and commands (playlist/, settings) ==================
+    // ==== playlist: settings file format and commands ============================================
     void mnuSaveSettings_Click();
     void OpenSettings(const QString& path);
     // OpenSettings, telling whether the whole file was read. Only such a file becomes the
@@ -213,7 +213,7 @@ class frmControl : public QMainWindow {
     void mnuUseConstantSettings_Click();
     void mnuUseConstantDisplay_Click();
 
-    // ==== controls: frame rate (controls/, controls) =========================================
+    // ==== controls: frame rate ===================================================================
     void UpdateFPS();
     void UpdateFPSandSTEP();
     void sldFrameRate_Scroll();
@@ -228,7 +228,7 @@ class frmControl : public QMainWindow {
     void txtFrameRate_MouseUp(int16_t Button, int16_t Shift, float x, float Y);
     void mnuReversePlay_Click();
 
-    // ==== controls: step size and seek play (controls/, controls) ============================
+    // ==== controls: step size and seek play ======================================================
     void UpdateSTEP();
     void sldStepRate_Scroll();
     void sldStepRate_Change();
@@ -238,7 +238,7 @@ class frmControl : public QMainWindow {
     void txtStepRate_MouseUp(int16_t Button, int16_t Shift, float x, float Y);
     void mnuSeekPlay_Click();
 
-    // ==== controls: position slider and marks (controls/, controls) ==========================
+    // ==== controls: position slider and marks ====================================================
     void sldFrames_Scroll();
     void sldFrames_Change();
     void sldFrames_KeyUp(int16_t KeyCode, int16_t Shift);
@@ -249,7 +249,7 @@ class frmControl : public QMainWindow {
     void cmdOUT_MouseDown(int16_t Button, int16_t Shift, float x, float Y);
     void cmdOUT_MouseUp(int16_t Button, int16_t Shift, float x, float Y);
 
-    // ==== controls: transport, sequencing and sound (controls/, controls) ====================
+    // ==== controls: transport, sequencing and sound ==============================================
     void mciControl_PlayClick(bool& Cancel);
     void mciControl_PauseClick(bool& Cancel);
     void mciControl_StepClick(bool& Cancel);
@@ -262,7 +262,7 @@ class frmControl : public QMainWindow {
     void sldVolume_Scroll();
     void sldVolume_Change();
 
-    // ==== ui: display windows and sizing (ui/, core2) ========================================
+    // ==== ui: display windows and sizing =========================================================
     // Creates frmDisplay (hidden) unless it is loaded; returns it.
     QWidget* LoadDisplay();
     // Creates frmDisplayFS (hidden) unless it is loaded; returns it.
@@ -277,14 +277,14 @@ class frmControl : public QMainWindow {
     void mnuConstantAspectRatio_Click();
     void mnuResetAVIDisplay_Click();
 
-    // ==== ui: status bar and keyboard commands (ui/, controls) ===============================
+    // ==== ui: status bar and keyboard commands ===================================================
     void UpdateStatusBar();
     void HandleDisplayKey(int16_t& KeyCode, int16_t& Shift);
     // A click on panel 1 .. 11 of frmDisplay's status bar: the panel's key, with shift 0
     // (panels 1 to 7) or frmDisplay's LastShift (panels 8 to 11).
     void stbStatus_PanelClick(int16_t Panel);
 
-    // ==== ui: control panel window modes (ui/panel_modes.cpp) ================================
+    // ==== ui: control panel window modes (ui/panel_modes.cpp) ====================================
     void Form_DblClick();
     void mnuFullSizeControlPanel_Click();
     void mnuHideControlPanel_Click();
@@ -295,10 +295,10 @@ class frmControl : public QMainWindow {
     double PanelHeight() const;
     void setPanelHeight(double twips);
 
-    // ==== ui: file settings view (ui/, help) =================================================
+    // ==== ui: file settings view =================================================================
     void mnuWindowShowFileSettings_Click();
 
-    // ==== ui: about box and help (ui/, help) =================================================
+    // ==== ui: about box and help =================================================================
     void mnuAbout_Click();
     void mnuInstructions_Click();
     void mnuWhatsThisHelp_Click();

@@ -9,13 +9,13 @@
 #include <algorithm>
 
 #include "core/frm_control.h"
-#include "core/playback_math.h"
+#include "rules/playback_math.h"
 #include "platform/media/mci.h"
 #include "platform/media/media_engine.h"
 #include "platform/toolkit/file_list.h"
 #include "platform/toolkit/range_slider.h"
 #include "platform/toolkit/twips.h"
-#include "ui/display_math.h"
+#include "rules/display_math.h"
 #include "ui/display_window.h"
 
 namespace zelmor {

@@ -1,6 +1,6 @@
 // The command line handed over at the end of start-up.
 
-#include "core/command_line.h"
+#include "rules/command_line.h"
 #include "core/frm_control.h"
 
 namespace zelmor {

@@ -6,7 +6,7 @@
 #include <QLineEdit>
 
 #include "core/frm_control.h"
-#include "core/playback_math.h"
+#include "rules/playback_math.h"
 #include "platform/media/mci.h"
 #include "platform/media/media_engine.h"
 #include "platform/toolkit/range_slider.h"

@@ -3,7 +3,7 @@
 #include <QCloseEvent>
 
 #include "core/frm_control.h"
-#include "core/version.h"
+#include "rules/version.h"
 #include "platform/media/mci.h"
 
 namespace zelmor {

@@ -4,7 +4,7 @@
 #include "core/frm_control.h"
 #include "platform/media/mci.h"
 #include "platform/toolkit/file_list.h"
-#include "playlist/list_moves.h"
+#include "rules/list_moves.h"
 
 namespace zelmor {
 

@@ -14,6 +14,7 @@
 #include "core/frm_control.h"
 #include "platform/toolkit/file_list.h"
 #include "platform/toolkit/twips.h"
+#include "playlist/format/overloaded.h"
 #include "playlist/format/settings_file.h"
 #include "playlist/format/settings_format.h"
 #include "playlist/settings_panel.h"
@@ -21,13 +22,6 @@
 namespace zelmor {
 
 namespace {
-
-template <class... Ts>
-struct overloaded : Ts... {
-    using Ts::operator()...;
-};
-template <class... Ts>
-overloaded(Ts...) -> overloaded<Ts...>;  // clang 14 does not deduce aggregates by itself
 
 // A window size in twips as the 16-bit integer ResizeDisplay takes, halves to even.
 bool toInt16(double twips, int16_t& out) {
@@ -44,7 +38,7 @@ class PanelSink : public playlist::SettingsSink {
     QString apply(const playlist::SettingsAction& action) override {
         using namespace playlist::act;
         return std::visit(
-            overloaded{
+            playlist::overloaded{
                 [&](const AddEntry& a) { return add(a.path); },
                 [&](const StoreRecord& a) { return store(a.record); },
                 [&](const SelectEntry& a) { return select(a.selected); },

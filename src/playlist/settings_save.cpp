@@ -7,22 +7,17 @@
 #include <QSlider>
 
 #include "core/frm_control.h"
-#include "core/version.h"
 #include "platform/toolkit/file_list.h"
 #include "platform/toolkit/twips.h"
 #include "playlist/format/settings_file.h"
 #include "playlist/format/settings_format.h"
 #include "playlist/settings_panel.h"
 #include "playlist/settings_snapshot.h"
+#include "rules/version.h"
 
 namespace zelmor {
 
 namespace {
-
-playlist::SettingsRecord toFormat(const FileSettings& r) {
-    return {r.FrameRate, r.StepSize, r.SeekMode,   r.InFrame,     r.OutFrame,
-            r.Sound,     r.Volume,   r.VideoWidth, r.VideoHeight, r.AspectRatio};
-}
 
 // Position of a window in the normal state: the window passes through the normal state while
 // it is measured and gets its state back; `state` is the state put back.
@@ -64,11 +59,16 @@ QString listFullText(const QString& path) {
         .arg(path);
 }
 
+SettingsRecord settingsRecord(const FileSettings& r) {
+    return {r.FrameRate, r.StepSize, r.SeekMode,   r.InFrame,     r.OutFrame,
+            r.Sound,     r.Volume,   r.VideoWidth, r.VideoHeight, r.AspectRatio};
+}
+
 SettingsSnapshot settingsSnapshot(frmControl& f) {
     SettingsSnapshot s;
     for (int i = 0; i < f.lstFiles->ListCount(); ++i) {
         const FileSettings* record = f.state.record(f.lstFiles->ItemData(i));
-        s.entries.push_back({f.lstFiles->List(i), toFormat(record ? *record : FileSettings{}),
+        s.entries.push_back({f.lstFiles->List(i), settingsRecord(record ? *record : FileSettings{}),
                              f.lstFiles->Selected(i)});
     }
     s.sequence = f.mnuSequenceFiles->isChecked();

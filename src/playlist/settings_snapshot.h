@@ -3,6 +3,7 @@
 // panel and the windowed display pass through the normal window state while their positions
 // are taken. UI thread only.
 
+#include "core/player_state.h"
 #include "playlist/format/settings_format.h"
 
 namespace zelmor {
@@ -12,5 +13,8 @@ class frmControl;
 namespace zelmor::playlist {
 
 SettingsSnapshot settingsSnapshot(frmControl& panel);
+
+// A player record in the format's form.
+SettingsRecord settingsRecord(const FileSettings& record);
 
 }  // namespace zelmor::playlist

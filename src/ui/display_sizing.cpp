@@ -5,12 +5,12 @@
 #include <QAction>
 
 #include "core/frm_control.h"
-#include "core/playback_math.h"
+#include "rules/playback_math.h"
 #include "platform/media/mci.h"
 #include "platform/toolkit/range_slider.h"
 #include "platform/toolkit/status_bar.h"
 #include "platform/toolkit/twips.h"
-#include "ui/display_math.h"
+#include "rules/display_math.h"
 #include "ui/display_window.h"
 #include "ui/program_icon.h"
 

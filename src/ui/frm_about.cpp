@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "core/version.h"
+#include "rules/version.h"
 #include "platform/toolkit/twips.h"
 #include "ui/help_file.h"
 #include "ui/program_icon.h"

@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "core/version.h"
+#include "rules/version.h"
 #include "platform/toolkit/help_viewer.h"
 
 namespace zelmor::ui {

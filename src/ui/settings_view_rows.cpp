@@ -9,29 +9,16 @@
 #include "platform/toolkit/file_list.h"
 #include "platform/toolkit/twips.h"
 #include "playlist/format/settings_format.h"
+#include "playlist/format/settings_text.h"
 #include "playlist/settings_snapshot.h"
 
 namespace zelmor::ui {
 
-namespace {
-
-QString boolText(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
-
-}  // namespace
-
 QStringList settingsViewEntry(const QString& text, const FileSettings& r, bool selected) {
-    return {text,
-            r.frameRateText(),
-            QString::number(r.StepSize),
-            boolText(r.SeekMode),
-            QString::number(r.InFrame),
-            QString::number(r.OutFrame),
-            boolText(r.Sound),
-            QString::number(r.Volume),
-            QString::number(r.VideoWidth),
-            QString::number(r.VideoHeight),
-            boolText(r.AspectRatio),
-            boolText(selected)};
+    QStringList row = playlist::recordFieldTexts(playlist::settingsRecord(r));
+    row.prepend(text);
+    row.append(playlist::text::boolText(selected));
+    return row;
 }
 
 // The [SETTINGS] lines the settings-file writer produces for the current state, so the view

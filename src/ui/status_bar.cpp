@@ -10,7 +10,7 @@
 #include "core/frm_control.h"
 #include "platform/toolkit/range_slider.h"
 #include "ui/display_window.h"
-#include "ui/status_panels.h"
+#include "rules/status_panels.h"
 
 namespace zelmor {
 

@@ -6,11 +6,11 @@
 #include <QLineEdit>
 #include <QSlider>
 
-#include "controls/slider_keys.h"
+#include "rules/slider_keys.h"
 #include "core/frm_control.h"
 #include "platform/media/mci.h"
 #include "platform/toolkit/file_list.h"
-#include "ui/display_keys.h"
+#include "rules/display_keys.h"
 
 namespace zelmor {
 

@@ -1,11 +1,11 @@
 // Rate texts, step corrections and marks, checked as plain rules before any widget.
 #include <gtest/gtest.h>
 
-#include "controls/mark_rules.h"
-#include "controls/number_text.h"
-#include "controls/rate_text.h"
-#include "controls/slider_keys.h"
-#include "controls/step_rules.h"
+#include "rules/mark_rules.h"
+#include "rules/number_text.h"
+#include "rules/rate_text.h"
+#include "rules/slider_keys.h"
+#include "rules/step_rules.h"
 
 using namespace zelmor::controls;
 

@@ -1,6 +1,6 @@
 // The command-line grammar on argument vectors.
 
-#include "core/command_line.h"
+#include "rules/command_line.h"
 
 #include <gtest/gtest.h>
 

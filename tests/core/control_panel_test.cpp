@@ -10,7 +10,7 @@
 #include <QSlider>
 #include <QTest>
 
-#include "core/version.h"
+#include "rules/version.h"
 #include "panel_fixture.h"
 #include "platform/media/mci.h"
 #include "platform/toolkit/file_list.h"

@@ -1,5 +1,5 @@
 // Rate texts, timer periods, device speeds, reply words and nominal-rate texts.
-#include "core/playback_math.h"
+#include "rules/playback_math.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // when selected; each entry's item data is its letter's number (A = 0), so a result whose
 // data does not match its letter shows an entry separated from its record.
 
-#include "playlist/list_moves.h"
+#include "rules/list_moves.h"
 
 #include <gtest/gtest.h>
 

@@ -1,16 +1,11 @@
 #include "recording_sink.h"
 
+#include "playlist/format/overloaded.h"
 #include "playlist/format/settings_text.h"
 
 namespace zelmor::playlist::test {
 
 namespace {
-template <class... Ts>
-struct overloaded : Ts... {
-    using Ts::operator()...;
-};
-template <class... Ts>
-overloaded(Ts...) -> overloaded<Ts...>;  // clang 14 does not deduce aggregates by itself
 
 QString name(SettingsCheck c) {
     static const char* names[] = {"Sequence",        "Loop", "FullScreen", "ConstantSettings",

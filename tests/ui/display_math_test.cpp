@@ -1,5 +1,5 @@
 // Fitting the picture, the stepped resize and the window size for a newly opened video.
-#include "ui/display_math.h"
+#include "rules/display_math.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The status panel texts and the display key map as plain rules.
 #include <gtest/gtest.h>
 
-#include "ui/display_keys.h"
-#include "ui/status_panels.h"
+#include "rules/display_keys.h"
+#include "rules/status_panels.h"
 
 using namespace zelmor::ui;
 using C = DisplayCommand;

@@ -33,6 +33,11 @@ struct SettingsRecord {
     bool operator==(const SettingsRecord&) const = default;
 };
 
+// The record's ten fields as an entry line of [FILES] holds them after the path, in the
+// line's order: the rate text without its padding, numbers in plain decimal, booleans
+// "True"/"False". The writer and the settings view show a record through this one table.
+QStringList recordFieldTexts(const SettingsRecord& r);
+
 // A rate text as a record holds it: left-aligned and blank padded, or cut, to 4 characters
 // (UTF-16 units; never half of a character).
 QString toRecordRate(const QString& text);

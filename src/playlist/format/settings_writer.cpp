@@ -29,33 +29,25 @@ QString oneLine(QString value) {
     return value;
 }
 
-QString recordRate(const QString& rate) {
-    QString trimmed = oneLine(rate).trimmed();
-    trimmed.remove(u',');
-    return trimmed;
-}
-
 QString entryLine(const SettingsEntry& e) {
-    using text::boolText;
-    const SettingsRecord& r = e.record;
-    const QStringList fields = {
-        e.path,
-        recordRate(r.frameRate),
-        QString::number(r.stepSize),
-        boolText(r.seekMode),
-        QString::number(r.inFrame),
-        QString::number(r.outFrame),
-        boolText(r.sound),
-        QString::number(r.volume),
-        QString::number(r.videoWidth),
-        QString::number(r.videoHeight),
-        boolText(r.aspectRatio),
-        boolText(e.selected),
-    };
+    QStringList fields = recordFieldTexts(e.record);
+    // Only the rate text can hold a break or a comma; the field ends at neither.
+    for (QString& field : fields) field = oneLine(field).remove(u',');
+    fields.prepend(e.path);
+    fields.append(text::boolText(e.selected));
     return fields.join(u',');
 }
 
 }  // namespace
+
+QStringList recordFieldTexts(const SettingsRecord& r) {
+    using text::boolText;
+    return {r.frameRate.trimmed(),          QString::number(r.stepSize),
+            boolText(r.seekMode),           QString::number(r.inFrame),
+            QString::number(r.outFrame),    boolText(r.sound),
+            QString::number(r.volume),      QString::number(r.videoWidth),
+            QString::number(r.videoHeight), boolText(r.aspectRatio)};
+}
 
 QString toRecordRate(const QString& text) {
     // Four UTF-16 units; a character that would be cut in half is left out whole.

@@ -1,4 +1,4 @@
-#include "playlist/list_moves.h"
+#include "rules/list_moves.h"
 
 namespace zelmor::playlist {
 

@@ -1,4 +1,4 @@
-#include "ui/display_math.h"
+#include "rules/display_math.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "status_panels.h"
 
-#include "controls/number_text.h"
+#include "rules/number_text.h"
 
 namespace zelmor::ui {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/playback_math.h"
+#include "rules/playback_math.h"
 
 #include <cmath>
 #include <cstdint>
