@@ -84,6 +84,8 @@ OpenResult Demuxer::openContext(const std::string& path, Demuxer* d) {
     const AVCodecParameters* par = video->codecpar;
     if (par->width < 1 || par->height < 1 || par->width > kMaxSide || par->height > kMaxSide)
         return failure(kErrNotVideo, "unusable picture size");
+    d->width_ = par->width;
+    d->height_ = par->height;
     if (!avcodec_find_decoder(par->codec_id)) {
         const char* name = avcodec_get_name(par->codec_id);
         return failure(kErrOther, std::string("no decoder for the video format ") + name);
@@ -108,15 +110,18 @@ OpenResult Demuxer::openContext(const std::string& path, Demuxer* d) {
 
 OpenResult Demuxer::buildIndex() {
     AVStream* video = fmt_->streams[videoStream_];
+    auto index = std::make_shared<FrameIndex>();
+    std::vector<Chunk>& chunks = index->chunks;
     const int n = avformat_index_get_entries_count(video);
-    chunks_.reserve(static_cast<std::size_t>(std::max(0, n)));
+    chunks.reserve(static_cast<std::size_t>(std::max(0, n)));
     for (int i = 0; i < n; ++i) {
         const AVIndexEntry* e = avformat_index_get_entry(video, i);
         if (!e || e->size <= 0) continue;
-        chunks_.push_back(Chunk{e->timestamp, e->pos, (e->flags & AVINDEX_KEYFRAME) != 0});
+        chunks.push_back(Chunk{e->timestamp, e->pos, (e->flags & AVINDEX_KEYFRAME) != 0});
     }
-    if (chunks_.empty()) {
+    if (chunks.empty()) {
         // No index (a truncated or streamed file): count the chunks by reading them once.
+        index->scanned = true;
         PacketPtr pkt = makePacket();
         const int64_t scanEnd = steadyNs() + std::chrono::nanoseconds(kScanDeadline).count();
         int64_t next = 0;
@@ -126,8 +131,8 @@ OpenResult Demuxer::buildIndex() {
             if (rc < 0) break;
             if (pkt->stream_index == videoStream_ && pkt->size > 0) {
                 const int64_t ts = pkt->dts != AV_NOPTS_VALUE ? pkt->dts : next;
-                if (chunks_.empty() || ts > chunks_.back().ts) {
-                    chunks_.push_back(Chunk{ts, pkt->pos, (pkt->flags & AV_PKT_FLAG_KEY) != 0});
+                if (chunks.empty() || ts > chunks.back().ts) {
+                    chunks.push_back(Chunk{ts, pkt->pos, (pkt->flags & AV_PKT_FLAG_KEY) != 0});
                     next = ts + 1;
                 }
             }
@@ -135,32 +140,38 @@ OpenResult Demuxer::buildIndex() {
             if (steadyNs() > scanEnd) return failure(kErrOther, "reading the file timed out");
         }
         // Seeking goes through the stream's index, which holds the position of each chunk's
-        // 8-byte header; a packet's position is that of its data.
-        for (Chunk& c : chunks_) {
-            if (c.pos < 8) continue;
-            c.pos -= 8;
-            av_add_index_entry(video, c.pos, c.ts, 0, 0, c.key ? AVINDEX_KEYFRAME : 0);
-        }
+        // 8-byte header; a packet's position is that of its data (-1: none known).
+        for (Chunk& c : chunks) c.pos = c.pos >= 8 ? c.pos - 8 : -1;
     }
-    if (chunks_.empty()) return failure(kErrNotVideo, "no video frames");
-    std::sort(chunks_.begin(), chunks_.end(),
+    if (chunks.empty()) return failure(kErrNotVideo, "no video frames");
+    std::sort(chunks.begin(), chunks.end(),
               [](const Chunk& a, const Chunk& b) { return a.ts < b.ts; });
-    chunks_.front().key = true;  // decoding can always start at the first chunk
-    for (int i = 0; i < frameCount(); ++i) {
-        if (chunks_[i].key) keyframes_.push_back(i);
+    chunks.front().key = true;  // decoding can always start at the first chunk
+    for (int i = 0; i < static_cast<int>(chunks.size()); ++i) {
+        if (chunks[i].key) index->keyframes.push_back(i);
     }
+    adoptIndex(std::move(index));
     if (!seekToChunk(0)) return failure(kErrNotVideo, "cannot read the video");
     return {};
 }
 
-std::unique_ptr<Demuxer> Demuxer::reopen() const {
-    std::unique_ptr<Demuxer> out;
-    if (open(path_, &out).code != kErrNone) return nullptr;
-    return out;
+void Demuxer::adoptIndex(std::shared_ptr<const FrameIndex> index) {
+    index_ = std::move(index);
+    if (!index_->scanned) return;
+    AVStream* video = fmt_->streams[videoStream_];
+    for (const Chunk& c : index_->chunks) {
+        if (c.pos >= 0) av_add_index_entry(video, c.pos, c.ts, 0, 0, c.key ? AVINDEX_KEYFRAME : 0);
+    }
 }
 
-int Demuxer::width() const { return videoParameters()->width; }
-int Demuxer::height() const { return videoParameters()->height; }
+std::unique_ptr<Demuxer> Demuxer::reopen() const {
+    std::unique_ptr<Demuxer> d(new Demuxer);
+    d->path_ = path_;
+    if (openContext(path_, d.get()).code != kErrNone) return nullptr;
+    d->adoptIndex(index_);
+    if (!d->seekToChunk(0)) return nullptr;
+    return d;
+}
 
 const AVCodecParameters* Demuxer::videoParameters() const {
     return fmt_->streams[videoStream_]->codecpar;
@@ -183,19 +194,19 @@ void Demuxer::enableAudio(bool on) {
 }
 
 int Demuxer::chunkForTs(int64_t ts) const {
-    auto it = std::lower_bound(chunks_.begin(), chunks_.end(), ts,
+    const std::vector<Chunk>& all = chunks();
+    auto it = std::lower_bound(all.begin(), all.end(), ts,
                                [](const Chunk& c, int64_t t) { return c.ts < t; });
-    if (it == chunks_.end() || it->ts != ts) return -1;
-    return static_cast<int>(it - chunks_.begin());
+    if (it == all.end() || it->ts != ts) return -1;
+    return static_cast<int>(it - all.begin());
 }
 
 bool Demuxer::seekToChunk(int chunk) {
     if (chunk < 0 || chunk >= frameCount()) return false;
     armDeadline();
-    const int64_t ts = chunks_[chunk].ts;
-    int rc = av_seek_frame(fmt_.get(), videoStream_, ts, AVSEEK_FLAG_BACKWARD);
-    if (rc < 0 && chunks_[chunk].pos >= 0)
-        rc = av_seek_frame(fmt_.get(), videoStream_, chunks_[chunk].pos, AVSEEK_FLAG_BYTE);
+    const Chunk& c = chunks()[chunk];
+    int rc = av_seek_frame(fmt_.get(), videoStream_, c.ts, AVSEEK_FLAG_BACKWARD);
+    if (rc < 0 && c.pos >= 0) rc = av_seek_frame(fmt_.get(), videoStream_, c.pos, AVSEEK_FLAG_BYTE);
     skipBelow_ = chunk;
     return rc >= 0;
 }

@@ -1,11 +1,13 @@
 #pragma once
 // One reader of an AVI file: opening with the checks a hostile file needs, the frame index
 // (decode order, from the file's index, never from header counts), and packet reading.
-// A Demuxer is used by one thread at a time.
+// A Demuxer is used by one thread at a time, except for its constant properties (index, frame
+// count, rate, picture size), which are fixed at open and may be read from any thread.
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,16 @@ struct Chunk {
     bool key = false;
 };
 
+// The frame index of one file, built once at open and shared, read-only, by every reader of
+// that file.
+struct FrameIndex {
+    std::vector<Chunk> chunks;   // sorted by ts
+    std::vector<int> keyframes;  // chunk numbers
+    // Counted by reading the file (it has no usable index): each reader gives these positions
+    // to its own format context, which seeks by them.
+    bool scanned = false;
+};
+
 class Demuxer {
   public:
     // Gives up on any single open, probe or read that takes longer than this.
@@ -33,16 +45,18 @@ class Demuxer {
     // Opens `path`. Codes: kErrFileNotFound, kErrNotVideo (not a regular file, not an AVI,
     // no decodable video stream) or kErrOther with a message.
     static OpenResult open(const std::string& path, std::unique_ptr<Demuxer>* out);
-    // A second, independent reader of the same file (the index is shared by copying).
+    // A second, independent reader of the same file. It shares this reader's index (the file
+    // is not indexed or scanned again); null if the file can no longer be opened.
     std::unique_ptr<Demuxer> reopen() const;
 
-    const std::vector<Chunk>& chunks() const { return chunks_; }
-    const std::vector<int>& keyframes() const { return keyframes_; }  // chunk numbers
-    int frameCount() const { return static_cast<int>(chunks_.size()); }
+    const std::shared_ptr<const FrameIndex>& index() const { return index_; }
+    const std::vector<Chunk>& chunks() const { return index_->chunks; }
+    const std::vector<int>& keyframes() const { return index_->keyframes; }  // chunk numbers
+    int frameCount() const { return static_cast<int>(index_->chunks.size()); }
     int rateMilli() const { return rateMilli_; }
     AVRational frameRate() const { return frameRate_; }  // frames per second
-    int width() const;
-    int height() const;
+    int width() const { return width_; }                 // pixels
+    int height() const { return height_; }
     const AVCodecParameters* videoParameters() const;
     AVCodecID videoCodec() const;
 
@@ -67,6 +81,7 @@ class Demuxer {
     Demuxer() = default;
     static OpenResult openContext(const std::string& path, Demuxer* d);
     OpenResult buildIndex();
+    void adoptIndex(std::shared_ptr<const FrameIndex> index);
     int chunkForTs(int64_t ts) const;
     static int interruptCallback(void* opaque);
     void armDeadline();
@@ -77,8 +92,9 @@ class Demuxer {
     int audioStream_ = -1;
     int rateMilli_ = 0;
     AVRational frameRate_{0, 1};
-    std::vector<Chunk> chunks_;
-    std::vector<int> keyframes_;
+    int width_ = 0;
+    int height_ = 0;
+    std::shared_ptr<const FrameIndex> index_;
     std::atomic<int64_t> deadlineNs_{0};
     int skipBelow_ = 0;  // video packets of earlier chunks are dropped after a seek
 };

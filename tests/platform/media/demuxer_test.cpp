@@ -1,0 +1,54 @@
+// A second reader of a file (the sound's) shares the first reader's frame index instead of
+// indexing or scanning the file again, and seeks by it as exactly as the first.
+#include "platform/media/demuxer.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <fstream>
+
+#include "engine_probe.h"
+#include "test_env.h"
+
+namespace zelmor::media::test {
+namespace {
+
+// The chunk number of the next video packet, or -1 at the end of the file.
+int nextVideoChunk(Demuxer& reader) {
+    PacketPtr packet = makePacket();
+    int chunk = -1;
+    while (reader.read(packet.get(), &chunk)) {
+        if (packet->stream_index == reader.videoStream() && chunk >= 0) return chunk;
+    }
+    return -1;
+}
+
+TEST(DemuxerReopen, SharesTheIndexAndSeeksByIt) {
+    const testvideo::VideoParams params{160, 120, 25, 1, 40, testvideo::Codec::Mpeg4, 12, 2, true};
+    const std::string indexed = fixture(params);
+    // Cut short, the file has lost its index: its chunks are counted by reading them.
+    const long size =
+        static_cast<long>(std::ifstream(indexed, std::ios::binary | std::ios::ate).tellg());
+    const std::string cut =
+        QDir(zelmor::test::scratchDir()).filePath("reopen_cut.avi").toStdString();
+    ASSERT_EQ(testvideo::writeTruncatedCopy(indexed, cut, size / 2), "");
+
+    for (const std::string& path : {indexed, cut}) {
+        std::unique_ptr<Demuxer> first;
+        ASSERT_EQ(Demuxer::open(path, &first).code, kErrNone) << path;
+        const std::unique_ptr<Demuxer> second = first->reopen();
+        ASSERT_TRUE(second) << path;
+        EXPECT_EQ(&second->chunks(), &first->chunks()) << path << ": the index was built again";
+        EXPECT_EQ(second->width(), params.width);
+        EXPECT_EQ(second->height(), params.height);
+        const int last = second->frameCount() - 1;
+        ASSERT_GT(last, params.gop) << path;
+        for (const int chunk : {last, 0, params.gop + 1, last - 1, params.gop}) {
+            ASSERT_TRUE(second->seekToChunk(chunk)) << path << " " << chunk;
+            EXPECT_EQ(nextVideoChunk(*second), chunk) << path;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zelmor::media::test
