@@ -1,10 +1,12 @@
 #pragma once
-// Reading and writing settings files on disk. Reading is bounded; writing replaces the old
-// file only once the new one is completely on disk. UI thread (blocking file I/O on small
-// files).
+// Reading and writing settings files on disk. Reading is bounded and takes regular files only;
+// writing replaces the old file only once the new one is completely on disk. UI thread
+// (blocking file I/O on small files).
 
 #include <QByteArray>
 #include <QString>
+
+class QFileDevice;
 
 namespace zelmor::playlist {
 
@@ -15,11 +17,26 @@ struct FileRead {
     QByteArray bytes;
     QString error;  // empty when the whole file was read
 };
+// Anything but a regular file (a FIFO, a device, a folder) is refused before a byte is read,
+// and opening never waits for a writer.
 FileRead readSettingsFile(const QString& path, qint64 maxBytes = kMaxSettingsFileBytes);
 
-// Writes bytes to a temporary file in the target's folder, flushes it to disk and renames it
-// over the target. Returns an empty string on success, else the error's description; on
-// error the target is left exactly as it was.
+// The steps of a save that the file system can fail. The defaults are the real ones; a test
+// replaces one to fail it the way a full or broken disk does.
+class SaveSteps {
+  public:
+    virtual ~SaveSteps() = default;
+    virtual qint64 write(QFileDevice& file, const QByteArray& bytes);  // bytes taken, or -1
+    virtual bool flush(QFileDevice& file);
+    virtual int sync(int fd);           // 0, or the errno of the failure
+    virtual qint64 sizeOnDisk(int fd);  // bytes, or -1 with errno set
+};
+
+// Writes bytes to a temporary file in the target's folder, checks every write and the flush,
+// syncs it to disk, checks that the disk holds every byte, and only then renames it over the
+// target. Returns an empty string on success, else a description of the error for the user;
+// on error the target is left exactly as it was and no temporary file remains.
+QString saveSettingsFile(const QString& path, const QByteArray& bytes, SaveSteps& steps);
 QString saveSettingsFile(const QString& path, const QByteArray& bytes);
 
 }  // namespace zelmor::playlist
