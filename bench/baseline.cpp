@@ -1,10 +1,15 @@
 #include "baseline.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
-#include <vector>
+#include <thread>
 
 #include "ffmpeg_ptr.h"
+
+extern "C" {
+#include <libavutil/opt.h>
+}
 
 namespace zelmor::bench {
 
@@ -13,12 +18,50 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
+int cores() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
+
+// RGB32 at source size, with `threads` slice threads.
+class Converter {
+  public:
+    explicit Converter(int threads) : threads_(threads) {}
+    void convert(const AVFrame& f) {
+        if (!ctx_ || f.width != w_ || f.height != h_ || f.format != format_) {
+            ctx_.reset(sws_alloc_context());
+            w_ = f.width;
+            h_ = f.height;
+            format_ = f.format;
+            SwsContext* c = ctx_.get();
+            av_opt_set_int(c, "srcw", w_, 0);
+            av_opt_set_int(c, "srch", h_, 0);
+            av_opt_set_int(c, "src_format", format_, 0);
+            av_opt_set_int(c, "dstw", w_, 0);
+            av_opt_set_int(c, "dsth", h_, 0);
+            av_opt_set_int(c, "dst_format", AV_PIX_FMT_RGB32, 0);
+            av_opt_set_int(c, "sws_flags", SWS_POINT, 0);
+            av_opt_set_int(c, "threads", threads_, 0);
+            if (sws_init_context(c, nullptr, nullptr) < 0) ctx_.reset();
+        }
+        if (!ctx_) return;
+        rgb_.resize(std::size_t(w_) * h_ * 4);
+        uint8_t* dst[4] = {rgb_.data(), nullptr, nullptr, nullptr};
+        const int stride[4] = {w_ * 4, 0, 0, 0};
+        sws_scale(ctx_.get(), f.data, f.linesize, 0, f.height, dst, stride);
+    }
+
+  private:
+    int threads_;
+    SwsPtr ctx_;
+    int w_ = 0, h_ = 0, format_ = -1;
+    std::vector<uint8_t> rgb_;
+};
+
 struct Reader {
     FormatPtr fmt;
     CodecPtr codec;
     int stream = -1;
+    FramePtr last = makeFrame();  // the last frame decoded
 
-    bool open(const std::string& path) {
+    bool open(const std::string& path, int threads) {
         AVFormatContext* raw = nullptr;
         if (avformat_open_input(&raw, path.c_str(), nullptr, nullptr) < 0) return false;
         fmt.reset(raw);
@@ -30,25 +73,29 @@ struct Reader {
         const AVCodec* dec = avcodec_find_decoder(par->codec_id);
         codec.reset(avcodec_alloc_context3(dec));
         avcodec_parameters_to_context(codec.get(), par);
-        codec->thread_count = 0;
+        codec->thread_count = threads;
         codec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
         return avcodec_open2(codec.get(), dec, nullptr) >= 0;
     }
 
-    FramePtr last = makeFrame();  // the last frame decoded
+    void seekKey(int key) {
+        av_seek_frame(fmt.get(), stream, key, AVSEEK_FLAG_BACKWARD);
+        avcodec_flush_buffers(codec.get());
+    }
 
     // Feeds packets until `want` more frames came out (or the end); returns frames seen.
-    int decode(int want) {
+    // Each frame goes to `convert` when given.
+    int decode(int want, Converter* convert = nullptr) {
         PacketPtr pkt = makePacket();
-        FramePtr& frame = last;
         int got = 0;
         bool draining = false;
         while (got < want) {
-            while (got < want && avcodec_receive_frame(codec.get(), frame.get()) == 0) ++got;
-            if (got >= want) break;
-            if (draining) break;
-            int rc = av_read_frame(fmt.get(), pkt.get());
-            if (rc < 0) {
+            while (got < want && avcodec_receive_frame(codec.get(), last.get()) == 0) {
+                ++got;
+                if (convert) convert->convert(*last);
+            }
+            if (got >= want || draining) break;
+            if (av_read_frame(fmt.get(), pkt.get()) < 0) {
                 avcodec_send_packet(codec.get(), nullptr);
                 draining = true;
                 continue;
@@ -60,49 +107,79 @@ struct Reader {
     }
 };
 
+double seconds(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
 }  // namespace
 
-double plainForwardFps(const std::string& path, int* frames) {
+FileIndex readIndex(const std::string& path) {
+    FileIndex index;
     Reader r;
-    if (!r.open(path)) return 0;
+    if (!r.open(path, 1)) return index;
+    AVStream* st = r.fmt->streams[r.stream];
+    const int entries = avformat_index_get_entries_count(st);
+    for (int i = 0; i < entries; ++i) {
+        const AVIndexEntry* e = avformat_index_get_entry(st, i);
+        if (e->flags & AVINDEX_KEYFRAME) index.keys.push_back(static_cast<int>(e->timestamp));
+    }
+    index.frames = entries;
+    return index;
+}
+
+double plainForwardFps(const std::string& path, int threads) {
+    Reader r;
+    if (!r.open(path, threads)) return 0;
+    Converter convert(cores());
     const auto start = Clock::now();
-    *frames = r.decode(1 << 30);
-    const double s = std::chrono::duration<double>(Clock::now() - start).count();
-    return *frames / s;
+    const int frames = r.decode(1 << 30, &convert);
+    return frames / seconds(start);
+}
+
+double plainGopsFps(const std::string& path, int decoders, int threadsEach) {
+    const FileIndex index = readIndex(path);
+    if (index.keys.empty()) return 0;
+    std::atomic<int> next{static_cast<int>(index.keys.size()) - 1};
+    std::atomic<int> total{0};
+    const auto start = Clock::now();
+    std::vector<std::thread> workers;
+    for (int d = 0; d < decoders; ++d) {
+        workers.emplace_back([&] {
+            Reader r;
+            if (!r.open(path, threadsEach)) return;
+            Converter convert(1);
+            for (int g = next--; g >= 0; g = next--) {
+                const int key = index.keys[g];
+                const int end = g + 1 < int(index.keys.size()) ? index.keys[g + 1] : index.frames;
+                r.seekKey(key);
+                total += r.decode(end - key, &convert);
+            }
+        });
+    }
+    for (auto& w : workers) w.join();
+    return total / seconds(start);
+}
+
+BestPlain bestPlainFps(const std::string& path) {
+    BestPlain best{plainForwardFps(path, 0), "one decoder forward"};
+    const double single = plainGopsFps(path, cores(), 1);
+    if (single > best.fps) best = {single, "a decoder per core on GOPs"};
+    const double twoByThree = plainGopsFps(path, 2, 3);
+    if (twoByThree > best.fps) best = {twoByThree, "two decoders x 3 threads"};
+    return best;
 }
 
 struct NaiveSeeker::Impl {
     Reader reader;
-    SwsContext* sws = nullptr;  // owned by swsHolder
-    SwsPtr swsHolder;
-    std::vector<uint8_t> rgb;
-
-    // Shows the frame: RGB32 at its own size, as a player must before it can display it.
-    void convert(const AVFrame& f) {
-        sws =
-            sws_getCachedContext(sws, f.width, f.height, AVPixelFormat(f.format), f.width, f.height,
-                                 AV_PIX_FMT_RGB32, SWS_POINT, nullptr, nullptr, nullptr);
-        swsHolder.release();
-        swsHolder.reset(sws);
-        if (!sws) return;
-        rgb.resize(std::size_t(f.width) * f.height * 4);
-        uint8_t* dst[4] = {rgb.data(), nullptr, nullptr, nullptr};
-        const int stride[4] = {f.width * 4, 0, 0, 0};
-        sws_scale(sws, f.data, f.linesize, 0, f.height, dst, stride);
-    }
-    std::vector<int64_t> keyTs;  // timestamps of keyframes, as frame numbers in AVI
+    Converter convert{cores()};
+    std::vector<int> keys;
     bool ok = false;
 };
 
 NaiveSeeker::NaiveSeeker(const std::string& path) : impl_(new Impl) {
-    impl_->ok = impl_->reader.open(path);
-    if (!impl_->ok) return;
-    AVStream* st = impl_->reader.fmt->streams[impl_->reader.stream];
-    for (int i = 0; i < avformat_index_get_entries_count(st); ++i) {
-        const AVIndexEntry* e = avformat_index_get_entry(st, i);
-        if (e->flags & AVINDEX_KEYFRAME) impl_->keyTs.push_back(e->timestamp);
-    }
-    impl_->ok = !impl_->keyTs.empty();
+    impl_->ok = impl_->reader.open(path, 0);
+    impl_->keys = readIndex(path).keys;
+    impl_->ok = impl_->ok && !impl_->keys.empty();
 }
 
 NaiveSeeker::~NaiveSeeker() { delete impl_; }
@@ -111,13 +188,12 @@ bool NaiveSeeker::ok() const { return impl_->ok; }
 double NaiveSeeker::seekMs(int target) {
     Reader& r = impl_->reader;
     const auto start = Clock::now();
-    auto it = std::upper_bound(impl_->keyTs.begin(), impl_->keyTs.end(), int64_t(target));
-    const int64_t key = it == impl_->keyTs.begin() ? 0 : *(it - 1);
-    av_seek_frame(r.fmt.get(), r.stream, key, AVSEEK_FLAG_BACKWARD);
-    avcodec_flush_buffers(r.codec.get());
-    r.decode(int(target - key) + 1);
-    impl_->convert(*r.last);
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    auto it = std::upper_bound(impl_->keys.begin(), impl_->keys.end(), target);
+    const int key = it == impl_->keys.begin() ? 0 : *(it - 1);
+    r.seekKey(key);
+    r.decode(target - key + 1);
+    impl_->convert.convert(*r.last);
+    return seconds(start) * 1000;
 }
 
 }  // namespace zelmor::bench

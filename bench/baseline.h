@@ -1,14 +1,37 @@
 #pragma once
-// The baseline: plain libavformat/libavcodec with the engine's decoder threading, no cache.
+// The baselines: plain libavformat/libavcodec with no cache, measured in the same run as the
+// engine. Every decoded frame is converted to RGB32 at source size, as a player must before it
+// can show it.
 #include <string>
+#include <vector>
 
 namespace zelmor::bench {
 
-// Decodes every frame in order; frames per second.
-double plainForwardFps(const std::string& path, int* frames);
+// Key frames (display indexes) and frame count of a file, from its index.
+struct FileIndex {
+    std::vector<int> keys;
+    int frames = 0;
+};
+FileIndex readIndex(const std::string& path);
+
+// One decoder with `threads` threads (0: FFmpeg's choice, all cores) decodes every frame in
+// order; conversion uses slice threads on every core. Frames per second.
+double plainForwardFps(const std::string& path, int threads = 0);
+
+// `decoders` decoders of `threadsEach` threads take GOPs from a shared queue (the last GOP
+// first, as a reverse play would) and decode and convert each whole; frames per second.
+double plainGopsFps(const std::string& path, int decoders, int threadsEach);
+
+// The fastest plain strategy on this machine: one frame-threaded decoder forward, one
+// single-threaded decoder per core on separate GOPs, or two decoders of three threads each.
+struct BestPlain {
+    double fps = 0;
+    const char* name = "";
+};
+BestPlain bestPlainFps(const std::string& path);
 
 // Exact seek the naive way: seek to the keyframe at or before the target, decode forward until
-// the target comes out. One instance per file.
+// the target comes out (all threads), convert it. One instance per file.
 class NaiveSeeker {
   public:
     explicit NaiveSeeker(const std::string& path);

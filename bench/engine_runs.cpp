@@ -136,6 +136,22 @@ std::vector<double> repeatedSeekMs(const std::string& path, int first,
     return out;
 }
 
+std::vector<double> stepBackMs(const std::string& path, const std::vector<int>& from, int pauseMs) {
+    std::vector<double> out;
+    for (int f : from) {
+        Recorder r;
+        if (r.engine->open(path).code != kErrNone) return out;
+        r.engine->seek(f);
+        r.waitPicture(f);
+        std::this_thread::sleep_for(milliseconds(pauseMs));
+        const std::size_t after = r.pictureCount();
+        const auto start = SteadyClock::now();
+        r.engine->seek(f - 1);
+        out.push_back(ms(r.waitPicture(f - 1, after) - start));
+    }
+    return out;
+}
+
 double seekPlayShare(const std::string& path, int start, int step, int ticks, int* late,
                      std::vector<double>* trace) {
     Recorder r;
@@ -189,36 +205,55 @@ double seekPlayShare(const std::string& path, int start, int step, int ticks, in
     return counted == 0 ? 0 : double(onTime) / counted;
 }
 
-double realTimePlayShare(const std::string& path, int from, int to) {
+namespace {
+int speedFor(const MediaEngine& engine, double fps) {
+    if (fps <= 0) return kUntimedSpeed;
+    return static_cast<int>(fps * 1000 * 1000 / engine.nominalRateMilli());
+}
+}  // namespace
+
+PacedPlay pacedPlay(const std::string& path, int from, int to, double fps, int pauseMs) {
+    PacedPlay out;
     Recorder r;
-    if (r.engine->open(path).code != kErrNone) return 0;
-    // Speed in thousandths of the nominal rate for 80 frames per second.
-    r.engine->setSpeed(static_cast<int>(80LL * 1000 * 1000 / r.engine->nominalRateMilli()));
+    if (r.engine->open(path).code != kErrNone) return out;
+    if (pauseMs >= 0) {
+        r.engine->seek(from);
+        r.waitPicture(from);
+        std::this_thread::sleep_for(milliseconds(pauseMs));
+    } else {  // cold: the player stood on frame 0, far from the play
+        r.engine->seek(0);
+        r.waitPicture(0);
+    }
+    r.engine->setSpeed(speedFor(*r.engine, fps));
+    const std::size_t after = r.pictureCount();
+    const auto start = SteadyClock::now();
     r.engine->play(from, to);
     r.waitCompletion();
-    const auto pictures = r.pictures();
-    if (pictures.empty()) return 0;
+    const auto all = r.pictures();
+    const std::vector<Recorder::Event> pictures(all.begin() + static_cast<long>(after), all.end());
+    if (pictures.empty()) return out;
+    const auto period = std::chrono::duration<double>(1.0 / fps);
     const int count = std::abs(to - from) + 1;
-    int onTime = 0;
-    const auto first = pictures.front().at;
     const int dir = to >= from ? 1 : -1;
+    int onTime = 0;
+    auto previous = start;
     for (const auto& p : pictures) {
         const int n = (p.value - from) * dir;
-        if (p.at <= first + n * kPeriod + kPeriod) ++onTime;
+        if (std::chrono::duration<double>(p.at - start) <= (n + 1) * period) ++onTime;
+        out.maxGapMs = std::max(out.maxGapMs, ms(p.at - previous));
+        previous = p.at;
     }
-    return double(onTime) / count;
+    out.firstMs = ms(pictures.front().at - start);
+    out.share = double(onTime) / count;
+    return out;
 }
 
 double openToFirstFrameMs(const std::string& path) {
-    double best = 1e9;
-    for (int i = 0; i < 3; ++i) {
-        Recorder r;
-        const auto start = SteadyClock::now();
-        if (r.engine->open(path).code != kErrNone) return 0;
-        r.engine->seek(0);
-        best = std::min(best, ms(r.waitPicture(0) - start));
-    }
-    return best;
+    Recorder r;
+    const auto start = SteadyClock::now();
+    if (r.engine->open(path).code != kErrNone) return 0;
+    r.engine->seek(0);
+    return ms(r.waitPicture(0) - start);
 }
 
 namespace {
@@ -236,13 +271,13 @@ double vmHwmMiB() {
 }
 }  // namespace
 
-double peakRssReverseMiB(const std::string& path, double* budgetMiB) {
+double peakRssPlayMiB(const std::string& path, int from, int to, double fps, double* budgetMiB) {
     Recorder r;
     *budgetMiB = EngineOptions{}.cacheBytes / (1024.0 * 1024.0);
     if (r.engine->open(path).code != kErrNone) return 0;
     std::ofstream("/proc/self/clear_refs") << "5";  // restart the peak measure here
-    r.engine->setSpeed(kUntimedSpeed);
-    r.engine->play(r.engine->length() - 1, 0);
+    r.engine->setSpeed(speedFor(*r.engine, fps));
+    r.engine->play(from, to);
     r.waitCompletion();
     return vmHwmMiB();
 }

@@ -18,21 +18,31 @@ std::vector<double> engineSeekMs(const std::string& path, const std::vector<int>
 std::vector<double> repeatedSeekMs(const std::string& path, int first,
                                    const std::vector<int>& targets);
 
-// Seek play, one second after a first seek to `start` (-1: the last frame): a seek every
-// 12.5 ms by `step`; share of ticks whose picture came within its
-// period. `ticks` seeks from `start`; *late counts ticks this program itself issued late.
-// *trace, when given, receives each counted tick's latency in ms (-1: never shown).
+// Steps back by one from each frame of `from` (a fresh engine each, shown `from` first, then
+// left alone for pauseMs): milliseconds from seek(from - 1) to its picture.
+std::vector<double> stepBackMs(const std::string& path, const std::vector<int>& from, int pauseMs);
+
+// Seek play: one second after a first seek to `start`, a seek every 12.5 ms by `step`; share
+// of ticks whose picture came within its period. *late counts ticks this program itself
+// issued late. *trace, when given, receives each counted tick's latency in ms (-1: never
+// shown).
 double seekPlayShare(const std::string& path, int start, int step, int ticks, int* late,
                      std::vector<double>* trace = nullptr);
 
-// Device play at 80 fps from `from` to `to`; share of frames shown within their period of the
-// ideal schedule.
-double realTimePlayShare(const std::string& path, int from, int to);
+// A device play from `from` to `to` at `fps`, started pauseMs after `from` was shown, timed
+// from play(): frame n of the play is on time when it is shown within n + 1 periods.
+struct PacedPlay {
+    double firstMs = 0;   // play() to the first picture that is not `from` (the second frame)
+    double share = 0;     // frames on time, of all the play's frames
+    double maxGapMs = 0;  // longest time between two successive pictures
+};
+PacedPlay pacedPlay(const std::string& path, int from, int to, double fps, int pauseMs);
 
-// Milliseconds from open() to the picture of frame 0 (best of three).
+// Milliseconds from open() to the picture of frame 0, in this process.
 double openToFirstFrameMs(const std::string& path);
 
-// Peak resident memory in MiB while playing the whole file backwards, untimed.
-double peakRssReverseMiB(const std::string& path, double* budgetMiB);
+// Peak resident memory in MiB of this process while playing from `from` to `to` (fps 0:
+// untimed); *budgetMiB receives the engine's frame budget for the file.
+double peakRssPlayMiB(const std::string& path, int from, int to, double fps, double* budgetMiB);
 
 }  // namespace zelmor::bench

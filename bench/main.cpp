@@ -1,8 +1,15 @@
 // zelmor-bench: measures the media engine on a generated corpus against plain libavcodec in
 // the same run, and prints each figure beside its baseline and its goal. Not a test.
+//
+// Each round measures every file, the baseline right before the engine, so that a load that
+// comes and goes on the machine touches both; three rounds (one with --quick) give a median
+// and a spread. Ratios are taken within a round, then their median is shown.
 #include <QDir>
+#include <QFile>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <random>
 #include <string>
 #include <thread>
@@ -10,6 +17,7 @@
 
 #include "baseline.h"
 #include "engine_runs.h"
+#include "ffmpeg_ptr.h"
 #include "test_video.h"
 
 using namespace zelmor;
@@ -21,8 +29,27 @@ struct Item {
     const char* label;
     testvideo::VideoParams params;
     bool intraOnly;
-    bool realTimeGoal;  // 80 fps goals for every step (else steps of 1 only)
+    bool realTimeGoal;  // 80 fps reverse and seek-play goals (files up to 1080p)
+    double pacedFps;    // paced reverse from play() after a pause: this rate (0: none)
+    double mpvMiB;      // memory goal of paced reverse at the video's rate (0: none)
+    bool stallGoal;     // no stall over two periods at 80 fps (the open-GOP file)
+    bool quick;         // measured in --quick mode too
 };
+
+constexpr double kPeriodMs = 12.5;  // 80 per second
+
+struct Series {
+    std::vector<double> v;
+    double median() const {
+        if (v.empty()) return 0;
+        std::vector<double> s = v;
+        std::sort(s.begin(), s.end());
+        return s.size() % 2 ? s[s.size() / 2] : (s[s.size() / 2 - 1] + s[s.size() / 2]) / 2;
+    }
+    double lo() const { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
+    double hi() const { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
+};
+using Figures = std::map<std::string, Series>;
 
 double percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
@@ -31,8 +58,6 @@ double percentile(std::vector<double> v, double p) {
         std::min(v.size() - 1, static_cast<std::size_t>(p * (v.size() - 1) + 0.5));
     return v[i];
 }
-
-const char* verdict(bool met) { return met ? "met" : "NOT MET"; }
 
 std::string ensure(const std::string& dir, const testvideo::VideoParams& params) {
     const std::string path = dir + "/" + testvideo::videoFileName(params);
@@ -50,95 +75,220 @@ std::string ensure(const std::string& dir, const testvideo::VideoParams& params)
 
 std::string self;  // this program, for measures in a process of their own
 
-void run(const Item& item, const std::string& path) {
+// Runs this program with `args` and reads the numbers it prints.
+std::vector<double> child(const std::string& args, int count) {
+    std::vector<double> out(count, 0);
+    const std::string command = "'" + self + "' " + args;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        for (double& d : out)
+            if (std::fscanf(p, "%lf", &d) != 1) d = 0;
+        pclose(p);
+    }
+    return out;
+}
+
+bool mpvInstalled() { return std::system("command -v mpv >/dev/null 2>&1") == 0; }
+
+// Peak RSS of mpv playing `path` backwards at its own rate from `seconds` before the end.
+double mpvPeakMiB(const std::string& path, double seconds) {
+    const std::string command =
+        "/usr/bin/time -f %M mpv --no-config --vo=null --ao=null --play-dir=backward --start=-" +
+        std::to_string(seconds) + " '" + path + "' 2>&1 >/dev/null | tail -1";
+    double kb = 0;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        if (std::fscanf(p, "%lf", &kb) != 1) kb = 0;
+        pclose(p);
+    }
+    return kb / 1024;
+}
+
+// One round on one file: baseline and engine back to back for each figure.
+void measure(const Item& item, const std::string& path, Figures& f, bool quick, bool first) {
     const testvideo::VideoParams& s = item.params;
-    const int n = s.frames;
-    std::printf("\n== %s (%d frames, %s, GOP %d, %d B-frames)\n", item.label, n,
-                testvideo::codecName(s.codec), item.intraOnly ? 1 : s.gop, s.bframes);
+    const bench::FileIndex index = bench::readIndex(path);
+    const int n = index.frames;
+    const int gop = item.intraOnly ? 1 : s.gop;
+    const int lastKey = index.keys.empty() ? 0 : index.keys.back();
+    // A GOP boundary near the middle, for steps and seek play that cross it.
+    const int boundary =
+        item.intraOnly
+            ? n / 2
+            : index.keys[std::min<std::size_t>(index.keys.size() - 1, index.keys.size() / 2)];
 
-    int frames = 0;
-    const double base = bench::plainForwardFps(path, &frames);
-    const double fwd = bench::engineForwardFps(path);
+    // Throughput.
+    const bench::BestPlain best = bench::bestPlainFps(path);
+    const double plain = bench::plainForwardFps(path);
     const double rev = bench::engineReverseFps(path);
-    const double revGoal = item.intraOnly ? 0.9 : 0.5;
-    std::printf("  forward, untimed      engine %7.1f fps   plain decode %7.1f fps   ratio %.2f\n",
-                fwd, base, fwd / base);
-    std::printf(
-        "  reverse, untimed      engine %7.1f fps   plain forward %7.1f fps  ratio %.2f"
-        "  (goal >= %.1f: %s)\n",
-        rev, base, rev / base, revGoal, verdict(rev / base >= revGoal));
+    const double fwd = bench::engineForwardFps(path);
+    f["best"].v.push_back(best.fps);
+    f["plain"].v.push_back(plain);
+    f["rev"].v.push_back(rev);
+    f["fwd"].v.push_back(fwd);
+    f["rev/best"].v.push_back(rev / best.fps);
+    f["rev/plain"].v.push_back(rev / plain);
+    f["fwd/plain"].v.push_back(fwd / plain);
+    std::printf("  [%s: best plain strategy %s]\n", item.label, best.name);
 
-    // Cold seeks into GOPs not decoded yet: past the first GOP, which opening decodes.
-    std::mt19937 random(42);
-    std::uniform_int_distribution<int> any(item.intraOnly ? 1 : std::min(n - 1, s.gop), n - 1);
-    std::vector<int> targets(20);
+    // Cold exact seeks into GOPs not decoded yet: past the first GOP, which opening decodes.
+    std::mt19937 random(42 + f["rev"].v.size());
+    std::uniform_int_distribution<int> any(item.intraOnly ? 1 : std::min(n - 1, gop), n - 1);
+    std::vector<int> targets(quick ? 8 : 20);
     for (int& t : targets) t = any(random);
     bench::NaiveSeeker naive(path);
     std::vector<double> naiveMs;
     for (int t : targets) naiveMs.push_back(naive.seekMs(t));
     const std::vector<double> engineMs = bench::engineSeekMs(path, targets);
-    const double e50 = percentile(engineMs, 0.5), e99 = percentile(engineMs, 0.99);
-    const double n50 = percentile(naiveMs, 0.5), n99 = percentile(naiveMs, 0.99);
-    std::printf(
-        "  exact seek p50        engine %7.2f ms    naive %7.2f ms          ratio %.2f"
-        "  (goal <= 1.2: %s)\n",
-        e50, n50, e50 / n50, verdict(e50 <= 1.2 * n50));
-    std::printf(
-        "  exact seek p99        engine %7.2f ms    naive %7.2f ms          ratio %.2f"
-        "  (goal <= 1.2: %s)\n",
-        e99, n99, e99 / n99, verdict(e99 <= 1.2 * n99));
+    f["seek50"].v.push_back(percentile(engineMs, 0.5));
+    f["seek99"].v.push_back(percentile(engineMs, 0.99));
+    f["naive50"].v.push_back(percentile(naiveMs, 0.5));
+    f["naive99"].v.push_back(percentile(naiveMs, 0.99));
+    f["seek50/naive"].v.push_back(percentile(engineMs, 0.5) / percentile(naiveMs, 0.5));
+    f["seek99/naive"].v.push_back(percentile(engineMs, 0.99) / percentile(naiveMs, 0.99));
 
-    // A first seek into the middle of a GOP, then seeks within 50 frames of it in that GOP.
-    const int gop = item.intraOnly ? n : s.gop;
-    const int gopStart = std::min(n - 1, gop / 2) / gop * gop;
-    const int first = std::min(n - 1, gopStart + gop / 2);
-    std::uniform_int_distribution<int> near(std::max(gopStart, first - 50),
-                                            std::min({n - 1, gopStart + gop - 1, first + 50}));
-    std::vector<int> again(20);
-    for (int& t : again) t = near(random);
-    const std::vector<double> repeated = bench::repeatedSeekMs(path, first, again);
-    const double r50 = percentile(repeated, 0.5), rMax = percentile(repeated, 1.0);
-    std::printf(
-        "  seek in decoded GOP   p50 %6.2f ms  max %6.2f ms                      "
-        "(goal < 2 ms: %s)\n",
-        r50, rMax, verdict(rMax < 2.0));
+    // Back by one across GOP boundaries: from each keyframe after the first, repeated.
+    std::vector<int> keys;
+    for (std::size_t i = 1; i < index.keys.size() && keys.size() < 6; ++i)
+        keys.push_back(index.keys[i]);
+    if (item.intraOnly) keys = {n / 4, n / 2, 3 * n / 4};
+    std::vector<int> from;
+    while (!keys.empty() && from.size() < (quick ? 3u : 6u))
+        for (int k : keys) from.push_back(k);
+    std::vector<double> naiveBack;
+    for (int k : from) naiveBack.push_back(naive.seekMs(k - 1));
+    const auto coldBack = bench::stepBackMs(path, from, 0);
+    const auto restedBack = bench::stepBackMs(path, from, 1000);
+    f["back99"].v.push_back(percentile(coldBack, 0.99));
+    f["naiveBack99"].v.push_back(percentile(naiveBack, 0.99));
+    f["back99/naive"].v.push_back(percentile(coldBack, 0.99) / percentile(naiveBack, 0.99));
+    f["backRested99"].v.push_back(percentile(restedBack, 0.99));
 
+    // Reverse from play(): cold first picture against a plain decode to that frame, and a
+    // play from the last keyframe (its next frame lies in the GOP before) after a pause.
+    const double rate = double(s.rateNum) / s.rateDen;
+    const auto cold = bench::pacedPlay(path, n - 1, std::max(0, n - 1 - gop), rate, -1);
+    f["coldFirst"].v.push_back(cold.firstMs);
+    f["naiveLast"].v.push_back(naive.seekMs(n - 1));
+    f["coldFirst/naive"].v.push_back(cold.firstMs / f["naiveLast"].v.back());
+    const double fps80 = 1000 / kPeriodMs;
+    if (item.realTimeGoal) {
+        const auto rested = bench::pacedPlay(path, lastKey, 0, fps80, 1000);
+        f["rested80First"].v.push_back(rested.firstMs);
+        f["rested80Share"].v.push_back(100 * rested.share);
+        f["rested80Gap"].v.push_back(rested.maxGapMs);
+    }
+    if (item.pacedFps > 0) {
+        const int to = std::max(0, lastKey - std::min(gop, 300));
+        const auto paced = bench::pacedPlay(path, lastKey, to, item.pacedFps, 1000);
+        f["pacedFirst"].v.push_back(paced.firstMs);
+        f["pacedShare"].v.push_back(100 * paced.share);
+    }
+
+    // Seek play at 80 ticks a second, crossing a GOP boundary halfway.
+    const int ticks = quick ? 80 : 160;
     for (int step : {1, 5, -1, -5}) {
-        const bool goal = item.realTimeGoal || std::abs(step) == 1;
-        const int ticks = 160;
-        const int start = step > 0 ? 0 : n - 1;
+        const int start = std::clamp(boundary - step * ticks / 2, 0, n - 1);
         int late = 0;
         const double share = bench::seekPlayShare(path, start, step, ticks, &late);
-        std::printf(
-            "  seek play 80/s %+d     %5.1f %% of ticks within 12.5 ms (%3d late ticks)%s\n", step,
-            100 * share, late,
-            goal ? (share >= 0.99 ? " (goal >= 99%: met)" : " (goal >= 99%: NOT MET)") : "");
+        f["seekplay" + std::to_string(step)].v.push_back(100 * share);
+        f["seekplayLate" + std::to_string(step)].v.push_back(late);
     }
-    const double revRt = bench::realTimePlayShare(path, n - 1, 0);
-    const double fwdRt = bench::realTimePlayShare(path, 0, n - 1);
-    std::printf("  reverse play 80 fps   %5.1f %% of frames within their period%s\n", 100 * revRt,
-                item.realTimeGoal
-                    ? (revRt >= 0.99 ? "     (goal >= 99%: met)" : "     (goal >= 99%: NOT MET)")
-                    : "");
-    std::printf("  forward play 80 fps   %5.1f %% of frames within their period\n", 100 * fwdRt);
-    const double open = bench::openToFirstFrameMs(path);
-    std::printf("  open to first frame   %7.2f ms%s\n", open,
-                s.height == 720
-                    ? (open < 50 ? "                                  (goal < 50 ms: met)"
-                                 : "                                  (goal < 50 ms: NOT MET)")
-                    : "");
-    if (s.height == 1080) {
-        // In a fresh process: memory this one freed but kept would count otherwise.
-        double budget = 0, peak = 0;
-        const std::string command = "'" + self + "' --rss '" + path + "'";
-        if (FILE* child = popen(command.c_str(), "r")) {
-            if (std::fscanf(child, "%lf %lf", &peak, &budget) != 2) peak = 0;
-            pclose(child);
+
+    // Open to the first frame, in a process of its own.
+    f["open"].v.push_back(child("--open '" + path + "'", 1)[0]);
+
+    // Peak memory, in processes of their own (once: it does not vary with the load).
+    if (first && !item.intraOnly) {
+        const auto untimed = child("--rss 0 '" + path + "'", 2);
+        f["rssUntimed"].v.push_back(untimed[0]);
+        f["budget"].v.push_back(untimed[1]);
+        if (item.mpvMiB > 0 && !quick) {
+            const auto paced = child("--rss " + std::to_string(rate) + " '" + path + "'", 2);
+            f["rssPaced"].v.push_back(paced[0]);
+            const double seconds = (n - std::max(0, lastKey - gop)) / rate;
+            f["mpv"].v.push_back(mpvInstalled() ? mpvPeakMiB(path, seconds) : item.mpvMiB);
         }
-        std::printf(
-            "  peak RSS, reverse     %7.1f MiB  cache budget %.0f MiB             "
-            "(goal <= budget + 150 MB: %s)\n",
-            peak, budget, verdict(peak <= budget + 150 * 1e6 / (1024.0 * 1024.0)));
+    }
+}
+
+const char* verdict(bool met) { return met ? "met" : "NOT MET"; }
+
+void row(const Figures& f, const char* what, const std::string& key, const char* unit,
+         const std::string& goal = "", int met = -1) {
+    auto it = f.find(key);
+    if (it == f.end() || it->second.v.empty()) return;
+    const Series& s = it->second;
+    std::printf("  %-34s %9.2f %-4s [%8.2f .. %8.2f]", what, s.median(), unit, s.lo(), s.hi());
+    if (!goal.empty()) std::printf("  goal %-14s %s", goal.c_str(), met < 0 ? "" : verdict(met));
+    std::printf("\n");
+}
+
+double med(const Figures& f, const std::string& key) {
+    auto it = f.find(key);
+    return it == f.end() ? 0 : it->second.median();
+}
+bool has(const Figures& f, const std::string& key) {
+    auto it = f.find(key);
+    return it != f.end() && !it->second.v.empty();
+}
+
+void report(const Item& item, const Figures& f) {
+    const testvideo::VideoParams& s = item.params;
+    std::printf("\n== %s (%d frames, %s, GOP %d, %d B-frames): median [min .. max]\n", item.label,
+                s.frames, testvideo::codecName(s.codec), item.intraOnly ? 1 : s.gop, s.bframes);
+    row(f, "plain forward, all threads", "plain", "fps");
+    row(f, "best plain strategy", "best", "fps");
+    row(f, "engine forward, untimed", "fwd", "fps");
+    row(f, "engine reverse, untimed", "rev", "fps");
+    row(f, "reverse / best plain", "rev/best", "x", ">= 0.9", med(f, "rev/best") >= 0.9);
+    row(f, "reverse / plain forward", "rev/plain", "x", ">= 1.0", med(f, "rev/plain") >= 1.0);
+    row(f, "exact seek p50, engine", "seek50", "ms");
+    row(f, "exact seek p50, naive", "naive50", "ms");
+    row(f, "exact seek p50 / naive", "seek50/naive", "x", "<= 1.0", med(f, "seek50/naive") <= 1.0);
+    row(f, "exact seek p99 / naive", "seek99/naive", "x", "<= 1.0", med(f, "seek99/naive") <= 1.0);
+    row(f, "back 1 over a GOP edge p99", "back99", "ms");
+    row(f, "  plain decode to that frame p99", "naiveBack99", "ms");
+    row(f, "back 1 p99 / plain", "back99/naive", "x", "<= 1.0", med(f, "back99/naive") <= 1.0);
+    row(f, "back 1 p99 after a 1 s pause", "backRested99", "ms", "< 5 ms",
+        med(f, "backRested99") < 5);
+    row(f, "reverse first picture, cold", "coldFirst", "ms");
+    row(f, "  / plain decode to that frame", "coldFirst/naive", "x", "<= 1.2",
+        med(f, "coldFirst/naive") <= 1.2);
+    if (has(f, "rested80First")) {
+        row(f, "reverse 80 fps after 1 s: first", "rested80First", "ms", "<= 12.5 ms",
+            med(f, "rested80First") <= kPeriodMs);
+        row(f, "  on time from play()", "rested80Share", "%", ">= 99 %",
+            med(f, "rested80Share") >= 99);
+        row(f, "  longest gap", "rested80Gap", "ms", item.stallGoal ? "<= 25 ms" : "",
+            item.stallGoal ? med(f, "rested80Gap") <= 2 * kPeriodMs : -1);
+    }
+    if (has(f, "pacedFirst")) {
+        const std::string rate = std::to_string(int(item.pacedFps)) + " fps";
+        row(f, ("reverse " + rate + " after 1 s: first").c_str(), "pacedFirst", "ms", "<= 1 period",
+            med(f, "pacedFirst") <= 1000 / item.pacedFps);
+        row(f, "  on time from play()", "pacedShare", "%", ">= 99 %", med(f, "pacedShare") >= 99);
+    }
+    for (int step : {1, 5, -1, -5}) {
+        const std::string key = "seekplay" + std::to_string(step);
+        char what[64];
+        std::snprintf(what, sizeof what, "seek play 80/s %+d, on time", step);
+        const bool goal = item.realTimeGoal;
+        row(f, what, key, "%", goal ? ">= 99 %" : "", goal ? med(f, key) >= 99 : -1);
+        row(f, "  ticks issued late (not counted)", "seekplayLate" + std::to_string(step), "");
+    }
+    row(f, "open to first frame, new process", "open", "ms");
+    if (has(f, "rssUntimed")) {
+        const double limit = med(f, "budget") + 150 * 1e6 / (1024.0 * 1024.0);
+        row(f, "frame budget", "budget", "MiB");
+        row(f, "peak RSS, untimed reverse", "rssUntimed", "MiB", "<= budget+150MB",
+            med(f, "rssUntimed") <= limit);
+    }
+    if (has(f, "rssPaced")) {
+        const bool measured = mpvInstalled();
+        row(f, "peak RSS, reverse at own rate", "rssPaced", "MiB", "<= mpv",
+            med(f, "rssPaced") <= med(f, "mpv"));
+        row(f,
+            measured ? "  mpv --play-dir=backward (here)" : "  mpv (not installed: issue figure)",
+            "mpv", "MiB");
     }
     std::fflush(stdout);
 }
@@ -147,44 +297,36 @@ void run(const Item& item, const std::string& path) {
 
 int main(int argc, char** argv) {
     self = argv[0];
+    av_log_set_level(AV_LOG_ERROR);  // the baselines' decoders and scalers
     std::string dir = ZELMOR_BENCH_CORPUS;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::string(argv[i]) == "--corpus") dir = argv[i + 1];
-    // Peak memory of a reverse play in a process of its own: --rss FILE
-    if (argc == 3 && std::string(argv[1]) == "--rss") {
+    bool quick = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--corpus" && i + 1 < argc) dir = argv[i + 1];
+        if (std::string(argv[i]) == "--quick") quick = true;
+    }
+    // Open to the first frame in a process of its own: --open FILE
+    if (argc == 3 && std::string(argv[1]) == "--open") {
+        std::printf("%.2f\n", bench::openToFirstFrameMs(argv[2]));
+        return 0;
+    }
+    // Peak memory of a reverse play of the last GOP and a half: --rss FPS FILE (0: untimed)
+    if (argc == 4 && std::string(argv[1]) == "--rss") {
+        const bench::FileIndex index = bench::readIndex(argv[3]);
+        const double fps = std::atof(argv[2]);
+        int to = 0;
+        if (fps > 0 && index.keys.size() > 1) to = index.keys[index.keys.size() - 2];
         double budget = 0;
-        const double peak = bench::peakRssReverseMiB(argv[2], &budget);
+        const double peak = bench::peakRssPlayMiB(argv[3], index.frames - 1, to, fps, &budget);
         std::printf("%.1f %.1f\n", peak, budget);
         return 0;
     }
-    // Cold exact seeks on one file against the naive way: --seek GOP FILE
-    if (argc == 4 && std::string(argv[1]) == "--seek") {
-        const int gop = std::atoi(argv[2]);
-        bench::NaiveSeeker naive(argv[3]);
-        int frames = 0;
-        bench::plainForwardFps(argv[3], &frames);
-        std::mt19937 random(42);
-        std::uniform_int_distribution<int> any(std::min(frames - 1, gop), frames - 1);
-        std::vector<int> targets(20);
-        for (int& t : targets) t = any(random);
-        std::vector<double> naiveMs;
-        for (int t : targets) naiveMs.push_back(naive.seekMs(t));
-        const auto engineMs = bench::engineSeekMs(argv[3], targets);
-        const auto idleMs = bench::engineSeekMs(argv[3], targets, true);
-        std::printf(
-            "engine p50 %.1f p99 %.1f   from idle p50 %.1f p99 %.1f   naive p50 %.1f "
-            "p99 %.1f\n",
-            percentile(engineMs, 0.5), percentile(engineMs, 0.99), percentile(idleMs, 0.5),
-            percentile(idleMs, 0.99), percentile(naiveMs, 0.5), percentile(naiveMs, 0.99));
-        return 0;
-    }
-    // Seek play on one file with each tick's latency: --seekplay STEP FILE
-    if (argc == 4 && std::string(argv[1]) == "--seekplay") {
+    // Seek play on one file with each tick's latency: --seekplay STEP START FILE
+    if (argc == 5 && std::string(argv[1]) == "--seekplay") {
         const int step = std::atoi(argv[2]);
         int late = 0;
         std::vector<double> trace;
         const double share =
-            bench::seekPlayShare(argv[3], step > 0 ? 0 : -1, step, 160, &late, &trace);
+            bench::seekPlayShare(argv[4], std::atoi(argv[3]), step, 160, &late, &trace);
         for (double t : trace) std::printf("%.1f ", t);
         std::printf("\n%+d: %.1f %% within 12.5 ms, %d late ticks\n", step, 100 * share, late);
         return 0;
@@ -198,35 +340,93 @@ int main(int argc, char** argv) {
         return 0;
     }
     QDir().mkpath(QString::fromStdString(dir));
-    std::printf("zelmor-bench: %u cores, corpus in %s\n", std::thread::hardware_concurrency(),
-                dir.c_str());
+    double load = 0;
+    if (FILE* l = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(l, "%lf", &load) != 1) load = 0;
+        std::fclose(l);
+    }
+    const int rounds = quick ? 1 : 3;
+    std::printf("zelmor-bench: %u cores, load %.1f at start, %d round(s), corpus in %s\n",
+                std::thread::hardware_concurrency(), load, rounds, dir.c_str());
 
     std::vector<Item> items = {
-        {"640x480 MJPEG 25 fps", {640, 480, 25, 1, 500, Codec::Mjpeg, 1, 0, false}, true, true},
+        {"640x480 MJPEG 25 fps",
+         {640, 480, 25, 1, 500, Codec::Mjpeg, 1, 0, false},
+         true,
+         true,
+         0,
+         0,
+         false,
+         true},
         {"640x480 uncompressed 25 fps",
          {640, 480, 25, 1, 200, Codec::Raw, 1, 0, false},
          true,
+         true,
+         0,
+         0,
+         false,
          true},
         {"640x480 MPEG-4 GOP 250, B-frames",
          {640, 480, 25, 1, 500, Codec::Mpeg4, 250, 2, false},
          false,
+         true,
+         0,
+         0,
+         true,
          true},
     };
     if (testvideo::h264Available()) {
         items.push_back({"1280x720 H.264 GOP 250, B-frames",
                          {1280, 720, 25, 1, 500, Codec::H264, 250, 2, false},
                          false,
+                         true,
+                         0,
+                         431,
+                         false,
                          true});
+        items.push_back({"1280x720 H.264 GOP 1000, B-frames",
+                         {1280, 720, 25, 1, 2000, Codec::H264, 1000, 2, false},
+                         false,
+                         true,
+                         0,
+                         0,
+                         false,
+                         false});
         items.push_back({"1920x1080 H.264 GOP 300",
                          {1920, 1080, 25, 1, 600, Codec::H264, 300, 2, false},
+                         false,
+                         true,
+                         0,
+                         1043,
+                         false,
+                         true});
+        items.push_back({"3840x2160 H.264 GOP 250, 30 fps",
+                         {3840, 2160, 30, 1, 500, Codec::H264, 250, 2, false},
+                         false,
+                         false,
+                         30,
+                         0,
                          false,
                          false});
     } else {
         std::printf("no H.264 encoder: the H.264 files are left out\n");
     }
-    for (const Item& item : items) {
-        const std::string path = ensure(dir, item.params);
-        if (!path.empty()) run(item, path);
+    std::vector<std::string> paths;
+    for (const Item& item : items)
+        paths.push_back(quick && !item.quick ? "" : ensure(dir, item.params));
+    std::vector<Figures> figures(items.size());
+    for (int r = 0; r < rounds; ++r) {
+        std::printf("round %d of %d ...\n", r + 1, rounds);
+        std::fflush(stdout);
+        for (std::size_t i = 0; i < items.size(); ++i)
+            if (!paths[i].empty()) measure(items[i], paths[i], figures[i], quick, r == 0);
     }
+    if (FILE* l = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(l, "%lf", &load) != 1) load = 0;
+        std::fclose(l);
+    }
+    std::printf("\nload %.1f at the end\n", load);
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (!paths[i].empty()) report(items[i], figures[i]);
     return 0;
 }
