@@ -9,6 +9,20 @@ namespace zelmor::media {
 namespace {
 // Packets read after a keyframe to count its open-GOP pictures.
 constexpr int kMaxLeading = 16;
+// Frames of the budget a pass may plan to store: the rest is slack for the frames the
+// presenter holds and for rounding (kPlanNum / kPlanDen).
+constexpr std::size_t kPlanNum = 7, kPlanDen = 8;
+// Fewest frames a pass plans for, whatever the budget.
+constexpr std::size_t kMinPlan = 8;
+// A frame that is not needed at once is decoded only while at least 1/kReclaimShare of the
+// budget can be reclaimed, so that each pass yields a segment rather than a frame.
+constexpr std::size_t kReclaimShare = 4;
+// Damaged frames remembered per pass (a bound on what a hostile file can make it hold).
+constexpr std::size_t kMaxSkipped = 4096;
+// Pictures each frame thread holds beyond the output delay, and the spare pictures of the
+// decoder's own pool: together the frames in flight outside the cache.
+constexpr int kPicturesPerThread = 2;
+constexpr int kPoolSpare = 4;
 }  // namespace
 
 DecodeWorker::DecodeWorker(Demuxer& demuxer, FrameCache& cache)
@@ -99,7 +113,7 @@ bool DecodeWorker::worthStoring(int frame) const {
 
 int DecodeWorker::capacity() const {
     const std::size_t frames = cache_.budget() / std::max<std::size_t>(1, frameBytes_);
-    return static_cast<int>(std::max<std::size_t>(8, frames * 7 / 8));
+    return static_cast<int>(std::max<std::size_t>(kMinPlan, frames * kPlanNum / kPlanDen));
 }
 
 int DecodeWorker::findHole(const Want& want, bool* inSequence) {
@@ -111,7 +125,7 @@ int DecodeWorker::findHole(const Want& want, bool* inSequence) {
     // be reclaimed, so that each pass over a GOP yields a segment rather than one frame.
     auto worthIt = [&](int frame) {
         if (!cache_.wouldKeep(frame, frameBytes_)) return false;
-        if (cache_.bytes() + frameBytes_ > budget && cache_.reclaimable() < budget / 4)
+        if (cache_.bytes() + frameBytes_ > budget && cache_.reclaimable() < budget / kReclaimShare)
             return false;
         return true;
     };
@@ -245,6 +259,7 @@ void DecodeWorker::receiveFrames() {
         FramePtr frame = makeFrame();
         const int rc = avcodec_receive_frame(codec_.get(), frame.get());
         if (rc < 0) return;
+        ++decoded_;
         int index = next_;
         if (frame->pts != AV_NOPTS_VALUE) {
             auto it = std::lower_bound(keyframes_.begin(), keyframes_.end(), frame->pts);
@@ -253,13 +268,14 @@ void DecodeWorker::receiveFrames() {
                 if (leading_[ki] >= 0 && *it + leading_[ki] > index) index = *it + leading_[ki];
             }
         }
-        for (int gap = next_; gap < index && skipped_.size() < 4096; ++gap) skipped_.insert(gap);
+        for (int gap = next_; gap < index && skipped_.size() < kMaxSkipped; ++gap)
+            skipped_.insert(gap);
         next_ = index + 1;
         if (index < 0 || index >= length_) continue;
         const std::size_t bytes = std::max<std::size_t>(1, media::frameBytes(*frame));
         if (bytes != frameBytes_) {
-            // Frame threads each hold a picture or two beyond the output delay.
-            const int inFlight = 2 * std::max(1, codec_->thread_count) + codec_->has_b_frames + 4;
+            const int inFlight = kPicturesPerThread * std::max(1, codec_->thread_count) +
+                                 codec_->has_b_frames + kPoolSpare;
             cache_.setReserve(bytes * static_cast<std::size_t>(inFlight));
             frameBytes_ = bytes;
         }

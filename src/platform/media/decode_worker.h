@@ -8,6 +8,7 @@
 // belong before it and cannot be decoded from it; 0 for closed GOPs and intra-only codecs).
 // Each packet carries its chunk number as pts, so a keyframe's output re-anchors the count.
 
+#include <atomic>
 #include <climits>
 #include <condition_variable>
 #include <deque>
@@ -48,6 +49,12 @@ class DecodeWorker {
     // [first, end) display indexes of the GOP that holds `frame`, as far as known.
     std::pair<int, int> gopRange(int frame) const;
     int longestGop() const { return longestGop_; }
+    // Pictures the decoder has output since it was opened (any thread).
+    long long decoded() const { return decoded_.load(); }
+    // Frames a backward play or run of back-steps asks for ahead of the frame shown: two GOPs
+    // (the one shown and the one before it) and a margin for open-GOP pictures.
+    int reverseHorizon() const { return 2 * longestGop_ + kReverseMargin; }
+    static constexpr int kReverseMargin = 16;
 
   private:
     void run();
@@ -77,6 +84,7 @@ class DecodeWorker {
     int next_ = 0;           // display index of the next picture the decoder outputs
     std::set<int> skipped_;  // frames this pass did not produce (damaged)
     std::size_t frameBytes_ = 0;
+    std::atomic<long long> decoded_{0};
     Want current_;           // the want the decoder works for now (decoder thread only)
     bool keepRule_ = false;  // current_'s keep rule applies to the frames decoded now
     int floor_ = INT_MIN;    // frames below it are not stored while working for this hole

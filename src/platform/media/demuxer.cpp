@@ -82,7 +82,8 @@ OpenResult Demuxer::openContext(const std::string& path, Demuxer* d) {
     d->videoStream_ = vs;
     AVStream* video = raw->streams[vs];
     const AVCodecParameters* par = video->codecpar;
-    if (par->width < 1 || par->height < 1 || par->width > kMaxSide || par->height > kMaxSide)
+    if (par->width < 1 || par->height < 1 || par->width > kMaxPictureSide ||
+        par->height > kMaxPictureSide)
         return failure(kErrNotVideo, "unusable picture size");
     d->width_ = par->width;
     d->height_ = par->height;

@@ -37,8 +37,6 @@ class Demuxer {
   public:
     // Gives up on any single open, probe or read that takes longer than this.
     static constexpr std::chrono::seconds kIoDeadline{5};
-    // Largest picture side accepted, in pixels.
-    static constexpr int kMaxSide = 16384;
 
     ~Demuxer();
 

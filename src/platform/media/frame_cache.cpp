@@ -77,12 +77,6 @@ void FrameCache::dropBehind(int keep) {
     }
 }
 
-SharedFrame FrameCache::get(int index) const {
-    std::lock_guard lock(mutex_);
-    auto it = frames_.find(index);
-    return it == frames_.end() ? nullptr : it->second.frame;
-}
-
 bool FrameCache::contains(int index) const {
     std::lock_guard lock(mutex_);
     return frames_.count(index) != 0;
@@ -111,22 +105,12 @@ std::size_t FrameCache::budget() const {
 
 void FrameCache::setReserve(std::size_t bytes) {
     std::lock_guard lock(mutex_);
-    budget_ = std::max(total_ / 4, total_ > bytes ? total_ - bytes : 0);
+    budget_ = std::max(total_ / kMinShare, total_ > bytes ? total_ - bytes : 0);
 }
 
 std::size_t FrameCache::bytes() const {
     std::lock_guard lock(mutex_);
     return bytes_;
-}
-
-void FrameCache::clear() {
-    {
-        std::lock_guard lock(mutex_);
-        frames_.clear();
-        bad_.clear();
-        bytes_ = 0;
-    }
-    cv_.notify_all();
 }
 
 void FrameCache::markBad(int index) {
@@ -156,10 +140,8 @@ SharedFrame FrameCache::waitFor(int index, const std::function<bool()>& stop) co
 }
 
 void FrameCache::wake() {
-    {
-        std::lock_guard lock(mutex_);
-        ++wakes_;
-    }
+    // Under the lock, so that a waiter between its check and its wait cannot miss it.
+    { std::lock_guard lock(mutex_); }
     cv_.notify_all();
 }
 

@@ -29,7 +29,6 @@ class FrameCache {
     // Drops frames more than `keep` frames behind the focus (direction 0: none), so that a
     // play recycles the decoder's buffers instead of growing to the budget.
     void dropBehind(int keep);
-    SharedFrame get(int index) const;
     bool contains(int index) const;
     // Whether put(index) would keep a frame of `bytes` now.
     bool wouldKeep(int index, std::size_t bytes) const;
@@ -38,9 +37,8 @@ class FrameCache {
     std::size_t bytes() const;
     std::size_t budget() const;
     // Bytes of the budget the decoder holds outside the cache (frames in flight in its
-    // threads): the cache itself keeps to the rest, at least a quarter of the budget.
+    // threads): the cache itself keeps to the rest, at least 1/kMinShare of the budget.
     void setReserve(std::size_t bytes);
-    void clear();
 
     // Marks a frame that the decoder cannot produce; waiters for it give up.
     void markBad(int index);
@@ -52,6 +50,9 @@ class FrameCache {
     void wake();
     // The frame a presenter waits for now, or -1.
     int awaited() const;
+
+    // The cache keeps at least 1/kMinShare of its budget whatever the reserve.
+    static constexpr std::size_t kMinShare = 4;
 
   private:
     struct Entry {
@@ -71,7 +72,6 @@ class FrameCache {
     int focus_ = 0;
     int direction_ = 0;
     mutable int awaited_ = -1;
-    unsigned long wakes_ = 0;
 };
 
 }  // namespace zelmor::media

@@ -137,9 +137,8 @@ int MciDevice::setVolume(int volume) {
 
 int MciDevice::setDestination(int x, int y, int width, int height) {
     if (!engine_) return kMciErrNoDevice;
-    constexpr int kLimit = 8192;  // pixels a side: an 8K screen, and a bounded picture buffer
     for (const int v : {x, y, width, height})
-        if (v < -kLimit || v > kLimit) return kMciErrOutOfRange;
+        if (v < -kMaxPictureSide || v > kMaxPictureSide) return kMciErrOutOfRange;
     const QRect rect(x, y, width, height);
     destination_ = rect;
     // A window too small for any picture shows only its background; the engine keeps its size.

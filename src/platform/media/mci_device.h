@@ -66,7 +66,7 @@ class MciDevice {
     int stop();
     int setSpeed(int thousandths);
     int setVolume(int volume);
-    // Pixels, each within +-8192; a width or height below 1 shows no picture.
+    // Pixels, each within +-kMaxPictureSide; a width or height below 1 shows no picture.
     int setDestination(int x, int y, int width, int height);
     std::optional<QRect> destination() const { return destination_; }
 

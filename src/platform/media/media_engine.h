@@ -62,6 +62,10 @@ class ManualClock : public Clock {
     static std::shared_ptr<State> makeState();
 };
 
+// Largest picture side in pixels, for sources and destinations alike: an 8K screen, and a
+// bounded picture buffer.
+inline constexpr int kMaxPictureSide = 8192;
+
 // Error codes of open(), as the player relies on them.
 enum : int { kErrNone = 0, kErrFileNotFound = 274, kErrNotVideo = 296, kErrOther = 1 };
 

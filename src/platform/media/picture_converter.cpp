@@ -81,8 +81,8 @@ QImage PictureConverter::convert(const AVFrame& frame, int width, int height) {
     Key key;
     key.srcWidth = frame.width;
     key.srcHeight = frame.height;
-    key.width = std::clamp(width, 1, kMaxSide);
-    key.height = std::clamp(height, 1, kMaxSide);
+    key.width = std::clamp(width, 1, kMaxPictureSide);
+    key.height = std::clamp(height, 1, kMaxPictureSide);
     key.fullRange = frame.color_range == AVCOL_RANGE_JPEG;
     key.srcFormat = plainFormat(static_cast<AVPixelFormat>(frame.format), &key.fullRange);
     if (!prepare(key)) return {};

@@ -5,14 +5,13 @@
 #include <QImage>
 
 #include "ffmpeg_ptr.h"
+#include "media_engine.h"
 
 namespace zelmor::media {
 
 class PictureConverter {
   public:
-    // Largest destination side accepted, in pixels; larger requests are clamped.
-    static constexpr int kMaxSide = 8192;
-
+    // Destination sides beyond kMaxPictureSide are clamped.
     // A null image when the frame cannot be converted.
     QImage convert(const AVFrame& frame, int width, int height);
 

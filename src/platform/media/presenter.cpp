@@ -196,7 +196,7 @@ void Presenter::runSeek(const Command& command, unsigned long serial) {
         want.keepEvery = stride;
     }
     if (stride < 0) {
-        want.count = (2 * worker_.longestGop() + 16) / -stride + 1;
+        want.count = worker_.reverseHorizon() / -stride + 1;
         want.keepEvery = -stride;
     }
     cache_.setFocus(frame, stride > 0 ? 1 : stride < 0 ? -1 : 0);
@@ -209,7 +209,7 @@ void Presenter::runSeek(const Command& command, unsigned long serial) {
 void Presenter::runPlay(const Command& command, unsigned long serial) {
     const int dir = command.to >= command.from ? 1 : -1;
     const int last = length_ - 1;
-    const int horizon = dir > 0 ? kForwardHorizon : 2 * worker_.longestGop() + 16;
+    const int horizon = dir > 0 ? kForwardHorizon : worker_.reverseHorizon();
     int shown = -1;
     int speed = speed_;
     bool scheduled = false;   // base is set once the first frame is shown

@@ -1,0 +1,201 @@
+// The frame cache's budget and eviction, and the decoder thread's keep rules and open-GOP
+// counting, on real files; a backward play decodes each GOP once when it fits the budget.
+#include <thread>
+
+#include "decode_worker.h"
+#include "demuxer.h"
+#include "engine_codecs.h"
+#include "engine_probe.h"
+#include "frame_cache.h"
+#include "picture_converter.h"
+#include "presenter.h"
+#include "test_env.h"
+
+namespace zelmor::media::test {
+namespace {
+
+constexpr std::size_t kFrame = 1000;  // bytes of each synthetic frame
+
+SharedFrame frameOf(std::size_t bytes) {
+    FramePtr f = makeFrame();
+    f->buf[0] = av_buffer_alloc(bytes);
+    return shareFrame(std::move(f));
+}
+
+std::vector<int> cached(const FrameCache& cache, int upTo) {
+    std::vector<int> out;
+    for (int i = 0; i <= upTo; ++i)
+        if (cache.contains(i)) out.push_back(i);
+    return out;
+}
+
+TEST(FrameCache, KeepsToItsBudgetAndAlwaysTakesAFirstFrame) {
+    FrameCache cache(3 * kFrame + kFrame / 2);
+    cache.setFocus(0, 1);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(cache.put(i, frameOf(kFrame)));
+    EXPECT_FALSE(cache.put(3, frameOf(kFrame)));  // every cached frame is nearer the focus
+    EXPECT_FALSE(cache.wouldKeep(3, kFrame));
+    EXPECT_EQ(cached(cache, 9), (std::vector<int>{0, 1, 2}));
+    EXPECT_LE(cache.bytes(), cache.budget());
+
+    FrameCache tiny(kFrame / 2);
+    EXPECT_TRUE(tiny.put(5, frameOf(kFrame)));
+    EXPECT_TRUE(tiny.contains(5));
+
+    // A reserve for frames in flight shrinks the budget, never below its floor.
+    FrameCache reserved(8 * kFrame);
+    reserved.setReserve(3 * kFrame);
+    EXPECT_EQ(reserved.budget(), 5 * kFrame);
+    reserved.setReserve(100 * kFrame);
+    EXPECT_EQ(reserved.budget(), 8 * kFrame / FrameCache::kMinShare);
+}
+
+TEST(FrameCache, EvictsBehindTheFocusFirstThenFarthestAhead) {
+    struct Case {
+        const char* what;
+        int focus, direction;
+        std::vector<int> before;
+        int put;
+        bool kept;
+        std::vector<int> after;
+    };
+    const std::vector<Case> cases = {
+        {"forwards: the frame behind goes", 6, 1, {5, 6, 7}, 8, true, {6, 7, 8}},
+        {"backwards: the frame behind goes", 6, -1, {5, 6, 7}, 4, true, {4, 5, 6}},
+        {"forwards: farthest ahead goes", 6, 1, {6, 7, 9}, 8, true, {6, 7, 8}},
+        {"backwards: farthest ahead goes", 6, -1, {2, 5, 6}, 4, true, {4, 5, 6}},
+        {"neither way: farthest goes", 6, 0, {3, 6, 7}, 5, true, {5, 6, 7}},
+        {"refused when less useful", 6, -1, {4, 5, 6}, 2, false, {4, 5, 6}},
+        {"behind is refused when full", 6, 1, {6, 7, 8}, 5, false, {6, 7, 8}},
+    };
+    for (const Case& c : cases) {
+        FrameCache cache(3 * kFrame);
+        cache.setFocus(c.focus, 0);
+        for (int i : c.before) ASSERT_TRUE(cache.put(i, frameOf(kFrame))) << c.what;
+        cache.setFocus(c.focus, c.direction);
+        EXPECT_EQ(cache.put(c.put, frameOf(kFrame)), c.kept) << c.what;
+        EXPECT_EQ(cached(cache, 20), c.after) << c.what;
+    }
+
+    FrameCache cache(10 * kFrame);
+    for (int i = 0; i < 10; ++i) cache.put(i, frameOf(kFrame));
+    cache.setFocus(6, -1);
+    cache.dropBehind(2);  // backwards, "behind" is above the focus
+    EXPECT_EQ(cached(cache, 20), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(cache.reclaimable(), kFrame + 2 * kFrame);  // the free budget, and 7 and 8
+}
+
+TEST(FrameCache, MarkBadReleasesWaitersAndAFramePutLaterClearsIt) {
+    FrameCache cache(4 * kFrame);
+    SharedFrame got = frameOf(1);
+    std::thread waiter([&] { got = cache.waitFor(3, [] { return false; }); });
+    while (cache.awaited() != 3) std::this_thread::yield();
+    cache.markBad(3);
+    waiter.join();
+    EXPECT_EQ(got, nullptr);
+    EXPECT_TRUE(cache.isBad(3));
+    EXPECT_TRUE(cache.put(3, frameOf(kFrame)));
+    EXPECT_FALSE(cache.isBad(3));
+    EXPECT_NE(cache.waitFor(3, [] { return true; }), nullptr);
+}
+
+// A demuxer, cache and decoder thread on one generated file.
+struct Decoding {
+    explicit Decoding(const testvideo::VideoParams& params, std::size_t budget = 256u << 20)
+        : cache(budget) {
+        const OpenResult r = Demuxer::open(fixture(params), &demuxer);
+        EXPECT_EQ(r.code, kErrNone) << r.message;
+        worker = std::make_unique<DecodeWorker>(*demuxer, cache);
+        std::string error;
+        EXPECT_TRUE(worker->openDecoder(2, &error)) << error;
+        worker->start();
+    }
+    // The index read back from the pixels of cached frame `frame` (waits for it).
+    int shown(int frame) {
+        const SharedFrame f = cache.waitFor(frame, [] { return false; });
+        return f ? testvideo::readFrameIndex(converter.convert(*f, 0, 0)) : -1;
+    }
+    std::unique_ptr<Demuxer> demuxer;
+    FrameCache cache;
+    std::unique_ptr<DecodeWorker> worker;
+    PictureConverter converter;
+};
+
+class DecodeWorkerTest : public ::testing::TestWithParam<CodecCase> {};
+
+TEST_P(DecodeWorkerTest, StoresOnlyTheFramesItsKeepRuleSelects) {
+    const testvideo::VideoParams& params = GetParam().params;
+    skipWithoutEncoder(params);
+    Decoding d(params);
+    const int start = params.gop + 1;
+    Want want{start, 3, 4, false, {}};
+    want.keepFrom = start;
+    want.keepEvery = 3;
+    d.cache.setFocus(start, 1);
+    d.worker->setWant(want);
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(d.shown(start + 3 * k), start + 3 * k);
+    for (int f = 0; f < start + 10; ++f) {
+        const bool selected = f >= start && (f - start) % 3 == 0;
+        EXPECT_EQ(d.cache.contains(f), selected) << "frame " << f;
+    }
+}
+
+TEST_P(DecodeWorkerTest, FramesAroundAKeyframeAreTheOnesAskedFor) {
+    const testvideo::VideoParams& params = GetParam().params;
+    skipWithoutEncoder(params);
+    // Open GOPs (MPEG-4 with B-frames): the pictures shown just before a keyframe come after
+    // it in decode order and are decoded from the GOP before.
+    const int key = 2 * params.gop;
+    for (int frame : {key - 1, key, key + 1, key + 2, key + 3}) {
+        if (frame >= params.frames) continue;
+        Decoding d(params);
+        d.cache.setFocus(frame, 0);
+        d.worker->setWant(Want{frame, 1, 1, false, {}});
+        EXPECT_EQ(d.shown(frame), frame);
+        const auto [first, end] = d.worker->gopRange(frame);
+        EXPECT_LE(first, frame);
+        EXPECT_GT(end, frame);
+    }
+}
+
+TEST_P(DecodeWorkerTest, BackwardPlayDecodesEachGopOnceWithinTheBudget) {
+    const testvideo::VideoParams& params = GetParam().params;
+    skipWithoutEncoder(params);
+    Decoding d(params);
+    std::mutex mutex;
+    std::vector<int> shown;
+    std::vector<int> done;
+    PresenterCallbacks callbacks{[&](int, QImage picture) {
+                                     std::lock_guard lock(mutex);
+                                     shown.push_back(testvideo::readFrameIndex(picture));
+                                 },
+                                 [&](int code) {
+                                     std::lock_guard lock(mutex);
+                                     done.push_back(code);
+                                 }};
+    Presenter presenter(*d.demuxer, d.cache, *d.worker, steadyClock(), callbacks, nullptr);
+    presenter.setSpeed(1 << 30);  // untimed
+    presenter.start();
+    const int last = params.frames - 1;
+    presenter.submit(Command{Command::Play, last, 0});
+    for (int i = 0; i < 3000; ++i) {
+        {
+            std::lock_guard lock(mutex);
+            if (!done.empty()) break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(done, std::vector<int>{kDoneSuccessful});
+    ASSERT_EQ(shown.size(), static_cast<std::size_t>(params.frames));
+    for (int i = 0; i <= last; ++i) EXPECT_EQ(shown[i], last - i);
+    // Open GOPs decode the leading pictures of the next GOP with the one before it.
+    const int gops = (params.frames + params.gop - 1) / params.gop;
+    const int slack = params.codec == testvideo::Codec::Mpeg4 ? gops * params.bframes : 0;
+    EXPECT_LE(d.worker->decoded(), params.frames + slack);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codecs, DecodeWorkerTest, ::testing::ValuesIn(codecCases()), caseName);
+
+}  // namespace
+}  // namespace zelmor::media::test
