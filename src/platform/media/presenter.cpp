@@ -67,11 +67,11 @@ void Presenter::setSpeed(int thousandths) {
 }
 
 void Presenter::setDestinationSize(int width, int height) {
+    const std::uint64_t size = (std::uint64_t{static_cast<std::uint32_t>(width)} << 32) |
+                               static_cast<std::uint32_t>(height);
     {
         std::lock_guard lock(mutex_);
-        if (destWidth_ == width && destHeight_ == height) return;
-        destWidth_ = width;
-        destHeight_ = height;
+        if (destination_.exchange(size) == size) return;
         refresh_ = true;
     }
     cv_.notify_all();
@@ -157,7 +157,9 @@ SharedFrame Presenter::waitFrame(int frame, unsigned long serial) {
 }
 
 void Presenter::show(int frame, const SharedFrame& picture) {
-    const QImage image = converter_.convert(*picture, destWidth_, destHeight_);
+    const std::uint64_t size = destination_.load();
+    const QImage image = converter_.convert(*picture, static_cast<int>(size >> 32),
+                                            static_cast<int>(size & 0xffffffffu));
     {
         std::lock_guard lock(mutex_);
         current_ = image;
@@ -280,7 +282,13 @@ void Presenter::runPlay(const Command& command, unsigned long serial) {
                 sound = true;
             }
         }
-        position_ = target;
+        {
+            // Under the lock of submit(): a command submitted while this frame was shown has
+            // set its own position, which stays.
+            std::lock_guard lock(mutex_);
+            if (stale(serial)) break;
+            position_ = target;
+        }
         if (target == command.to) {
             finished = true;
             break;

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -78,8 +79,9 @@ class Presenter {
     std::atomic<bool> playing_{false};
     std::atomic<unsigned long> serial_{0};
     std::atomic<int> speed_{1000};
-    std::atomic<int> destWidth_{0};
-    std::atomic<int> destHeight_{0};
+    // The destination size in pixels as one value (width << 32 | height), so a picture is
+    // never converted at a width and height that were not asked for together.
+    std::atomic<std::uint64_t> destination_{0};
 
     mutable std::mutex mutex_;  // guards everything below
     std::condition_variable cv_;

@@ -1,0 +1,110 @@
+// The presenter on a real file, with callbacks of the test's own: a command submitted while a
+// play shows its picture keeps the position it set; a picture is converted only at a size that
+// was asked for.
+#include "platform/media/presenter.h"
+
+#include <gtest/gtest.h>
+
+#include "engine_probe.h"
+#include "platform/media/demuxer.h"
+#include "platform/media/frame_cache.h"
+
+namespace zelmor::media::test {
+namespace {
+
+// The pieces of an open file as the engine builds them, on a manual clock and without sound.
+struct Pipeline {
+    Pipeline(const testvideo::VideoParams& params, PresenterCallbacks callbacks) {
+        const OpenResult r = Demuxer::open(fixture(params), &demuxer);
+        EXPECT_EQ(r.code, kErrNone) << r.message;
+        cache = std::make_unique<FrameCache>(64u << 20);
+        worker = std::make_unique<DecodeWorker>(*demuxer, *cache);
+        std::string error;
+        EXPECT_TRUE(worker->openDecoder(1, &error)) << error;
+        presenter = std::make_unique<Presenter>(*demuxer, *cache, *worker, clock,
+                                                std::move(callbacks), nullptr);
+    }
+    void start() {
+        worker->start();
+        presenter->start();
+    }
+
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+    std::unique_ptr<Demuxer> demuxer;
+    std::unique_ptr<FrameCache> cache;
+    std::unique_ptr<DecodeWorker> worker;
+    std::unique_ptr<Presenter> presenter;  // destroyed first
+};
+
+TEST(PresenterPosition, ASeekWhileAPlayShowsItsPictureKeepsItsTarget) {
+    const testvideo::VideoParams params{160, 120, 15, 1, 30, testvideo::Codec::Mjpeg, 12, 0, false};
+    constexpr int kTarget = 20;
+    Presenter* presenter = nullptr;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<int> shown;
+    PresenterCallbacks callbacks;
+    callbacks.picture = [&](int frame, QImage) {
+        // The seek arrives after the play's check for a newer command, before it moves on.
+        if (shown.empty()) presenter->submit(Command{Command::Seek, kTarget, kTarget, 0});
+        std::lock_guard lock(mutex);
+        shown.push_back(frame);
+        changed.notify_all();
+    };
+    Pipeline pipeline(params, std::move(callbacks));
+    ASSERT_TRUE(pipeline.presenter);
+    presenter = pipeline.presenter.get();
+    presenter->setDestinationSize(params.width, params.height);
+    pipeline.start();
+
+    presenter->submit(Command{Command::Play, 0, params.frames - 1, 0});
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(
+        changed.wait_for(lock, std::chrono::seconds(30), [&] { return shown.size() >= 2; }));
+    EXPECT_EQ(shown, (std::vector<int>{0, kTarget}));
+    EXPECT_EQ(presenter->position(), kTarget);
+    EXPECT_FALSE(presenter->playing());
+}
+
+// The controlling thread changes the destination size over and over while the presenter
+// redraws the frame shown at each change.
+TEST(PresenterDestination, PicturesHaveOnlyTheSizesAskedFor) {
+    const testvideo::VideoParams params{160, 120, 15, 1, 30, testvideo::Codec::Mjpeg, 12, 0, false};
+    const QSize sizes[] = {{16, 12}, {40, 30}};
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<QSize> seen;
+    PresenterCallbacks callbacks;
+    callbacks.picture = [&](int, QImage picture) {
+        std::lock_guard lock(mutex);
+        seen.push_back(picture.size());
+        changed.notify_all();
+    };
+    Pipeline pipeline(params, std::move(callbacks));
+    ASSERT_TRUE(pipeline.presenter);
+    Presenter& presenter = *pipeline.presenter;
+    presenter.setDestinationSize(sizes[0].width(), sizes[0].height());
+    pipeline.start();
+    presenter.submit(Command{Command::Seek, 3, 3, 0});
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(
+            changed.wait_for(lock, std::chrono::seconds(30), [&] { return !seen.empty(); }));
+    }
+
+    // A torn size shows within a few thousand pictures; the bound only keeps a slow build short.
+    constexpr std::size_t kPictures = 20000;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (int i = 1; std::chrono::steady_clock::now() < end; ++i) {
+        presenter.setDestinationSize(sizes[i % 2].width(), sizes[i % 2].height());
+        std::lock_guard lock(mutex);
+        if (seen.size() >= kPictures) break;
+    }
+    std::lock_guard lock(mutex);
+    EXPECT_GT(seen.size(), 100u);
+    for (const QSize& size : seen)
+        ASSERT_TRUE(size == sizes[0] || size == sizes[1]) << size.width() << "x" << size.height();
+}
+
+}  // namespace
+}  // namespace zelmor::media::test
