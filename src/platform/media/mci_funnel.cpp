@@ -12,39 +12,44 @@ EventChannel::EventChannel(QObject* receiver, Sink sink)
     : receiver_(receiver), sink_(std::move(sink)) {}
 
 void EventChannel::postPicture(int index, QImage picture) {
+    post(Event{true, index, std::move(picture)});
+}
+
+void EventChannel::postCompletion(int code) { post(Event{false, code, {}}); }
+
+void EventChannel::post(Event event) {
     {
         std::lock_guard lock(mutex_);
-        pendingIndex_ = index;
-        pendingPicture_ = std::move(picture);
-        if (picturePending_) return;  // the queued delivery takes the newest picture
-        picturePending_ = true;
+        if (event.picture && !queue_.empty() && queue_.back().picture) {
+            queue_.back() = std::move(event);  // its delivery is queued already
+            return;
+        }
+        queue_.push_back(std::move(event));
     }
     QMetaObject::invokeMethod(
-        receiver_, [self = shared_from_this()] { self->deliverPicture(); }, Qt::QueuedConnection);
+        receiver_, [self = shared_from_this()] { self->deliverNext(); }, Qt::QueuedConnection);
 }
 
-void EventChannel::postCompletion(int code) {
-    QMetaObject::invokeMethod(
-        receiver_,
-        [self = shared_from_this(), code] {
-            if (self->open_ && self->sink_.completion) self->sink_.completion(code);
-        },
-        Qt::QueuedConnection);
-}
-
-void EventChannel::deliverPicture() {
-    int index;
-    QImage picture;
+void EventChannel::deliverNext() {
+    Event event;
     {
         std::lock_guard lock(mutex_);
-        picturePending_ = false;
-        index = pendingIndex_;
-        picture = std::move(pendingPicture_);
-        pendingPicture_ = QImage();
+        if (queue_.empty()) return;  // dropped by close()
+        event = std::move(queue_.front());
+        queue_.pop_front();
     }
-    if (open_ && sink_.picture) sink_.picture(index, picture);
+    if (!open_) return;
+    if (event.picture) {
+        if (sink_.picture) sink_.picture(event.value, event.image);
+    } else if (sink_.completion) {
+        sink_.completion(event.value);
+    }
 }
 
-void EventChannel::close() { open_ = false; }
+void EventChannel::close() {
+    open_ = false;
+    std::lock_guard lock(mutex_);
+    queue_.clear();
+}
 
 }  // namespace zelmor::media

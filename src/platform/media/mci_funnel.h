@@ -2,13 +2,16 @@
 // The one queued path from engine worker threads to the UI thread.
 //
 // Each open of the device gets its own channel. Worker threads post pictures and completion
-// codes into it; they are delivered on the UI thread in the order posted. Pictures are
-// coalesced: while one delivery is queued, a newer picture replaces the pending one, so a slow
-// UI thread never falls behind the video. Closing the channel (UI thread) drops every event
-// still queued, so nothing of a closed file reaches a newly opened one.
+// codes into one queue; the UI thread receives them in the order they were posted. Pictures
+// are coalesced only where no other event lies between them: a picture posted while the
+// previous queued event is a picture not yet delivered replaces it, so a slow UI thread never
+// falls behind the video, and a completion always stays between the pictures before and after
+// it. Closing the channel (UI thread) drops every event still queued, so nothing of a closed
+// file reaches a newly opened one.
 
 #include <QImage>
 #include <QObject>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -32,16 +35,22 @@ class EventChannel : public std::enable_shared_from_this<EventChannel> {
     void close();
 
   private:
+    struct Event {
+        bool picture = false;  // else a completion
+        int value = 0;         // the picture's index, or the completion code
+        QImage image;
+    };
     EventChannel(QObject* receiver, Sink sink);
-    void deliverPicture();
+    void post(Event event);
+    void deliverNext();
 
     QObject* receiver_;  // outlives every engine that posts here
     Sink sink_;
     bool open_ = true;  // read and written on the UI thread only
-    std::mutex mutex_;  // guards the pending picture
-    bool picturePending_ = false;
-    int pendingIndex_ = -1;
-    QImage pendingPicture_;
+    std::mutex mutex_;  // guards the queue
+    // Events not yet delivered, oldest first. Each queued delivery takes the oldest one, and
+    // every event entered the queue with a delivery of its own.
+    std::deque<Event> queue_;
 };
 
 }  // namespace zelmor::media

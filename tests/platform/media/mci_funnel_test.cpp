@@ -12,30 +12,75 @@ namespace {
 
 using media::EventChannel;
 
-struct Seen {
-    std::vector<std::string> events;  // "p<index>" and "c<code>", in delivery order
-};
+using Events = std::vector<std::string>;  // "p<index>" and "c<code>"
 
-std::shared_ptr<EventChannel> channelInto(QObject* receiver, Seen& seen) {
+std::shared_ptr<EventChannel> channelInto(QObject* receiver, Events& seen) {
     return EventChannel::create(
         receiver,
-        {[&seen](int index, const QImage&) { seen.events.push_back("p" + std::to_string(index)); },
-         [&seen](int code) { seen.events.push_back("c" + std::to_string(code)); }});
+        {[&seen](int index, const QImage&) { seen.push_back("p" + std::to_string(index)); },
+         [&seen](int code) { seen.push_back("c" + std::to_string(code)); }});
 }
 
-TEST(EventChannel, PicturesCoalesceAndKeepTheirOrderWithCompletion) {
-    QObject receiver;
-    Seen seen;
-    auto channel = channelInto(&receiver, seen);
+// Posts the events on a worker thread, all before the UI thread gets to them.
+void postFromWorker(EventChannel& channel, const Events& posted) {
     std::thread worker([&] {
-        for (int i = 0; i < 100; ++i) channel->postPicture(i, QImage(4, 4, QImage::Format_RGB32));
-        channel->postCompletion(1);
+        for (const std::string& e : posted) {
+            const int value = std::stoi(e.substr(1));
+            if (e[0] == 'p')
+                channel.postPicture(value, QImage(4, 4, QImage::Format_RGB32));
+            else
+                channel.postCompletion(value);
+        }
     });
     worker.join();
-    EXPECT_TRUE(seen.events.empty()) << "delivered only from the event loop";
+}
+
+TEST(EventChannel, KeepsTheOrderAndCoalescesOnlyNeighbouringPictures) {
+    struct Case {
+        Events posted, delivered;
+    };
+    Events hundred;
+    for (int i = 0; i < 100; ++i) hundred.push_back("p" + std::to_string(i));
+    hundred.push_back("c1");
+    const Case cases[] = {
+        // A UI thread that fell behind sees the newest picture, then the completion after it.
+        {hundred, {"p99", "c1"}},
+        // A replaced play's code comes before the pictures of the command that replaced it.
+        {{"p1", "c2", "p7"}, {"p1", "c2", "p7"}},
+        {{"p1", "p2", "c2", "p7", "p8", "c1"}, {"p2", "c2", "p8", "c1"}},
+        {{"c2", "c4", "p3"}, {"c2", "c4", "p3"}},
+    };
+    for (const Case& c : cases) {
+        QObject receiver;
+        Events seen;
+        auto channel = channelInto(&receiver, seen);
+        postFromWorker(*channel, c.posted);
+        EXPECT_TRUE(seen.empty()) << "delivered only from the event loop";
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(seen, c.delivered);
+    }
+}
+
+TEST(EventChannel, PicturesPostedAfterADeliveryAreDeliveredToo) {
+    QObject receiver;
+    Events seen;
+    auto channel = channelInto(&receiver, seen);
+    postFromWorker(*channel, {"p1", "p2"});
     QCoreApplication::sendPostedEvents();
-    // A UI thread that fell behind sees the newest picture, then the completion that followed.
-    EXPECT_EQ(seen.events, std::vector<std::string>({"p99", "c1"}));
+    postFromWorker(*channel, {"p3", "c1"});
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(seen, (Events{"p2", "p3", "c1"}));
+}
+
+TEST(EventChannel, NothingIsDeliveredAfterClose) {
+    QObject receiver;
+    Events seen;
+    auto channel = channelInto(&receiver, seen);
+    postFromWorker(*channel, {"p1", "c2"});
+    channel->close();
+    postFromWorker(*channel, {"p3"});
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(seen.empty());
 }
 
 }  // namespace
