@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QLayout>
 
+#include "platform/toolkit/on_screen.h"
 #include "platform/toolkit/timer.h"
 #include "ui/panel_geometry.h"
 #include "ui/program_icon.h"
@@ -26,6 +27,7 @@ frmControl::frmControl(QStringList arguments, QWidget* parent)
     BuildMenus();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     move(ui::pixelsX(ui::kPanelLeft), ui::pixelsY(ui::kPanelTop));
+    toolkit::keepOnScreen(this);
 
     timPlay = new toolkit::Timer(this);
     timReversePlay = new toolkit::Timer(this);

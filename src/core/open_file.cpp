@@ -159,7 +159,7 @@ void frmControl::OpenFile() {
         toolkit::FormGeometry g(display);
         const ui::TwipSize size = ui::openedWindowSize(
             record().VideoWidth, record().VideoHeight, g.Width(), g.Height(), g.ScaleWidth(),
-            g.ScaleHeight(), display->statusBarHeight(), s.SourceWidth, s.SourceHeight,
+            g.ScaleHeight(), display->statusBarHeight(s.SourceWidth), s.SourceWidth, s.SourceHeight,
             toolkit::twipsPerPixelX(), toolkit::twipsPerPixelY());
         ResizeDisplay(size.width, size.height);
     }

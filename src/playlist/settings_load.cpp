@@ -13,6 +13,7 @@
 
 #include "core/frm_control.h"
 #include "platform/toolkit/file_list.h"
+#include "platform/toolkit/on_screen.h"
 #include "platform/toolkit/twips.h"
 #include "playlist/format/overloaded.h"
 #include "playlist/format/settings_file.h"
@@ -171,23 +172,6 @@ class PanelSink : public playlist::SettingsSink {
     int added_ = -1;  // list position of the entry just added
 };
 
-// A window that a settings file put where no screen shows it (a file saved with another
-// monitor layout) comes back onto the primary screen; one that any screen shows stays.
-void keepOnScreen(QWidget* window) {
-    const QRect frame = window->frameGeometry();
-    for (const QScreen* screen : QGuiApplication::screens()) {
-        if (screen->geometry().intersects(frame)) return;
-    }
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    if (!primary) return;
-    const QRect area = primary->availableGeometry();
-    const int x =
-        std::clamp(frame.x(), area.left(), std::max(area.left(), area.right() - frame.width()));
-    const int y =
-        std::clamp(frame.y(), area.top(), std::max(area.top(), area.bottom() - frame.height()));
-    window->move(x, y);
-}
-
 }  // namespace
 
 void frmControl::OpenSettings(const QString& path) { LoadSettings(path); }
@@ -200,8 +184,10 @@ bool frmControl::LoadSettings(const QString& path) {
     }
     PanelSink sink(*this);
     const playlist::ReadResult r = playlist::readSettings(file.bytes, sink);
-    keepOnScreen(this);
-    if (frmDisplay) keepOnScreen(frmDisplay);
+    // A window that a settings file put partly or wholly off its screen (a file saved with
+    // another monitor layout or scale) comes back onto it; one that fits stays as stored.
+    toolkit::keepOnScreen(this);
+    if (frmDisplay) toolkit::keepOnScreen(frmDisplay);
     switch (r.status) {
         case playlist::ReadStatus::Ok:
             return true;

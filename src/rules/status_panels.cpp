@@ -29,6 +29,14 @@ std::array<QString, kStatusPanelCount> statusPanelTexts(const StatusModes& m) {
     };
 }
 
+std::array<QString, kStatusPanelCount> statusPanelReserves() {
+    StatusModes widest;
+    widest.rateText = QStringLiteral("-/10");
+    widest.stepText = QStringLiteral("100");
+    widest.selStart = 9999;
+    return statusPanelTexts(widest);
+}
+
 std::optional<PanelKey> panelKey(int index) {
     // K R Q L A T D pass no shift; F S I O pass the shift held on the windowed display.
     static constexpr int kKeys[kStatusPanelCount] = {75, 82, 81, 76, 65, 84, 68, 70, 83, 73, 79};

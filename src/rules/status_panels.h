@@ -21,6 +21,10 @@ struct StatusModes {
 // Index 0 holds panel 1.
 std::array<QString, kStatusPanelCount> statusPanelTexts(const StatusModes& modes);
 
+// Texts each panel is kept at least as wide as (index 0: panel 1): the longer form of a mode
+// and a generous value, so that the panels stay where they are while the values change.
+std::array<QString, kStatusPanelCount> statusPanelReserves();
+
 struct PanelKey {
     int keyCode;
     bool withLastShift;  // false: the click passes shift state 0

@@ -7,6 +7,7 @@
 #include "core/frm_control.h"
 #include "rules/playback_math.h"
 #include "platform/media/mci.h"
+#include "platform/toolkit/on_screen.h"
 #include "platform/toolkit/range_slider.h"
 #include "platform/toolkit/status_bar.h"
 #include "platform/toolkit/twips.h"
@@ -82,6 +83,7 @@ void frmControl::ResizeDisplay(int32_t width, int32_t height) {
         if (g.WindowState() == toolkit::kMinimized) return;
         g.setWidth(width);
         g.setHeight(height);
+        toolkit::keepOnScreen(display);
         return;
     }
     const std::vector<ui::TwipSize> steps =
@@ -93,6 +95,7 @@ void frmControl::ResizeDisplay(int32_t width, int32_t height) {
         g.setHeight(step.height);
     }
     state.ResizingDisplay = false;
+    toolkit::keepOnScreen(display);  // grown past the screen's edge: moved back onto it
 }
 
 void frmControl::ResetDisplaySize() {
@@ -101,6 +104,7 @@ void frmControl::ResetDisplaySize() {
     g.setWidth(g.Width() - g.ScaleWidth() + state.SourceWidth * toolkit::twipsPerPixelX());
     g.setHeight(display->statusBarHeight() + (g.Height() - g.ScaleHeight()) +
                 state.SourceHeight * toolkit::twipsPerPixelY());
+    toolkit::keepOnScreen(display);
     display->repaint();
     show();
 }

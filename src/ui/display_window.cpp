@@ -9,12 +9,13 @@
 #include "core/frm_control.h"
 #include "platform/media/video_surface.h"
 #include "platform/toolkit/keys.h"
+#include "platform/toolkit/on_screen.h"
 #include "platform/toolkit/status_bar.h"
+#include "rules/status_panels.h"
 
 namespace zelmor::ui {
 
 namespace {
-constexpr int kStatusPanels = 11;
 constexpr double kStatusBarTwips = 255;
 // Design-time client area and frame position of the windowed display, twips.
 constexpr double kDesignClientWidth = 3675, kDesignClientHeight = 2280;
@@ -73,7 +74,8 @@ void DisplayWindow::keyReleaseEvent(QKeyEvent* event) {
 // ---- frmDisplay ----
 
 frmDisplay::frmDisplay(frmControl& control)
-    : DisplayWindow(control, Qt::Window), stbStatus(new toolkit::StatusBar(kStatusPanels, this)) {
+    : DisplayWindow(control, Qt::Window),
+      stbStatus(new toolkit::StatusBar(kStatusPanelCount, this)) {
     setObjectName(QStringLiteral("frmDisplay"));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::black);
@@ -81,15 +83,22 @@ frmDisplay::frmDisplay(frmControl& control)
     setAutoFillBackground(true);
     surface_->setPalette(pal);
     surface_->setAutoFillBackground(false);
-    stbStatus->setFixedHeight(toolkit::twipsToPixelsY(kStatusBarTwips));
+    // One row of panels is the design's 255 twips; a narrow window wraps them into more rows.
+    stbStatus->setMinimumRowHeight(toolkit::twipsToPixelsY(kStatusBarTwips));
+    const auto reserves = statusPanelReserves();
+    for (int i = 0; i < kStatusPanelCount; ++i)
+        stbStatus->setPanelReserve(i + 1, reserves[std::size_t(i)]);
+    stbStatus->onHeightChange = [this] { layoutChildren(); };
     stbStatus->onPanelClick = [this](int index) {
         control_.stbStatus_PanelClick(static_cast<int16_t>(index));
     };
     restoreDesignGeometry();
 }
 
-double frmDisplay::statusBarHeight() const {
-    return stbStatus->height() * toolkit::twipsPerPixelY();
+double frmDisplay::statusBarHeight() const { return statusBarHeight(width()); }
+
+double frmDisplay::statusBarHeight(int clientWidth) const {
+    return stbStatus->heightForWidth(clientWidth) * toolkit::twipsPerPixelY();
 }
 
 void frmDisplay::restoreDesignGeometry() {
@@ -98,6 +107,7 @@ void frmDisplay::restoreDesignGeometry() {
     resize(toolkit::twipsToPixelsX(kDesignClientWidth),
            toolkit::twipsToPixelsY(kDesignClientHeight));
     move(toolkit::twipsToPixelsX(kDesignLeft), toolkit::twipsToPixelsY(kDesignTop));
+    toolkit::keepOnScreen(this);  // a small or scaled screen may not reach the design place
     layoutChildren();
 }
 
@@ -105,7 +115,8 @@ void frmDisplay::layoutChildren() {
     // The surface fills the client area; the status bar lies over its bottom strip, so the
     // picture placed above the bar is never covered.
     surface_->setGeometry(rect());
-    stbStatus->setGeometry(0, height() - stbStatus->height(), width(), stbStatus->height());
+    const int bar = stbStatus->heightForWidth(width());
+    stbStatus->setGeometry(0, height() - bar, width(), bar);
     stbStatus->raise();
 }
 

@@ -70,8 +70,10 @@ class frmDisplay : public DisplayWindow {
     // Shift state of the last key pressed on this window, 0 after a release.
     int16_t LastShift = 0;
 
-    // Status bar height in twips.
+    // Status bar height in twips at the window's client width, or at `clientWidth` pixels:
+    // the panels wrap into more rows on a narrower window.
     double statusBarHeight() const;
+    double statusBarHeight(int clientWidth) const;
 
     void Form_Resize() override;
     void Form_Click() override;

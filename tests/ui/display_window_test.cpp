@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QTest>
 
 #include "platform/media/mci.h"
 #include "platform/media/video_surface.h"
@@ -174,7 +176,10 @@ TEST_F(DisplayWindowTest, ConstantAspectRatioFitsThePictureAboveTheStatusBar) {
     select(0);
     ASSERT_TRUE(panel->mnuConstantAspectRatio->isChecked());  // the record's default
     toolkit::FormGeometry g(&display());
-    g.setWidth(g.Width() + 160 * 15);     // a client area 320 pixels wide, 120 above the bar
+    // A client area 320 pixels wide, 120 above the bar (whose rows depend on the width).
+    g.setWidth(g.Width() + 160 * 15);
+    g.setHeight(g.Height() - g.ScaleHeight() +
+                (120 + display().stbStatus->heightForWidth(320)) * 15);
     EXPECT_EQ(lastPut(), put(160, 120));  // wider than the video: the height decides
     panel->mnuConstantAspectRatio_Click();
     EXPECT_FALSE(panel->mnuConstantAspectRatio->isChecked());
@@ -271,6 +276,74 @@ TEST_F(DisplayWindowTest, KeysOnTheVideoReachTheKeyMap) {
     EXPECT_FALSE(fullScreen().isVisible());
     EXPECT_TRUE(display().isVisible());
     EXPECT_FALSE(panel->mnuFullScreen->isChecked());
+}
+
+// On any window width from 160 pixels each panel shows its whole text inside the bar, no
+// panel covers another, a click on each reaches that panel, and the picture is placed above
+// the bar's real height (the panels wrap into more rows on a narrow window).
+TEST_F(DisplayWindowTest, EveryStatusPanelShowsItsWholeTextAtAnyWidth) {
+    add({video(300)});
+    select(0);
+    panel->mnuConstantAspectRatio_Click();  // off: the picture fills the area above the bar
+    panel->sldFrames->setSelStart(123);
+    panel->sldFrames->setSelLength(177);
+    panel->sldFrameRate->setValue(-5);
+    panel->UpdateStatusBar();
+    toolkit::StatusBar* bar = display().stbStatus;
+    const auto restore = bar->onPanelClick;
+    int clicked = 0;
+    bar->onPanelClick = [&](int index) { clicked = index; };
+    toolkit::FormGeometry g(&display());
+    for (int width : {160, 320, 640}) {
+        SCOPED_TRACE(width);
+        g.setWidth(g.Width() - g.ScaleWidth() + width * 15);
+        g.setHeight(g.Height() - g.ScaleHeight() + 300 * 15);
+        ASSERT_EQ(display().width(), width);
+        const QRect onWindow = bar->geometry();
+        EXPECT_EQ(onWindow,
+                  QRect(0, 300 - bar->heightForWidth(width), width, bar->heightForWidth(width)));
+        EXPECT_EQ(lastPut(), put(width, 300 - onWindow.height()));
+        std::vector<QRect> placed;
+        for (int i = 1; i <= 11; ++i) {
+            QLabel* label = nullptr;
+            for (QLabel* candidate : bar->findChildren<QLabel*>())
+                if (candidate->text() == bar->panelText(i)) label = candidate;
+            ASSERT_NE(label, nullptr);
+            const QRect r = label->geometry();
+            EXPECT_TRUE(bar->rect().contains(r)) << i;
+            EXPECT_GE(label->contentsRect().width(),
+                      label->fontMetrics().horizontalAdvance(label->text()))
+                << label->text().toStdString();
+            EXPECT_GE(label->contentsRect().height(), label->fontMetrics().height()) << i;
+            for (const QRect& other : placed) EXPECT_FALSE(r.intersects(other)) << i;
+            placed.push_back(r);
+            EXPECT_EQ(bar->childAt(r.center()), label) << i;
+            QTest::mouseClick(label, Qt::LeftButton);
+            EXPECT_EQ(clicked, i);
+        }
+        if (width == 640) {
+            EXPECT_EQ(bar->rowCount(width), 1);
+        }
+        if (width == 160) {
+            EXPECT_GT(bar->rowCount(width), 2);
+        }
+    }
+    bar->onPanelClick = restore;
+}
+
+// The program keeps the windowed display on its screen when it sizes it for a video: a
+// window the new size would push past the screen's edge moves back, one that fits stays.
+TEST_F(DisplayWindowTest, TheWindowSizedForAVideoStaysOnTheScreen) {
+    add({video(30)});
+    panel->LoadDisplay()->move(300, 200);
+    select(0);
+    EXPECT_EQ(display().frameGeometry().topLeft(), QPoint(300, 200));
+    panel->lstFiles->setSelected(0, false);
+    panel->LoadDisplay()->move(1850, 1000);  // the test screen is 1920 x 1080
+    select(0);
+    const QRect frame = display().frameGeometry();
+    EXPECT_TRUE(QRect(0, 0, 1920, 1080).contains(frame)) << frame.x() << "," << frame.y();
+    EXPECT_EQ(display().surface()->width(), 160);
 }
 
 }  // namespace

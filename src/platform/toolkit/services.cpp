@@ -2,9 +2,23 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 namespace zelmor::toolkit {
+
+Qt::WindowFlags dialogFlags() {
+    return Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+}
+
+int titleBarWidth(const QString& title) {
+    QFont font = QApplication::font();
+    font.setBold(true);
+    const QFontMetrics fm(font);
+    // The title, then room for the window manager's icon and buttons and its margins.
+    return fm.horizontalAdvance(title) + 5 * fm.height() + 24;
+}
 
 namespace {
 
@@ -12,8 +26,17 @@ class QtMessageService : public MessageService {
   public:
     int msgBox(const QString& text, int flags, const QString& title) override {
         QMessageBox box(QApplication::activeWindow());
+        box.setWindowFlags(dialogFlags());
         box.setText(text);
         box.setWindowTitle(title);
+        // A message box sizes itself to its text; a spanning spacer keeps it at least as
+        // wide as its title, so that the title is never cut.
+        if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+            const int width = titleBarWidth(title) - grid->contentsMargins().left() -
+                              grid->contentsMargins().right();
+            grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                          grid->rowCount(), 0, 1, grid->columnCount());
+        }
         switch (flags & 0x70) {
             case kCritical:
                 box.setIcon(QMessageBox::Critical);
@@ -66,12 +89,13 @@ class QtFileDialogService : public FileDialogService {
   public:
     FileDialogResult show(const FileDialogRequest& request) override {
         QFileDialog dialog(QApplication::activeWindow(), request.title);
+        dialog.setWindowFlags(dialogFlags());
         dialog.setNameFilter(qtFilter(request.filter));
         if (!request.defaultExtension.isEmpty()) dialog.setDefaultSuffix(request.defaultExtension);
         if (request.save) {
             dialog.setAcceptMode(QFileDialog::AcceptSave);
             dialog.setFileMode(QFileDialog::AnyFile);
-            dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+            dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
         } else {
             dialog.setAcceptMode(QFileDialog::AcceptOpen);
             dialog.setFileMode(request.multiSelect ? QFileDialog::ExistingFiles

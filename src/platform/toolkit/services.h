@@ -26,6 +26,7 @@ struct FileDialogRequest {
     QString fileName;          // preselected / current name
     bool multiSelect = false;
     bool save = false;
+    bool confirmOverwrite = false;  // save: ask before an existing file is replaced
 };
 struct FileDialogResult {
     bool cancelled = false;
@@ -37,6 +38,13 @@ class FileDialogService {
     virtual ~FileDialogService() = default;
     virtual FileDialogResult show(const FileDialogRequest& request) = 0;
 };
+
+// Window flags of the program's dialogs: a title and a close button, no minimise or
+// maximise button.
+Qt::WindowFlags dialogFlags();
+// The outer width, pixels, a dialog needs for its whole title to show in the title bar
+// beside the window manager's buttons (estimated from the bold application font).
+int titleBarWidth(const QString& title);
 
 // The services used by the program; set once at start (tests install scripted ones).
 MessageService& messages();

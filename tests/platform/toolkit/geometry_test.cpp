@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QMenuBar>
 
+#include "platform/toolkit/on_screen.h"
 #include "platform/toolkit/twips.h"
 
 using namespace zelmor::toolkit;
@@ -65,4 +66,38 @@ TEST(FormGeometry, PositionAndStateRoundTrip) {
     EXPECT_EQ(g.WindowState(), kMinimized);
     g.setWindowState(kNormal);
     EXPECT_EQ(g.WindowState(), kNormal);
+}
+
+TEST(OnScreen, AFrameThatFitsStaysAndOneThatDoesNotMovesTheLeastIntoTheArea) {
+    const QRect area(0, 0, 1024, 768);
+    struct Case {
+        QRect frame;
+        QPoint expected;
+    } cases[] = {
+        {{12, 278, 300, 200}, {12, 278}},      // fits: exactly as stored
+        {{0, 568, 1024, 200}, {0, 568}},       // touching both edges still fits
+        {{12, 596, 500, 520}, {12, 248}},      // the lower part off the bottom: moved up
+        {{900, 100, 300, 200}, {724, 100}},    // off the right edge: moved left
+        {{-50, -20, 300, 200}, {0, 0}},        // off the left and top: moved right and down
+        {{5000, 5000, 300, 200}, {724, 568}},  // wholly off: into the nearest corner
+        {{100, 300, 1200, 900}, {0, 0}},       // larger than the screen: title bar reachable
+    };
+    for (const Case& c : cases) EXPECT_EQ(placeInside(c.frame, area), c.expected) << c.frame.x();
+    const QRect offset(1920, 0, 1280, 1024);  // a second screen to the right
+    EXPECT_EQ(placeInside({3100, 900, 200, 200}, offset), QPoint(3000, 824));
+}
+
+TEST(OnScreen, AWindowPlacedPartlyOffItsScreenIsMovedOntoIt) {
+    QWidget window;
+    window.resize(400, 300);
+    window.move(100, 200);
+    window.show();
+    keepOnScreen(&window);
+    EXPECT_EQ(window.frameGeometry().topLeft(), QPoint(100, 200));  // fits: untouched
+    window.move(1800, 1000);  // the test screen is 1920 x 1080
+    keepOnScreen(&window);
+    const QRect frame = window.frameGeometry();
+    EXPECT_EQ(frame.right(), 1919);
+    EXPECT_EQ(frame.bottom(), 1079);
+    EXPECT_EQ(window.size(), QSize(400, 300));
 }

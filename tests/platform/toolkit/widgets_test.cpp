@@ -89,22 +89,27 @@ TEST(Timer, IntervalZeroMeansStopped) {
     EXPECT_EQ(t.Interval(), 0);
 }
 
-TEST(StatusBar, ANarrowBarClipsPanelsInsteadOfSqueezingTheirTexts) {
-    QWidget window;  // docked like the display window's bar: placed by geometry, no layout
-    auto* bar = new StatusBar(3, &window);
-    bar->setPanelText(1, "^Seek ");
-    bar->setPanelText(2, "FR=25 ");
-    bar->setPanelText(3, "OUT= 100 ");
-    window.resize(40, 20);
-    bar->setGeometry(0, 0, 40, 20);
-    window.show();
-    bar->setPanelText(2, "FR=-25 ");                                // a longer text once shown
-    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();  // the layout has run
-    int right = 0;
-    for (auto* panel : bar->findChildren<QLabel*>()) {
-        EXPECT_GE(panel->width(), panel->sizeHint().width()) << panel->text().toStdString();
-        const QRect onBar(panel->mapTo(bar, QPoint(0, 0)), panel->size());
-        EXPECT_GE(onBar.left(), right) << "panels in order, side by side";
-        right = onBar.right();
-    }
+TEST(StatusBar, PanelsWrapIntoRowsAndKeepTheirReservedWidth) {
+    StatusBar bar(3);
+    bar.setMinimumRowHeight(17);
+    bar.setPanelText(1, "^Seek ");
+    bar.setPanelText(2, "FR=5 ");
+    bar.setPanelReserve(2, "FR=-29.97 ");
+    bar.setPanelText(3, "OUT= 100 ");
+    const int oneRow = bar.heightForWidth(1000);
+    EXPECT_GE(oneRow, 17);
+    EXPECT_EQ(bar.rowCount(1000), 1);
+    EXPECT_EQ(bar.rowCount(10), 3);  // narrower than any panel: one panel a row
+    EXPECT_GT(bar.heightForWidth(10), 2 * oneRow);
+
+    int heightChanges = 0;
+    bar.onHeightChange = [&] { ++heightChanges; };
+    const int fits = bar.sizeHint().width();
+    bar.resize(fits, bar.heightForWidth(fits));
+    bar.setPanelText(2, "FR=-25 ");  // within the reserve: nothing moves
+    EXPECT_EQ(bar.rowCount(fits), 1);
+    EXPECT_EQ(heightChanges, 0);
+    bar.setPanelText(2, "FR=-25 and a much longer text ");  // beyond: the panels after it wrap
+    EXPECT_GT(bar.rowCount(fits), 1);
+    EXPECT_EQ(heightChanges, 1);
 }
