@@ -6,12 +6,12 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "rules/mark_rules.h"
-#include "rules/slider_keys.h"
 #include "core/frm_control.h"
 #include "platform/media/mci.h"
 #include "platform/toolkit/keys.h"
 #include "platform/toolkit/range_slider.h"
+#include "rules/mark_rules.h"
+#include "rules/slider_keys.h"
 
 namespace zelmor {
 
@@ -68,7 +68,7 @@ void frmControl::cmdIN_KeyUp(int16_t KeyCode, int16_t Shift) {
     if (state.CurrentIndex >= 0) {
         if (FileSettings* record = CurrentRecord()) record->InFrame = sldFrames->SelStart();
     }
-    if (mnuReversePlay->isChecked()) restartForNewEnd(*this, oldIn, sldFrames->SelStart());
+    if (rate_->reversePlay()) restartForNewEnd(*this, oldIn, sldFrames->SelStart());
 }
 
 void frmControl::cmdOUT_KeyUp(int16_t KeyCode, int16_t Shift) {
@@ -82,22 +82,22 @@ void frmControl::cmdOUT_KeyUp(int16_t KeyCode, int16_t Shift) {
     if (state.CurrentIndex >= 0) {
         if (FileSettings* record = CurrentRecord()) record->OutFrame = out;
     }
-    if (!mnuReversePlay->isChecked()) restartForNewEnd(*this, oldOut, out);
+    if (!rate_->reversePlay()) restartForNewEnd(*this, oldOut, out);
 }
 
-void frmControl::cmdIN_MouseDown(int16_t, int16_t, float, float) { MouseReleased = false; }
+void frmControl::cmdIN_MouseDown(int16_t, int16_t, float, float) { state.MouseReleased = false; }
 
 void frmControl::cmdIN_MouseUp(int16_t, int16_t Shift, float, float) {
-    if (MouseReleased) return;
-    MouseReleased = true;
+    if (state.MouseReleased) return;
+    state.MouseReleased = true;
     cmdIN_KeyUp(kKeySpace, Shift);
 }
 
-void frmControl::cmdOUT_MouseDown(int16_t, int16_t, float, float) { MouseReleased = false; }
+void frmControl::cmdOUT_MouseDown(int16_t, int16_t, float, float) { state.MouseReleased = false; }
 
 void frmControl::cmdOUT_MouseUp(int16_t, int16_t Shift, float, float) {
-    if (MouseReleased) return;
-    MouseReleased = true;
+    if (state.MouseReleased) return;
+    state.MouseReleased = true;
     cmdOUT_KeyUp(kKeySpace, Shift);
 }
 

@@ -7,10 +7,10 @@
 #include <QLineEdit>
 #include <QSlider>
 
-#include "rules/number_text.h"
 #include "core/frm_control.h"
 #include "platform/media/mci.h"
 #include "platform/toolkit/range_slider.h"
+#include "rules/number_text.h"
 
 namespace zelmor {
 
@@ -22,7 +22,7 @@ namespace {
 // playing device moves on between status updates: the slider takes its frame first.
 int32_t steppedPosition(frmControl& f, int sign) {
     if (f.mciControl->mode() == media::kModePlay) f.FollowDevicePosition();
-    return roundToInt32(double(f.sldFrames->value()) + sign * numberAtStart(f.txtStepRate->text()));
+    return roundToInt32(double(f.sldFrames->value()) + sign * numberAtStart(f.step().stepText()));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QLayout>
 
+#include "core/panel_parts.h"
 #include "platform/toolkit/on_screen.h"
 #include "platform/toolkit/timer.h"
 #include "ui/panel_geometry.h"
@@ -23,14 +24,23 @@ frmControl::frmControl(QStringList arguments, QWidget* parent)
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     setWindowIcon(ui::programIcon());
-    BuildControls();
-    BuildMenus();
+    PanelParts parts;
+    BuildControls(parts);
+    BuildMenus(parts);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     move(ui::pixelsX(ui::kPanelLeft), ui::pixelsY(ui::kPanelTop));
     toolkit::keepOnScreen(this);
 
     timPlay = new toolkit::Timer(this);
     timReversePlay = new toolkit::Timer(this);
+
+    // The lower subsystems reach the playback engine through the panel's controls::Playback
+    // and the status bar through a call; both run inside the caller.
+    records_ = std::make_unique<Records>(state, *lstFiles, *mnuUseConstantSettings);
+    controls::Playback& playback = *this;
+    const auto statusChanged = [this] { UpdateStatusBar(); };
+    rate_ = std::make_unique<RateControl>(parts.rate, state, *records_, playback, statusChanged);
+    step_ = std::make_unique<StepControl>(parts.step, state, *records_, playback, statusChanged);
     WireEvents();
 }
 

@@ -15,9 +15,14 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
-#include "core/player_state.h"
+#include "controls/playback.h"
+#include "controls/rate_control.h"
+#include "controls/step_control.h"
 #include "platform/toolkit/services.h"
+#include "playlist/player_state.h"
+#include "playlist/records.h"
 
 class QAction;
 class QCheckBox;
@@ -39,7 +44,9 @@ class Timer;
 
 namespace zelmor {
 
-class frmControl : public QMainWindow {
+struct PanelParts;
+
+class frmControl : public QMainWindow, private controls::Playback {
     Q_OBJECT
   public:
     // `arguments`: the command line after the program's name. Builds the controls and menus
@@ -48,6 +55,13 @@ class frmControl : public QMainWindow {
     ~frmControl() override;
 
     PlayerState state;
+
+    // The subsystems. Each owns its widgets and handlers; tests reach the widgets through
+    // their widgets().
+    RateControl& rate() { return *rate_; }
+    StepControl& step() { return *step_; }
+    Records& records() { return *records_; }
+
     QStringList CommandLine;
 
     // Ends the program once the quit question was answered Yes. The program exits the
@@ -61,19 +75,9 @@ class frmControl : public QMainWindow {
     QLabel* lblLastFrame = nullptr;
     QPushButton* cmdIN = nullptr;
     QPushButton* cmdOUT = nullptr;
-    QLineEdit* txtFrameRate = nullptr;  // locked rate text
-    QLabel* lblPlaySpeed = nullptr;
-    QLabel* Label1 = nullptr;
-    QSlider* sldFrameRate = nullptr;  // -90 .. 90
-    QLabel* Label2 = nullptr;
     media::MciControl* mciControl = nullptr;
     QCheckBox* chkSound = nullptr;
-    QLineEdit* txtStepRate = nullptr;  // locked step text
-    QSlider* sldVolume = nullptr;      // 0 .. 1000
-    QLabel* lblStep = nullptr;
-    QLabel* Label3 = nullptr;
-    QSlider* sldStepRate = nullptr;
-    QLabel* Label4 = nullptr;
+    QSlider* sldVolume = nullptr;  // 0 .. 1000
     QPushButton* cmdSelectAll = nullptr;
     toolkit::FileList* lstFiles = nullptr;
     QPushButton* cmdSelectNone = nullptr;
@@ -103,8 +107,6 @@ class frmControl : public QMainWindow {
     QAction* mnuSpacer2 = nullptr;
     QAction* mnuExit = nullptr;
     QMenu* mnuSettings = nullptr;
-    QAction* mnuSeekPlay = nullptr;
-    QAction* mnuReversePlay = nullptr;
     QAction* mnuSpacer4 = nullptr;
     QAction* mnuSequenceFiles = nullptr;
     QAction* mnuLoopFiles = nullptr;
@@ -135,8 +137,6 @@ class frmControl : public QMainWindow {
     QPointer<QWidget> frmAbout;
 
     // ---- Control panel's own flags ---------------------------------------------------------
-    bool MouseReleased = true;
-    bool PlayingOnRateFocus = false;
     int16_t LastDisplayWidth = 0;  // outer size of frmDisplay, whole twips
     int16_t LastDisplayHeight = 0;
 
@@ -153,12 +153,17 @@ class frmControl : public QMainWindow {
     QString nomFRtoText(int32_t FR);
 
     // ==== core: playback engine ==================================================================
-    void PlayFile();
-    void StopFile();
+    void PlayFile() override;
+    void StopFile() override;
     void PlayCurrentFile(const QString& direction, int32_t fromframe, int32_t toframe);
-    void SeekFrame(int32_t framenum);
-    void SetFrameRate();
+    void SeekFrame(int32_t framenum) override;
+    void SetFrameRate() override;
     int16_t AbsFPS(const QString& fpstext);
+    // The media control shows its Pause button (and hides Play).
+    bool isPlaying() override;
+    // A stepping timer has a non-zero interval, or the device reports it is playing.
+    bool isRunning() override;
+    media::MciControl& device() override;
     void SetPlayButton(bool playmode);
     void ButtonsToManual();
     void timPlay_Timer();
@@ -173,7 +178,7 @@ class frmControl : public QMainWindow {
     // call it, so that whatever reads the slider next (a stepping tick, Step, Back, a resumed
     // play) starts from the frame the device stands at, not from one up to StatusInterval
     // old.
-    void FollowDevicePosition();
+    void FollowDevicePosition() override;
 
     // ==== core: command line (core/parse_command.cpp) ============================================
     // Lists the named video files, or loads the named settings file (with /h and /p).
@@ -213,30 +218,9 @@ class frmControl : public QMainWindow {
     void mnuUseConstantSettings_Click();
     void mnuUseConstantDisplay_Click();
 
-    // ==== controls: frame rate ===================================================================
-    void UpdateFPS();
+    // ==== controls: frame rate, step size and seek play
+    // ============================================= UpdateFPS, then UpdateSTEP.
     void UpdateFPSandSTEP();
-    void sldFrameRate_Scroll();
-    void sldFrameRate_Change();
-    void sldFrameRate_KeyDown(int16_t KeyCode, int16_t Shift);
-    void sldFrameRate_GotFocus();
-    void sldFrameRate_LostFocus();
-    void txtFrameRate_KeyDown(int16_t KeyCode, int16_t Shift);
-    void txtFrameRate_GotFocus();
-    void txtFrameRate_LostFocus();
-    void txtFrameRate_MouseDown(int16_t Button, int16_t Shift, float x, float Y);
-    void txtFrameRate_MouseUp(int16_t Button, int16_t Shift, float x, float Y);
-    void mnuReversePlay_Click();
-
-    // ==== controls: step size and seek play ======================================================
-    void UpdateSTEP();
-    void sldStepRate_Scroll();
-    void sldStepRate_Change();
-    void sldStepRate_KeyDown(int16_t KeyCode, int16_t Shift);
-    void txtStepRate_KeyDown(int16_t KeyCode, int16_t Shift);
-    void txtStepRate_MouseDown(int16_t Button, int16_t Shift, float x, float Y);
-    void txtStepRate_MouseUp(int16_t Button, int16_t Shift, float x, float Y);
-    void mnuSeekPlay_Click();
 
     // ==== controls: position slider and marks ====================================================
     void sldFrames_Scroll();
@@ -250,8 +234,8 @@ class frmControl : public QMainWindow {
     void cmdOUT_MouseUp(int16_t Button, int16_t Shift, float x, float Y);
 
     // ==== controls: transport, sequencing and sound ==============================================
-    void mciControl_PlayClick(bool& Cancel);
-    void mciControl_PauseClick(bool& Cancel);
+    void mciControl_PlayClick(bool& Cancel) override;
+    void mciControl_PauseClick(bool& Cancel) override;
     void mciControl_StepClick(bool& Cancel);
     void mciControl_BackClick(bool& Cancel);
     void mciControl_PrevClick(bool& Cancel);
@@ -308,10 +292,14 @@ class frmControl : public QMainWindow {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void BuildControls();                                      // ui/panel_layout.cpp
-    void BuildMenus();                                         // ui/panel_menus.cpp
+    void BuildControls(PanelParts& parts);                     // ui/panel_layout.cpp
+    void BuildMenus(PanelParts& parts);                        // ui/panel_menus.cpp
     void WireEvents();                                         // core/panel_events.cpp
     bool FilterControlEvent(QObject* watched, QEvent* event);  // core/panel_events.cpp
+
+    std::unique_ptr<Records> records_;
+    std::unique_ptr<RateControl> rate_;
+    std::unique_ptr<StepControl> step_;
 };
 
 }  // namespace zelmor

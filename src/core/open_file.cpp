@@ -9,13 +9,13 @@
 #include <algorithm>
 
 #include "core/frm_control.h"
-#include "rules/playback_math.h"
 #include "platform/media/mci.h"
 #include "platform/media/media_engine.h"
 #include "platform/toolkit/file_list.h"
 #include "platform/toolkit/range_slider.h"
 #include "platform/toolkit/twips.h"
 #include "rules/display_math.h"
+#include "rules/playback_math.h"
 #include "ui/display_window.h"
 
 namespace zelmor {
@@ -73,7 +73,7 @@ void frmControl::OpenFile() {
     sldFrames->setMinimum(0);
     sldFrames->setMaximum(length);
     sldFrames->ClearSel();
-    sldStepRate->setMaximum(length);
+    step_->widgets().sldStepRate->setMaximum(length);
 
     // Stored marks are held within the video: a mark beyond its end (the file changed since
     // the marks were stored) or an out mark before the in mark would leave a range that
@@ -96,8 +96,9 @@ void frmControl::OpenFile() {
     sldFrames->setSmallChange(1);
     sldFrames->setLargeChange(std::max(1, sldFrames->maximum() / 20));
     sldFrames->setTickFrequency(sldFrames->maximum() / 50 + 1);
-    sldStepRate->setSingleStep(1);
-    sldStepRate->setPageStep(std::max(1, sldStepRate->maximum() / 20));
+    step_->widgets().sldStepRate->setSingleStep(1);
+    step_->widgets().sldStepRate->setPageStep(
+        std::max(1, step_->widgets().sldStepRate->maximum() / 20));
 
     const int in = sldFrames->SelStart();
     const int out = in + sldFrames->SelLength();
@@ -112,20 +113,20 @@ void frmControl::OpenFile() {
 
     if (!mnuUseConstantSettings->isChecked()) {
         if (record().FrameRate != QLatin1String("NONE")) {
-            txtFrameRate->setText(record().frameRateText());
+            rate_->setRateText(record().frameRateText());
         } else {
-            txtFrameRate->setText(nomFRtoText(s.NominalRate));
-            record().setFrameRate(txtFrameRate->text());
+            rate_->setRateText(nomFRtoText(s.NominalRate));
+            record().setFrameRate(rate_->rateText());
         }
         if (record().StepSize < 1) {
-            txtStepRate->setText(QStringLiteral("1"));
+            step_->setStepText(QStringLiteral("1"));
             record().StepSize = 1;
         } else {
-            txtStepRate->setText(QString::number(record().StepSize));
+            step_->setStepText(QString::number(record().StepSize));
         }
         chkSound->setChecked(record().Sound);
         sldVolume->setValue(record().Volume);
-        mnuSeekPlay->setChecked(record().SeekMode);
+        step_->widgets().mnuSeekPlay->setChecked(record().SeekMode);
         UpdateFPSandSTEP();
     }
 
@@ -169,7 +170,7 @@ void frmControl::OpenFile() {
     mciControl->setHWndDisplay(active->hWnd());
     media::mciExecute(QStringLiteral("realize ") + s.CurrentAlias + QStringLiteral(" normal"));
 
-    sldFrames->setValue(mnuReversePlay->isChecked() ? out : in);
+    sldFrames->setValue(rate_->reversePlay() ? out : in);
     int16_t resume = 0;
     PlaceVideo(resume);
 

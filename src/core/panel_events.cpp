@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSlider>
+#include <functional>
 
 #include "core/frm_control.h"
 #include "platform/media/mci.h"
@@ -26,11 +27,12 @@ namespace zelmor {
 namespace {
 
 using Handler = void (frmControl::*)();
+using Call = std::function<void()>;
 
 // Slider events as the handlers expect them: _Scroll while the user moves the thumb (each
 // drag step, and each key or click step when `scrollOnStep`), _Change after every change
 // of value by code or at the end of the user's action.
-void wireSlider(frmControl* form, QAbstractSlider* slider, Handler scroll, Handler change,
+void wireSlider(frmControl* form, QAbstractSlider* slider, Call scroll, Call change,
                 bool scrollOnStep) {
     struct Track {
         bool userStep = false;
@@ -45,18 +47,18 @@ void wireSlider(frmControl* form, QAbstractSlider* slider, Handler scroll, Handl
     QObject::connect(slider, &QAbstractSlider::sliderPressed, form,
                      [slider, track] { track->pressValue = slider->value(); });
     QObject::connect(slider, &QAbstractSlider::valueChanged, form,
-                     [form, slider, track, scroll, change, scrollOnStep](int value) {
+                     [slider, track, scroll, change, scrollOnStep](int value) {
                          const bool user = track->userStep && value == track->stepTarget;
                          track->userStep = false;
                          if (slider->isSliderDown()) {
-                             (form->*scroll)();
+                             scroll();
                              return;
                          }
-                         if (user && scrollOnStep) (form->*scroll)();
-                         (form->*change)();
+                         if (user && scrollOnStep) scroll();
+                         change();
                      });
-    QObject::connect(slider, &QAbstractSlider::sliderReleased, form, [form, slider, track, change] {
-        if (slider->value() != track->pressValue) (form->*change)();
+    QObject::connect(slider, &QAbstractSlider::sliderReleased, form, [slider, track, change] {
+        if (slider->value() != track->pressValue) change();
     });
 }
 
@@ -92,13 +94,18 @@ float yTwips(const QMouseEvent& e) {
 }  // namespace
 
 void frmControl::WireEvents() {
-    wireSlider(this, sldFrames, &frmControl::sldFrames_Scroll, &frmControl::sldFrames_Change, true);
-    wireSlider(this, sldFrameRate, &frmControl::sldFrameRate_Scroll,
-               &frmControl::sldFrameRate_Change, false);
-    wireSlider(this, sldStepRate, &frmControl::sldStepRate_Scroll, &frmControl::sldStepRate_Change,
-               false);
-    wireSlider(this, sldVolume, &frmControl::sldVolume_Scroll, &frmControl::sldVolume_Change,
-               false);
+    RateControl* rate = rate_.get();
+    StepControl* step = step_.get();
+    wireSlider(
+        this, sldFrames, [this] { sldFrames_Scroll(); }, [this] { sldFrames_Change(); }, true);
+    wireSlider(
+        this, rate->widgets().sldFrameRate, [rate] { rate->sldFrameRate_Scroll(); },
+        [rate] { rate->sldFrameRate_Change(); }, false);
+    wireSlider(
+        this, step->widgets().sldStepRate, [step] { step->sldStepRate_Scroll(); },
+        [step] { step->sldStepRate_Change(); }, false);
+    wireSlider(
+        this, sldVolume, [this] { sldVolume_Scroll(); }, [this] { sldVolume_Change(); }, false);
 
     connect(chkSound, &QCheckBox::toggled, this, [this] { chkSound_Click(); });
 
@@ -133,11 +140,13 @@ void frmControl::WireEvents() {
     timPlay->onTimer = [this] { timPlay_Timer(); };
     timReversePlay->onTimer = [this] { timReversePlay_Timer(); };
 
-    for (QObject* o : {static_cast<QObject*>(cmdIN), static_cast<QObject*>(cmdOUT),
-                       static_cast<QObject*>(txtFrameRate), static_cast<QObject*>(txtStepRate),
-                       static_cast<QObject*>(sldFrameRate), static_cast<QObject*>(sldStepRate),
-                       static_cast<QObject*>(sldFrames), static_cast<QObject*>(sldVolume),
-                       static_cast<QObject*>(centralWidget())}) {
+    for (QObject* o :
+         {static_cast<QObject*>(cmdIN), static_cast<QObject*>(cmdOUT),
+          static_cast<QObject*>(rate->widgets().txtFrameRate),
+          static_cast<QObject*>(step->widgets().txtStepRate),
+          static_cast<QObject*>(rate->widgets().sldFrameRate),
+          static_cast<QObject*>(step->widgets().sldStepRate), static_cast<QObject*>(sldFrames),
+          static_cast<QObject*>(sldVolume), static_cast<QObject*>(centralWidget())}) {
         o->installEventFilter(this);
     }
 }
@@ -150,6 +159,12 @@ bool frmControl::eventFilter(QObject* watched, QEvent* event) {
 // Returns true when the event is consumed.
 bool frmControl::FilterControlEvent(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    RateControl& rate = *rate_;
+    StepControl& step = *step_;
+    const QObject* txtFrameRate = rate.widgets().txtFrameRate;
+    const QObject* sldFrameRate = rate.widgets().sldFrameRate;
+    const QObject* txtStepRate = step.widgets().txtStepRate;
+    const QObject* sldStepRate = step.widgets().sldStepRate;
     const bool isText = watched == txtFrameRate || watched == txtStepRate;
 
     if (type == QEvent::MouseButtonDblClick && watched == centralWidget()) {
@@ -169,13 +184,13 @@ bool frmControl::FilterControlEvent(QObject* watched, QEvent* event) {
             if (watched == txtFrameRate || watched == txtStepRate) {
                 if (code == toolkit::kVkTab) return false;  // focus moves on
                 if (watched == txtFrameRate)
-                    txtFrameRate_KeyDown(code, shift);
+                    rate.txtFrameRate_KeyDown(code, shift);
                 else
-                    txtStepRate_KeyDown(code, shift);
+                    step.txtStepRate_KeyDown(code, shift);
                 return true;
             }
-            if (watched == sldFrameRate) sldFrameRate_KeyDown(code, shift);
-            if (watched == sldStepRate) sldStepRate_KeyDown(code, shift);
+            if (watched == sldFrameRate) rate.sldFrameRate_KeyDown(code, shift);
+            if (watched == sldStepRate) step.sldStepRate_KeyDown(code, shift);
             if (auto* slider = qobject_cast<QAbstractSlider*>(watched)) {
                 return trackbarKey(*slider, code);
             }
@@ -194,11 +209,11 @@ bool frmControl::FilterControlEvent(QObject* watched, QEvent* event) {
         const float x = xTwips(*m), y = yTwips(*m);
         const bool down = type == QEvent::MouseButtonPress;
         if (watched == txtFrameRate) {
-            down ? txtFrameRate_MouseDown(button, shift, x, y)
-                 : txtFrameRate_MouseUp(button, shift, x, y);
+            down ? rate.txtFrameRate_MouseDown(button, shift, x, y)
+                 : rate.txtFrameRate_MouseUp(button, shift, x, y);
         } else if (watched == txtStepRate) {
-            down ? txtStepRate_MouseDown(button, shift, x, y)
-                 : txtStepRate_MouseUp(button, shift, x, y);
+            down ? step.txtStepRate_MouseDown(button, shift, x, y)
+                 : step.txtStepRate_MouseUp(button, shift, x, y);
         } else if (watched == cmdIN) {
             down ? cmdIN_MouseDown(button, shift, x, y) : cmdIN_MouseUp(button, shift, x, y);
         } else if (watched == cmdOUT) {
@@ -208,8 +223,10 @@ bool frmControl::FilterControlEvent(QObject* watched, QEvent* event) {
     }
     if (type == QEvent::FocusIn || type == QEvent::FocusOut) {
         const bool in = type == QEvent::FocusIn;
-        if (watched == sldFrameRate) in ? sldFrameRate_GotFocus() : sldFrameRate_LostFocus();
-        if (watched == txtFrameRate) in ? txtFrameRate_GotFocus() : txtFrameRate_LostFocus();
+        if (watched == sldFrameRate)
+            in ? rate.sldFrameRate_GotFocus() : rate.sldFrameRate_LostFocus();
+        if (watched == txtFrameRate)
+            in ? rate.txtFrameRate_GotFocus() : rate.txtFrameRate_LostFocus();
         return false;
     }
     return false;

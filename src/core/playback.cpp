@@ -6,12 +6,12 @@
 #include <QLineEdit>
 
 #include "core/frm_control.h"
-#include "rules/playback_math.h"
 #include "platform/media/mci.h"
 #include "platform/media/media_engine.h"
 #include "platform/toolkit/file_list.h"
 #include "platform/toolkit/range_slider.h"
 #include "platform/toolkit/timer.h"
+#include "rules/playback_math.h"
 
 namespace zelmor {
 
@@ -31,7 +31,7 @@ int selectedCount(const toolkit::FileList& list) {
 }  // namespace
 
 void frmControl::PlayFile() {
-    bool reverse = mnuReversePlay->isChecked();
+    bool reverse = rate_->reversePlay();
     const int position = mciControl->position();
     // At the mark that ends the range, or past it: a device that went on beyond a mark
     // moved behind it is at the end too, rather than resumed against the direction of play.
@@ -55,7 +55,7 @@ void frmControl::PlayFile() {
             state.CurrentIndex = static_cast<int16_t>(next);
             OpenFile();
             // The new file's own rate text gives the direction of its play.
-            reverse = mnuReversePlay->isChecked();
+            reverse = rate_->reversePlay();
         }
         const int in = sldFrames->SelStart();
         from = reverse ? in + sldFrames->SelLength() : in;
@@ -85,14 +85,14 @@ void frmControl::StopFile() {
 void frmControl::PlayCurrentFile(const QString& direction, int32_t fromframe, int32_t toframe) {
     // Nothing plays without an open device (a failed open leaves it closed) or at the rate
     // "0", which has no frame period: the player stays stopped.
-    if (!deviceOpen() || AbsFPS(txtFrameRate->text()) == 0) return StopFile();
+    if (!deviceOpen() || AbsFPS(rate_->rateText()) == 0) return StopFile();
 
     const QString dir = direction.toLower();
     SetPlayButton(true);
-    if (core::leadingNumber(txtStepRate->text()) != 1.0 || mnuSeekPlay->isChecked()) {
+    if (core::leadingNumber(step_->stepText()) != 1.0 || step_->seekPlay()) {
         ButtonsToManual();
         SeekFrame(fromframe);
-        const int m = AbsFPS(txtFrameRate->text());
+        const int m = AbsFPS(rate_->rateText());
         const int interval = static_cast<int>(core::roundHalfEven(1000.0f / static_cast<float>(m)));
         // At most one stepping timer runs.
         toolkit::Timer* running = dir == QLatin1String("forward") ? timPlay : timReversePlay;
@@ -122,7 +122,7 @@ void frmControl::SeekFrame(int32_t framenum) {
 }
 
 void frmControl::SetFrameRate() {
-    const double fps = core::framesPerSecond(txtFrameRate->text());
+    const double fps = core::framesPerSecond(rate_->rateText());
     // A device that failed to open is closed even though a file was open before it.
     if (!state.DeviceClosed && deviceOpen()) {
         media::mciExecute(QStringLiteral("set ") + state.CurrentAlias + QStringLiteral(" speed ") +
@@ -140,6 +140,20 @@ void frmControl::SetFrameRate() {
 
 int16_t frmControl::AbsFPS(const QString& fpstext) {
     return static_cast<int16_t>(core::AbsFPS(fpstext));
+}
+
+bool frmControl::isPlaying() { return mciControl->pauseVisible(); }
+
+bool frmControl::isRunning() {
+    return timPlay->Interval() != 0 || timReversePlay->Interval() != 0 ||
+           mciControl->mode() == media::kModePlay;
+}
+
+media::MciControl& frmControl::device() { return *mciControl; }
+
+void frmControl::UpdateFPSandSTEP() {
+    rate_->UpdateFPS();
+    step_->UpdateSTEP();
 }
 
 void frmControl::SetPlayButton(bool playmode) {

@@ -6,12 +6,12 @@
 #include <QLineEdit>
 
 #include "core/frm_control.h"
-#include "rules/playback_math.h"
 #include "platform/media/mci.h"
 #include "platform/media/media_engine.h"
 #include "platform/toolkit/range_slider.h"
 #include "platform/toolkit/timer.h"
 #include "platform/toolkit/twips.h"
+#include "rules/playback_math.h"
 
 namespace zelmor {
 
@@ -30,7 +30,7 @@ void frmControl::timPlay_Timer() {
     if (!deviceOpen()) return StopFile();
     const int value = sldFrames->value();
     if (value < sldFrames->SelStart() + sldFrames->SelLength()) {
-        SeekFrame(roundedFrame(value + core::leadingNumber(txtStepRate->text())));
+        SeekFrame(roundedFrame(value + core::leadingNumber(step_->stepText())));
     } else {
         StopFile();
         PlayFile();
@@ -42,7 +42,7 @@ void frmControl::timReversePlay_Timer() {
     if (!deviceOpen()) return StopFile();
     const int value = sldFrames->value();
     if (sldFrames->SelStart() < value) {
-        SeekFrame(roundedFrame(value - core::leadingNumber(txtStepRate->text())));
+        SeekFrame(roundedFrame(value - core::leadingNumber(step_->stepText())));
     } else {
         StopFile();
         PlayFile();

@@ -3,8 +3,8 @@
 #include <QCloseEvent>
 
 #include "core/frm_control.h"
-#include "rules/version.h"
 #include "platform/media/mci.h"
+#include "rules/version.h"
 
 namespace zelmor {
 
@@ -28,8 +28,8 @@ void frmControl::Form_Load() {
     state.CurrentIndex = -1;
     state.ResizingDisplay = false;
     state.Quitting = false;
-    PlayingOnRateFocus = false;
-    MouseReleased = true;
+    rate_->setPlayingOnRateFocus(false);
+    state.MouseReleased = true;
     state.LastSettingsIndex = -1;
     state.StatusInterval = 200;
     // The add-files dialog returns its files as a list; it needs no name buffer.

@@ -66,10 +66,7 @@ int16_t frmControl::GetPrevSelectedFile(int16_t start) {
     return static_cast<int16_t>(playlist::prevSelected(FileListEntries(*lstFiles), start));
 }
 
-FileSettings* frmControl::CurrentRecord() {
-    if (state.CurrentIndex < 0 || state.CurrentIndex >= lstFiles->ListCount()) return nullptr;
-    return state.record(lstFiles->ItemData(state.CurrentIndex));
-}
+FileSettings* frmControl::CurrentRecord() { return records_->CurrentRecord(); }
 
 void frmControl::lstFiles_Click() {
     const int16_t first = GetNextSelectedFile(0);

@@ -50,8 +50,8 @@ class PanelSink : public playlist::SettingsSink {
                     return QString();
                 },
                 [&](const SetControlVisible& a) { return showPanel(a.visible); },
-                [&](const SetRateText& a) { return f_.txtFrameRate->setText(a.text), QString(); },
-                [&](const SetStepText& a) { return f_.txtStepRate->setText(a.text), QString(); },
+                [&](const SetRateText& a) { return f_.rate().setRateText(a.text), QString(); },
+                [&](const SetStepText& a) { return f_.step().setStepText(a.text), QString(); },
                 [&](const SetSound& a) { return f_.chkSound->setChecked(a.on), QString(); },
                 [&](const SetVolume& a) { return f_.sldVolume->setValue(a.value), QString(); },
                 [&](const SetDisplayClientWidth& a) { return resize(a.twips, true); },
@@ -104,7 +104,7 @@ class PanelSink : public playlist::SettingsSink {
         using C = playlist::SettingsCheck;
         QAction* const marks[] = {f_.mnuSequenceFiles,      f_.mnuLoopFiles,
                                   f_.mnuFullScreen,         f_.mnuUseConstantSettings,
-                                  f_.mnuUseConstantDisplay, f_.mnuSeekPlay,
+                                  f_.mnuUseConstantDisplay, f_.step().widgets().mnuSeekPlay,
                                   f_.mnuConstantAspectRatio};
         static_assert(int(C::AspectRatio) == 6);
         marks[int(which)]->setChecked(on);

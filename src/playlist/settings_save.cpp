@@ -80,9 +80,9 @@ SettingsSnapshot settingsSnapshot(frmControl& f) {
                    [&] { s.controlHeight = f.PanelHeight(); });
     s.controlVisible = f.isVisible();
     normalPosition(f.LoadDisplay(), s.displayTop, s.displayLeft, s.displayState);
-    s.fps = f.txtFrameRate->text();
-    s.step = f.txtStepRate->text();
-    s.seek = f.mnuSeekPlay->isChecked();
+    s.fps = f.rate().rateText();
+    s.step = f.step().stepText();
+    s.seek = f.step().seekPlay();
     s.sound = f.chkSound->checkState() != Qt::Unchecked;
     s.volume = f.sldVolume->value();
     QWidget* active = f.state.ActiveDisplay ? f.state.ActiveDisplay.data() : f.LoadDisplay();

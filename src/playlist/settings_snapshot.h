@@ -3,8 +3,8 @@
 // panel and the windowed display pass through the normal window state while their positions
 // are taken. UI thread only.
 
-#include "core/player_state.h"
 #include "playlist/format/settings_format.h"
+#include "playlist/player_state.h"
 
 namespace zelmor {
 class frmControl;

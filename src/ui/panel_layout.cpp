@@ -11,6 +11,7 @@
 #include <QSlider>
 
 #include "core/frm_control.h"
+#include "core/panel_parts.h"
 #include "platform/media/mci.h"
 #include "platform/toolkit/file_list.h"
 #include "platform/toolkit/range_slider.h"
@@ -88,7 +89,7 @@ void fitText(QWidget* w, bool growLeft) {
 
 }  // namespace
 
-void frmControl::BuildControls() {
+void frmControl::BuildControls(PanelParts& parts) {
     // The design's 8-point lettering, in the desktop's own family.
     QFont lettering = font();
     lettering.setPointSizeF(8);
@@ -107,20 +108,22 @@ void frmControl::BuildControls() {
     lblLastFrame = label(client, QStringLiteral("0"), right, 5985, 270, 705, 225);
     cmdIN = button(client, QStringLiteral("0 <- IN"), 1035, 300, 1440, 315);
     cmdOUT = button(client, QStringLiteral("OUT -> 0"), 4275, 300, 1440, 315);
-    txtFrameRate = lockedText(client, QStringLiteral("0"), 4, 3630, 630, 555, 285);
-    lblPlaySpeed = label(client, QStringLiteral("FPS:"), right, 3240, 660, 375, 195);
-    Label1 = label(client, QStringLiteral("-80"), right, 4200, 660, 225, 225);
-    sldFrameRate = slider(client, -90, 90, 1, 10, 10, 0, 4440, 660, 1995, 270);
-    Label2 = label(client, QStringLiteral("80"), left, 6450, 660, 225, 225);
+    RateWidgets& rate = parts.rate;
+    rate.txtFrameRate = lockedText(client, QStringLiteral("0"), 4, 3630, 630, 555, 285);
+    rate.lblPlaySpeed = label(client, QStringLiteral("FPS:"), right, 3240, 660, 375, 195);
+    rate.Label1 = label(client, QStringLiteral("-80"), right, 4200, 660, 225, 225);
+    rate.sldFrameRate = slider(client, -90, 90, 1, 10, 10, 0, 4440, 660, 1995, 270);
+    rate.Label2 = label(client, QStringLiteral("80"), left, 6450, 660, 225, 225);
     mciControl = place(new media::MciControl(client), 30, 720, 1980, 510);
     chkSound = place(new QCheckBox(QStringLiteral("Sound On"), client), 2130, 720, 1020, 255);
     chkSound->setChecked(true);
-    txtStepRate = lockedText(client, QStringLiteral("1"), 5, 3630, 960, 555, 285);
+    StepWidgets& step = parts.step;
+    step.txtStepRate = lockedText(client, QStringLiteral("1"), 5, 3630, 960, 555, 285);
     sldVolume = slider(client, 0, 1000, 10, 100, 100, 500, 2070, 990, 1140, 270);
-    lblStep = label(client, QStringLiteral("Step:"), right, 3240, 990, 375, 195);
-    Label3 = label(client, QStringLiteral("1"), right, 4230, 990, 165, 225);
-    sldStepRate = slider(client, 1, 2, 1, 1, 0, 1, 4410, 990, 2025, 270);
-    Label4 = label(client, QStringLiteral("Max"), left, 6450, 990, 360, 225);
+    step.lblStep = label(client, QStringLiteral("Step:"), right, 3240, 990, 375, 195);
+    step.Label3 = label(client, QStringLiteral("1"), right, 4230, 990, 165, 225);
+    step.sldStepRate = slider(client, 1, 2, 1, 1, 0, 1, 4410, 990, 2025, 270);
+    step.Label4 = label(client, QStringLiteral("Max"), left, 6450, 990, 360, 225);
     cmdSelectAll = button(client, QStringLiteral("Sel All"), 5880, 1305, 900, 285);
     lstFiles = place(new toolkit::FileList(client), 30, 1320, 5805, 1620);
     cmdSelectNone = button(client, QStringLiteral("Sel None"), 5880, 1590, 900, 285);
@@ -131,8 +134,8 @@ void frmControl::BuildControls() {
     cmdUp = button(client, QStringLiteral("Up"), 5880, 2730, 450, 285);
     cmdDown = button(client, QStringLiteral("Dn"), 6330, 2730, 450, 285);
 
-    for (QLabel* l : {lblPlaySpeed, Label1, lblStep, Label3}) fitText(l, true);
-    for (QWidget* w : {static_cast<QWidget*>(Label2), static_cast<QWidget*>(Label4),
+    for (QLabel* l : {rate.lblPlaySpeed, rate.Label1, step.lblStep, step.Label3}) fitText(l, true);
+    for (QWidget* w : {static_cast<QWidget*>(rate.Label2), static_cast<QWidget*>(step.Label4),
                        static_cast<QWidget*>(chkSound)}) {
         fitText(w, false);
     }
@@ -145,19 +148,19 @@ void frmControl::BuildControls() {
              {lblLastFrame, "lblLastFrame"},
              {cmdIN, "cmdIN"},
              {cmdOUT, "cmdOUT"},
-             {txtFrameRate, "txtFrameRate"},
-             {lblPlaySpeed, "lblPlaySpeed"},
-             {Label1, "Label1"},
-             {sldFrameRate, "sldFrameRate"},
-             {Label2, "Label2"},
+             {rate.txtFrameRate, "txtFrameRate"},
+             {rate.lblPlaySpeed, "lblPlaySpeed"},
+             {rate.Label1, "Label1"},
+             {rate.sldFrameRate, "sldFrameRate"},
+             {rate.Label2, "Label2"},
              {mciControl, "mciControl"},
              {chkSound, "chkSound"},
-             {txtStepRate, "txtStepRate"},
+             {step.txtStepRate, "txtStepRate"},
              {sldVolume, "sldVolume"},
-             {lblStep, "lblStep"},
-             {Label3, "Label3"},
-             {sldStepRate, "sldStepRate"},
-             {Label4, "Label4"},
+             {step.lblStep, "lblStep"},
+             {step.Label3, "Label3"},
+             {step.sldStepRate, "sldStepRate"},
+             {step.Label4, "Label4"},
              {cmdSelectAll, "cmdSelectAll"},
              {lstFiles, "lstFiles"},
              {cmdSelectNone, "cmdSelectNone"},

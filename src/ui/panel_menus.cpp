@@ -7,8 +7,10 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <functional>
 
 #include "core/frm_control.h"
+#include "core/panel_parts.h"
 
 namespace zelmor {
 
@@ -22,6 +24,13 @@ struct MenuBuilder {
 
     QAction* item(const char* name, const QString& caption, const QKeySequence& shortcut,
                   Handler handler, int checked = -1) {
+        frmControl* f = form;
+        return item(
+            name, caption, shortcut, [f, handler] { (f->*handler)(); }, checked);
+    }
+    // An item whose handler belongs to a subsystem, reached when the item is chosen.
+    QAction* item(const char* name, const QString& caption, const QKeySequence& shortcut,
+                  std::function<void()> handler, int checked = -1) {
         auto* a = menu->addAction(caption);
         a->setObjectName(QString::fromLatin1(name));
         a->setShortcut(shortcut);
@@ -30,11 +39,10 @@ struct MenuBuilder {
             a->setCheckable(true);
             a->setChecked(checked == 1);
         }
-        frmControl* f = form;
-        QObject::connect(a, &QAction::triggered, f, [a, f, handler] {
+        QObject::connect(a, &QAction::triggered, form, [a, handler] {
             // Undo the toolkit's own toggle: the handler owns the mark.
             if (a->isCheckable()) a->setChecked(!a->isChecked());
-            (f->*handler)();
+            handler();
         });
         return a;
     }
@@ -49,7 +57,7 @@ QKeySequence ctrl(Qt::Key key) { return QKeySequence(Qt::CTRL | key); }
 
 }  // namespace
 
-void frmControl::BuildMenus() {
+void frmControl::BuildMenus(PanelParts& parts) {
     auto* bar = menuBar();
 
     mnuFile = bar->addMenu(QStringLiteral("&File"));
@@ -71,10 +79,12 @@ void frmControl::BuildMenus() {
     mnuSettings = bar->addMenu(QStringLiteral("&Settings"));
     mnuSettings->setObjectName(QStringLiteral("mnuSettings"));
     MenuBuilder settings{this, mnuSettings};
-    mnuSeekPlay = settings.item("mnuSeekPlay", QStringLiteral("&Seek Play"), ctrl(Qt::Key_F1),
-                                &frmControl::mnuSeekPlay_Click, 0);
-    mnuReversePlay = settings.item("mnuReversePlay", QStringLiteral("&Reverse Play"),
-                                   ctrl(Qt::Key_F2), &frmControl::mnuReversePlay_Click, 0);
+    parts.step.mnuSeekPlay =
+        settings.item("mnuSeekPlay", QStringLiteral("&Seek Play"), ctrl(Qt::Key_F1),
+                      std::function<void()>([this] { step_->mnuSeekPlay_Click(); }), 0);
+    parts.rate.mnuReversePlay =
+        settings.item("mnuReversePlay", QStringLiteral("&Reverse Play"), ctrl(Qt::Key_F2),
+                      std::function<void()>([this] { rate_->mnuReversePlay_Click(); }), 0);
     mnuSpacer4 = settings.spacer("mnuSpacer4");
     mnuSequenceFiles = settings.item("mnuSequenceFiles", QStringLiteral("Se&quence Files"),
                                      ctrl(Qt::Key_F3), &frmControl::mnuSequenceFiles_Click, 1);

@@ -5,7 +5,7 @@
 
 #include <QStringList>
 
-#include "core/player_state.h"
+#include "playlist/player_state.h"
 #include "ui/frm_settings.h"
 
 namespace zelmor {

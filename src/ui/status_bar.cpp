@@ -9,8 +9,8 @@
 
 #include "core/frm_control.h"
 #include "platform/toolkit/range_slider.h"
-#include "ui/display_window.h"
 #include "rules/status_panels.h"
+#include "ui/display_window.h"
 
 namespace zelmor {
 
@@ -26,15 +26,15 @@ void frmControl::UpdateStatusBar() {
     ui::frmDisplay* display = windowedDisplay(*this);
     if (!display) return;
     ui::StatusModes m;
-    m.seekPlay = mnuSeekPlay->isChecked();
-    m.reversePlay = mnuReversePlay->isChecked();
+    m.seekPlay = step_->seekPlay();
+    m.reversePlay = rate_->reversePlay();
     m.sequenceFiles = mnuSequenceFiles->isChecked();
     m.loopFiles = mnuLoopFiles->isChecked();
     m.constantAspectRatio = mnuConstantAspectRatio->isChecked();
     m.constantSettings = mnuUseConstantSettings->isChecked();
     m.constantDisplay = mnuUseConstantDisplay->isChecked();
-    m.rateText = txtFrameRate->text();
-    m.stepText = txtStepRate->text();
+    m.rateText = rate_->rateText();
+    m.stepText = step_->stepText();
     m.selStart = sldFrames->SelStart();
     m.selLength = sldFrames->SelLength();
     const auto texts = ui::statusPanelTexts(m);

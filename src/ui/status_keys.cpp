@@ -6,11 +6,11 @@
 #include <QLineEdit>
 #include <QSlider>
 
-#include "rules/slider_keys.h"
 #include "core/frm_control.h"
 #include "platform/media/mci.h"
 #include "platform/toolkit/file_list.h"
 #include "rules/display_keys.h"
+#include "rules/slider_keys.h"
 
 namespace zelmor {
 
@@ -77,22 +77,22 @@ void frmControl::HandleDisplayKey(int16_t& KeyCode, int16_t& Shift) {
             sldVolume->setValue(sldVolume->value() - sldVolume->singleStep());
             break;
         case C::RateNominal:
-            txtFrameRate_KeyDown(kKeySpace, 1);
+            rate_->txtFrameRate_KeyDown(kKeySpace, 1);
             break;
         case C::RateUp:
-            txtFrameRate_KeyDown(kKeyRight, 0);
+            rate_->txtFrameRate_KeyDown(kKeyRight, 0);
             break;
         case C::RateDown:
-            txtFrameRate_KeyDown(kKeyLeft, 0);
+            rate_->txtFrameRate_KeyDown(kKeyLeft, 0);
             break;
         case C::StepReset:
-            txtStepRate_KeyDown(kKeySpace, 1);
+            step_->txtStepRate_KeyDown(kKeySpace, 1);
             break;
         case C::StepUp:
-            txtStepRate_KeyDown(kKeyRight, 0);
+            step_->txtStepRate_KeyDown(kKeyRight, 0);
             break;
         case C::StepDown:
-            txtStepRate_KeyDown(kKeyLeft, 0);
+            step_->txtStepRate_KeyDown(kKeyLeft, 0);
             break;
         case C::InMarkClear:
             cmdIN_KeyUp(kKeySpace, 1);
@@ -107,10 +107,10 @@ void frmControl::HandleDisplayKey(int16_t& KeyCode, int16_t& Shift) {
             cmdOUT_KeyUp(kKeySpace, 0);
             break;
         case C::SeekPlay:
-            mnuSeekPlay_Click();
+            step_->mnuSeekPlay_Click();
             break;
         case C::ReversePlay:
-            mnuReversePlay_Click();
+            rate_->mnuReversePlay_Click();
             break;
         case C::SequenceFiles:
             mnuSequenceFiles_Click();

@@ -57,8 +57,8 @@ class ControlsTest : public PlayerTest {
         return recordAt(pos);
     }
 
-    QString rateText() const { return form->txtFrameRate->text(); }
-    QString stepText() const { return form->txtStepRate->text(); }
+    QString rateText() const { return form->rate().widgets().txtFrameRate->text(); }
+    QString stepText() const { return form->step().widgets().txtStepRate->text(); }
     QStringList commandsStartingWith(const QString& prefix) const {
         QStringList out;
         for (const QString& c : log())

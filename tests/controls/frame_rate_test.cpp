@@ -17,9 +17,10 @@ TEST_F(FrameRate, SliderPositionsAndRateTextsBothWays) {
         {-10, "-/2"}, {-11, "-1"}, {-90, "-80"}, {0, "0"},
     };
     for (const auto& row : table) {
-        form->sldFrameRate->setValue(row.position);
+        form->rate().widgets().sldFrameRate->setValue(row.position);
         EXPECT_EQ(rateText(), row.text) << "position " << row.position;
-        EXPECT_EQ(form->mnuReversePlay->isChecked(), row.position < 0) << row.position;
+        EXPECT_EQ(form->rate().widgets().mnuReversePlay->isChecked(), row.position < 0)
+            << row.position;
     }
     // Texts arriving from elsewhere (a stored or nominal rate) move the slider.
     const struct {
@@ -33,27 +34,27 @@ TEST_F(FrameRate, SliderPositionsAndRateTextsBothWays) {
         {"-200", -90, "-80"},
     };
     for (const auto& row : texts) {
-        form->sldFrameRate->setValue(55);
-        form->txtFrameRate->setText(row.text);
-        form->UpdateFPS();
-        EXPECT_EQ(form->sldFrameRate->value(), row.position) << row.text;
+        form->rate().widgets().sldFrameRate->setValue(55);
+        form->rate().widgets().txtFrameRate->setText(row.text);
+        form->rate().UpdateFPS();
+        EXPECT_EQ(form->rate().widgets().sldFrameRate->value(), row.position) << row.text;
         EXPECT_EQ(rateText(), row.shown) << row.text;
-        EXPECT_EQ(form->mnuReversePlay->isChecked(), row.position < 0) << row.text;
+        EXPECT_EQ(form->rate().widgets().mnuReversePlay->isChecked(), row.position < 0) << row.text;
     }
 }
 
 TEST_F(FrameRate, DecimalNominalRateMovesTheSliderOrStaysAsItIs) {
     FileSettings& record = addEntry();
-    form->sldFrameRate->setValue(25);  // elsewhere
-    form->txtFrameRate->setText("29.97");
-    form->UpdateFPS();
-    EXPECT_EQ(form->sldFrameRate->value(), 40);
+    form->rate().widgets().sldFrameRate->setValue(25);  // elsewhere
+    form->rate().widgets().txtFrameRate->setText("29.97");
+    form->rate().UpdateFPS();
+    EXPECT_EQ(form->rate().widgets().sldFrameRate->value(), 40);
     EXPECT_EQ(rateText(), "30");
     EXPECT_EQ(record.FrameRate, "30  ");
 
-    form->txtFrameRate->setText("29.97");  // the slider already stands at 40
-    form->UpdateFPS();
-    EXPECT_EQ(form->sldFrameRate->value(), 40);
+    form->rate().widgets().txtFrameRate->setText("29.97");  // the slider already stands at 40
+    form->rate().UpdateFPS();
+    EXPECT_EQ(form->rate().widgets().sldFrameRate->value(), 40);
     EXPECT_EQ(rateText(), "29.97");
     EXPECT_EQ(record.FrameRate, "29.9");
 }
@@ -70,19 +71,19 @@ TEST_F(FrameRate, ReversePlayFlipsTextCheckMarkAndSlider) {
         {"-/5", "/5", false, 7},
     };
     for (const auto& row : table) {
-        form->txtFrameRate->setText(row.before);
-        form->UpdateFPS();
-        form->mnuReversePlay->trigger();
+        form->rate().widgets().txtFrameRate->setText(row.before);
+        form->rate().UpdateFPS();
+        form->rate().widgets().mnuReversePlay->trigger();
         EXPECT_EQ(rateText(), row.after) << row.before;
-        EXPECT_EQ(form->mnuReversePlay->isChecked(), row.checked) << row.before;
-        EXPECT_EQ(form->sldFrameRate->value(), row.position) << row.before;
+        EXPECT_EQ(form->rate().widgets().mnuReversePlay->isChecked(), row.checked) << row.before;
+        EXPECT_EQ(form->rate().widgets().sldFrameRate->value(), row.position) << row.before;
         EXPECT_EQ(record.FrameRate.trimmed(), row.after);
     }
     // At "0" there is no direction to flip: text and check mark stay.
-    form->sldFrameRate->setValue(0);
-    form->mnuReversePlay->trigger();
+    form->rate().widgets().sldFrameRate->setValue(0);
+    form->rate().widgets().mnuReversePlay->trigger();
     EXPECT_EQ(rateText(), "0");
-    EXPECT_FALSE(form->mnuReversePlay->isChecked());
+    EXPECT_FALSE(form->rate().widgets().mnuReversePlay->isChecked());
     EXPECT_EQ(record.FrameRate, "0   ");
 }
 
@@ -97,21 +98,21 @@ TEST_F(FrameRate, RateIsStoredOnlyForACurrentFileWithoutConstantSettings) {
         {false, false, "NONE"},
     };
     for (const auto& row : table) {
-        form->sldFrameRate->setValue(0);
+        form->rate().widgets().sldFrameRate->setValue(0);
         FileSettings& record = addEntry(QStringLiteral("/nowhere/b.avi"), row.current);
         if (!row.current) form->state.CurrentIndex = -1;
         form->mnuUseConstantSettings->setChecked(row.constant);
-        form->sldFrameRate->setValue(-90);
+        form->rate().widgets().sldFrameRate->setValue(-90);
         EXPECT_EQ(record.FrameRate, row.stored) << row.current << row.constant;
     }
     form->mnuUseConstantSettings->setChecked(false);
     FileSettings& record = addEntry();
-    form->sldFrameRate->setValue(-1);
+    form->rate().widgets().sldFrameRate->setValue(-1);
     EXPECT_EQ(record.FrameRate, "-/11");
 }
 
 TEST_F(FrameRate, TextBoxKeysMoveTheSlider) {
-    form->sldFrameRate->setValue(20);
+    form->rate().widgets().sldFrameRate->setValue(20);
     const struct {
         Qt::Key key;
         Qt::KeyboardModifiers mods;
@@ -125,35 +126,36 @@ TEST_F(FrameRate, TextBoxKeysMoveTheSlider) {
         {Qt::Key_Space, Qt::NoModifier, -90},   {Qt::Key_A, Qt::NoModifier, -90},
     };
     for (const auto& row : table) {
-        QTest::keyClick(form->txtFrameRate, row.key, row.mods);
-        EXPECT_EQ(form->sldFrameRate->value(), row.position) << int(row.key);
+        QTest::keyClick(form->rate().widgets().txtFrameRate, row.key, row.mods);
+        EXPECT_EQ(form->rate().widgets().sldFrameRate->value(), row.position) << int(row.key);
     }
     EXPECT_EQ(rateText(), "-80");
 }
 
 TEST_F(FrameRate, NominalRateFromShiftSpaceAndShiftClick) {
     form->state.NominalRate = 12500;  // 12.5 frames per second
-    form->sldFrameRate->setValue(-30);
+    form->rate().widgets().sldFrameRate->setValue(-30);
     // "12.5" has the magnitude 12 (half to even): the slider moves to 22 and shows "12".
-    QTest::keyClick(form->txtFrameRate, Qt::Key_Space, Qt::ShiftModifier);
-    EXPECT_EQ(form->sldFrameRate->value(), 22);
+    QTest::keyClick(form->rate().widgets().txtFrameRate, Qt::Key_Space, Qt::ShiftModifier);
+    EXPECT_EQ(form->rate().widgets().sldFrameRate->value(), 22);
     EXPECT_EQ(rateText(), "12");
-    EXPECT_FALSE(form->mnuReversePlay->isChecked());
+    EXPECT_FALSE(form->rate().widgets().mnuReversePlay->isChecked());
 
     // Shift+Ctrl+Space is not Shift+Space.
-    form->sldFrameRate->setValue(-30);
-    QTest::keyClick(form->txtFrameRate, Qt::Key_Space, Qt::ShiftModifier | Qt::ControlModifier);
+    form->rate().widgets().sldFrameRate->setValue(-30);
+    QTest::keyClick(form->rate().widgets().txtFrameRate, Qt::Key_Space,
+                    Qt::ShiftModifier | Qt::ControlModifier);
     EXPECT_EQ(rateText(), "-20");
 
     // A plain click only focuses; a click with Shift alone resets; a release without a press
     // on the box does nothing.
-    QTest::mouseClick(form->txtFrameRate, Qt::LeftButton);
+    QTest::mouseClick(form->rate().widgets().txtFrameRate, Qt::LeftButton);
     EXPECT_EQ(rateText(), "-20");
-    QTest::mouseClick(form->txtFrameRate, Qt::LeftButton, Qt::ShiftModifier);
+    QTest::mouseClick(form->rate().widgets().txtFrameRate, Qt::LeftButton, Qt::ShiftModifier);
     EXPECT_EQ(rateText(), "12");
-    EXPECT_TRUE(form->MouseReleased);
-    form->sldFrameRate->setValue(-30);
-    QTest::mouseRelease(form->txtFrameRate, Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_TRUE(form->state.MouseReleased);
+    form->rate().widgets().sldFrameRate->setValue(-30);
+    QTest::mouseRelease(form->rate().widgets().txtFrameRate, Qt::LeftButton, Qt::ShiftModifier);
     EXPECT_EQ(rateText(), "-20");
 }
 

@@ -79,7 +79,7 @@ TEST_F(MarksTransport, MouseReleaseActsOnlyAfterAPressOnATrackingControl) {
     EXPECT_EQ(inMark(), 0);
     QTest::mouseClick(form->cmdIN, Qt::LeftButton);
     EXPECT_EQ(inMark(), 60);
-    EXPECT_TRUE(form->MouseReleased);
+    EXPECT_TRUE(form->state.MouseReleased);
     QTest::mouseClick(form->cmdIN, Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier);
     EXPECT_EQ(inMark(), 60) << "Shift with another modifier sets, not clears";
     QTest::mouseClick(form->cmdIN, Qt::LeftButton, Qt::ShiftModifier);
@@ -112,7 +112,7 @@ TEST_F(MarksTransport, DraggingSuspendsStatusUpdatesAndSeeksWithinTheMarks) {
 TEST_F(MarksTransport, StepBackPrevNextStayInTheMarkedRange) {
     thumbAt(42);
     keyOn(form->cmdOUT, Qt::Key_Space);
-    form->sldStepRate->setValue(5);
+    form->step().widgets().sldStepRate->setValue(5);
     media::MciControl* mci = form->mciControl;
     const struct {
         void (*click)(media::MciControl*);

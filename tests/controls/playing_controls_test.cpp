@@ -61,11 +61,11 @@ class PlayingControls : public ControlsTest {
     }
     void focusRate() {
         QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
-        QCoreApplication::sendEvent(form->txtFrameRate, &in);
+        QCoreApplication::sendEvent(form->rate().widgets().txtFrameRate, &in);
     }
     void unfocusRate() {
         QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-        QCoreApplication::sendEvent(form->txtFrameRate, &out);
+        QCoreApplication::sendEvent(form->rate().widgets().txtFrameRate, &out);
     }
     void advance(std::chrono::milliseconds video) {
         advanceUntil([] { return false; }, video);
@@ -83,38 +83,40 @@ class PlayingControls : public ControlsTest {
     } while (0)
 
 TEST_F(PlayingControls, RateToZeroPausesAndFocusRestartsAcrossZeroBackwards) {
-    form->sldFrameRate->setValue(2);  // "/10"
-    form->sldFrames->setValue(150);   // backwards needs room before the in mark
+    form->rate().widgets().sldFrameRate->setValue(2);  // "/10"
+    form->sldFrames->setValue(150);                    // backwards needs room before the in mark
     bool cancel = false;
     form->mciControl_PlayClick(cancel);
     ASSERT_TRUE(devicePlays());
     focusRate();
-    ASSERT_TRUE(form->PlayingOnRateFocus);
+    ASSERT_TRUE(form->rate().PlayingOnRateFocus());
     advance(300ms);
 
-    QTest::keyClick(form->txtFrameRate, Qt::Key_Left);  // "/11"
+    QTest::keyClick(form->rate().widgets().txtFrameRate, Qt::Key_Left);  // "/11"
     EXPECT_TRUE(devicePlays());
     EXPECT_FALSE(backwards());
     clearLog();
-    QTest::keyClick(form->txtFrameRate, Qt::Key_Left);  // 0: paused, "0" stored
+    QTest::keyClick(form->rate().widgets().txtFrameRate, Qt::Key_Left);  // 0: paused, "0" stored
     EXPECT_EQ(rateText(), "0");
     EXPECT_FALSE(running());
     EXPECT_EQ(record->FrameRate, "0   ");
     CHECK_STATE("at zero");
 
     clearLog();
-    QTest::keyClick(form->txtFrameRate, Qt::Key_Left);  // "-/11": starts, then backwards
+    QTest::keyClick(form->rate().widgets().txtFrameRate,
+                    Qt::Key_Left);  // "-/11": starts, then backwards
     EXPECT_EQ(rateText(), "-/11");
-    EXPECT_TRUE(form->mnuReversePlay->isChecked());
+    EXPECT_TRUE(form->rate().widgets().mnuReversePlay->isChecked());
     EXPECT_TRUE(logHasInOrder({"play", "stop", "play"}));
     EXPECT_TRUE(devicePlays());
     EXPECT_TRUE(backwards());
     CHECK_STATE("past zero");
 
     unfocusRate();
-    EXPECT_FALSE(form->PlayingOnRateFocus);
-    QTest::keyClick(form->txtFrameRate, Qt::Key_Right);  // to 0 again: pauses
-    QTest::keyClick(form->txtFrameRate, Qt::Key_Right);  // no focus taken while playing
+    EXPECT_FALSE(form->rate().PlayingOnRateFocus());
+    QTest::keyClick(form->rate().widgets().txtFrameRate, Qt::Key_Right);  // to 0 again: pauses
+    QTest::keyClick(form->rate().widgets().txtFrameRate,
+                    Qt::Key_Right);  // no focus taken while playing
     EXPECT_EQ(rateText(), "/11");
     EXPECT_FALSE(running());
     CHECK_STATE("after losing focus");
@@ -122,20 +124,20 @@ TEST_F(PlayingControls, RateToZeroPausesAndFocusRestartsAcrossZeroBackwards) {
 
 TEST_F(PlayingControls, SeekPlayToggleRestartsOnlyWhilePlaying) {
     clearLog();
-    form->mnuSeekPlay->trigger();  // stopped: nothing starts
+    form->step().widgets().mnuSeekPlay->trigger();  // stopped: nothing starts
     EXPECT_FALSE(running());
     EXPECT_EQ(logCount("play"), 0);
-    form->mnuSeekPlay->trigger();
+    form->step().widgets().mnuSeekPlay->trigger();
 
-    form->sldFrameRate->setValue(25);
+    form->rate().widgets().sldFrameRate->setValue(25);
     bool cancel = false;
     form->mciControl_PlayClick(cancel);
     ASSERT_TRUE(devicePlays());
-    form->mnuSeekPlay->trigger();
+    form->step().widgets().mnuSeekPlay->trigger();
     EXPECT_FALSE(devicePlays());
     EXPECT_EQ(form->timPlay->Interval(), 67);
     CHECK_STATE("seek play on");
-    form->mnuSeekPlay->trigger();
+    form->step().widgets().mnuSeekPlay->trigger();
     EXPECT_TRUE(devicePlays());
     CHECK_STATE("seek play off");
 }
@@ -148,7 +150,7 @@ TEST_F(PlayingControls, AMarkSetWhilePlayingEndsThePlayThere) {
     } cases[] = {{false, 79, 100}, {true, 73, 200}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reverse ? "backwards" : "forwards");
-        form->sldFrameRate->setValue(c.reverse ? -25 : 25);  // 15 frames a second
+        form->rate().widgets().sldFrameRate->setValue(c.reverse ? -25 : 25);  // 15 frames a second
         form->sldFrames->setValue(c.reverse ? 300 : 0);
         bool cancel = false;
         form->mciControl_PlayClick(cancel);
@@ -181,7 +183,7 @@ TEST_F(PlayingControls, AMarkSetWhilePlayingEndsThePlayThere) {
 // Only keys that move the position slider seek when released on it: releasing Ctrl after a
 // menu shortcut, or a letter, leaves the play running.
 TEST_F(PlayingControls, OnlyPositionKeysReleasedOnTheSliderSeek) {
-    form->sldFrameRate->setValue(25);
+    form->rate().widgets().sldFrameRate->setValue(25);
     bool cancel = false;
     form->mciControl_PlayClick(cancel);
     ASSERT_TRUE(devicePlays());
@@ -201,19 +203,19 @@ TEST_F(PlayingControls, OnlyPositionKeysReleasedOnTheSliderSeek) {
 TEST_F(PlayingControls, TurningEveryControlKeepsThePlaybackStateSound) {
     const int16_t shiftNone = 0;
     auto displayKey = [this](int16_t code, int16_t shift) { form->HandleDisplayKey(code, shift); };
-    form->sldFrameRate->setValue(30);
+    form->rate().widgets().sldFrameRate->setValue(30);
     displayKey(32, shiftNone);  // Space: play
     ASSERT_TRUE(devicePlays());
     CHECK_STATE("play");
     focusRate();
 
     for (int i = 0; i < 44; ++i) {  // the rate from 20 down through zero to -4
-        QTest::keyClick(form->txtFrameRate, Qt::Key_Left);
+        QTest::keyClick(form->rate().widgets().txtFrameRate, Qt::Key_Left);
         advance(40ms);
         CHECK_STATE("rate " + rateText().toStdString());
     }
     EXPECT_EQ(rateText(), "-4");
-    EXPECT_TRUE(form->mnuReversePlay->isChecked());
+    EXPECT_TRUE(form->rate().widgets().mnuReversePlay->isChecked());
     EXPECT_TRUE(running());
 
     displayKey(82, shiftNone);  // R: forwards again
@@ -268,9 +270,10 @@ TEST_F(PlayingControls, TurningEveryControlKeepsThePlaybackStateSound) {
         advance(10ms);
         CHECK_STATE("rate " + rateText().toStdString());
     }
-    for (int i = 0; i < 80; ++i) QTest::keyClick(form->txtFrameRate, Qt::Key_Right);
+    for (int i = 0; i < 80; ++i)
+        QTest::keyClick(form->rate().widgets().txtFrameRate, Qt::Key_Right);
     EXPECT_EQ(rateText(), "80");
-    EXPECT_FALSE(form->mnuReversePlay->isChecked());
+    EXPECT_FALSE(form->rate().widgets().mnuReversePlay->isChecked());
     if (running()) displayKey(32, shiftNone);  // pause
     CHECK_STATE("paused");
     form->sldFrames->setValue(250);

@@ -13,32 +13,33 @@ class StepSize : public ControlsTest {
         ControlsTest::SetUp();
         record = &openVideo(video(300));
     }
-    bool seekPlay() const { return form->mnuSeekPlay->isChecked(); }
+    bool seekPlay() const { return form->step().widgets().mnuSeekPlay->isChecked(); }
     FileSettings* record = nullptr;
 };
 
 TEST_F(StepSize, StepAboveOneGoesWithSeekPlay) {
     ASSERT_EQ(form->mciControl->length(), 300);
-    form->sldStepRate->setValue(5);
+    form->step().widgets().sldStepRate->setValue(5);
     EXPECT_EQ(stepText(), "5");
     EXPECT_TRUE(seekPlay());
     EXPECT_EQ(record->StepSize, 5);
     EXPECT_TRUE(record->SeekMode);
 
-    form->mnuSeekPlay->trigger();  // off at 5: back to 1
+    form->step().widgets().mnuSeekPlay->trigger();  // off at 5: back to 1
     EXPECT_EQ(stepText(), "1");
     EXPECT_FALSE(seekPlay());
-    EXPECT_EQ(form->sldStepRate->value(), 1);
+    EXPECT_EQ(form->step().widgets().sldStepRate->value(), 1);
     EXPECT_EQ(record->StepSize, 1);
     EXPECT_FALSE(record->SeekMode);
 
-    form->mnuSeekPlay->trigger();  // on at 1: stays 1
+    form->step().widgets().mnuSeekPlay->trigger();  // on at 1: stays 1
     EXPECT_EQ(stepText(), "1");
     EXPECT_TRUE(seekPlay());
     EXPECT_TRUE(record->SeekMode);
 
-    form->sldStepRate->setValue(5);
-    QTest::keyClick(form->txtStepRate, Qt::Key_Space, Qt::ShiftModifier);  // reset keeps seek
+    form->step().widgets().sldStepRate->setValue(5);
+    QTest::keyClick(form->step().widgets().txtStepRate, Qt::Key_Space,
+                    Qt::ShiftModifier);  // reset keeps seek
     EXPECT_EQ(stepText(), "1");
     EXPECT_TRUE(seekPlay());
 }
@@ -53,26 +54,27 @@ TEST_F(StepSize, TextBoxKeysAndMouse) {
         {Qt::Key_PageUp, "2"}, {Qt::Key_Up, "1"},      {Qt::Key_Space, "1"},
     };
     for (const auto& row : table) {
-        QTest::keyClick(form->txtStepRate, row.key);
+        QTest::keyClick(form->step().widgets().txtStepRate, row.key);
         EXPECT_EQ(stepText(), row.text) << int(row.key);
     }
-    form->sldStepRate->setValue(40);
-    QTest::mouseClick(form->txtStepRate, Qt::LeftButton, Qt::ShiftModifier | Qt::AltModifier);
+    form->step().widgets().sldStepRate->setValue(40);
+    QTest::mouseClick(form->step().widgets().txtStepRate, Qt::LeftButton,
+                      Qt::ShiftModifier | Qt::AltModifier);
     EXPECT_EQ(stepText(), "40");
-    QTest::mouseClick(form->txtStepRate, Qt::LeftButton, Qt::ShiftModifier);
+    QTest::mouseClick(form->step().widgets().txtStepRate, Qt::LeftButton, Qt::ShiftModifier);
     EXPECT_EQ(stepText(), "1");
     EXPECT_EQ(record->StepSize, 1);
 }
 
 TEST_F(StepSize, NotStoredUnderConstantSettingsOrWithoutCurrentFile) {
     form->mnuUseConstantSettings->setChecked(true);
-    form->sldStepRate->setValue(7);
+    form->step().widgets().sldStepRate->setValue(7);
     EXPECT_EQ(stepText(), "7");
     EXPECT_EQ(record->StepSize, 1);
     EXPECT_FALSE(record->SeekMode);
     form->mnuUseConstantSettings->setChecked(false);
     form->state.CurrentIndex = -1;
-    form->sldStepRate->setValue(9);
+    form->step().widgets().sldStepRate->setValue(9);
     EXPECT_EQ(record->StepSize, 1);
 }
 
@@ -81,7 +83,7 @@ TEST_F(StepSize, StoredStepIsCutToTheVideoLength) {
     recordAt(pos).StepSize = 500;
     selectAlone(pos);
     EXPECT_EQ(stepText(), "300");
-    EXPECT_EQ(form->sldStepRate->value(), 300);
+    EXPECT_EQ(form->step().widgets().sldStepRate->value(), 300);
     EXPECT_TRUE(seekPlay());
     EXPECT_EQ(recordAt(pos).StepSize, 300);
     EXPECT_EQ(form->mciControl->Frames, 300);  // the corrected size, not the stored 500

@@ -10,12 +10,12 @@
 #include <QSlider>
 #include <QTest>
 
-#include "rules/version.h"
 #include "panel_fixture.h"
 #include "platform/media/mci.h"
 #include "platform/toolkit/file_list.h"
 #include "platform/toolkit/range_slider.h"
 #include "platform/toolkit/twips.h"
+#include "rules/version.h"
 
 namespace zelmor::test {
 namespace {
@@ -50,8 +50,8 @@ TEST_F(ControlPanelTest, StartsWithNothingOpenAndTheDeviceConfigured) {
     EXPECT_FALSE(panel->mciControl->Shareable);
     EXPECT_EQ(panel->mciControl->updateInterval(), 200);
     EXPECT_EQ(panel->mciControl->TimeFormat, 3);
-    EXPECT_TRUE(panel->MouseReleased);
-    EXPECT_FALSE(panel->PlayingOnRateFocus);
+    EXPECT_TRUE(panel->state.MouseReleased);
+    EXPECT_FALSE(panel->rate().PlayingOnRateFocus());
 }
 
 TEST_F(ControlPanelTest, ControlsStandAtTheirDesignPlacesInTwips) {
@@ -61,9 +61,12 @@ TEST_F(ControlPanelTest, ControlsStandAtTheirDesignPlacesInTwips) {
         int left, top, width, height;
     };
     const Place places[] = {
-        {panel->sldFrames, 0, 30, 6795, 255},    {panel->cmdIN, 1035, 300, 1440, 315},
-        {panel->mciControl, 30, 720, 1980, 510}, {panel->lstFiles, 30, 1320, 5805, 1620},
-        {panel->cmdDown, 6330, 2730, 450, 285},  {panel->txtFrameRate, 3630, 630, 555, 285},
+        {panel->sldFrames, 0, 30, 6795, 255},
+        {panel->cmdIN, 1035, 300, 1440, 315},
+        {panel->mciControl, 30, 720, 1980, 510},
+        {panel->lstFiles, 30, 1320, 5805, 1620},
+        {panel->cmdDown, 6330, 2730, 450, 285},
+        {panel->rate().widgets().txtFrameRate, 3630, 630, 555, 285},
     };
     const double tx = toolkit::twipsPerPixelX(), ty = toolkit::twipsPerPixelY();
     ASSERT_EQ(tx, 15.0);
@@ -85,9 +88,9 @@ TEST_F(ControlPanelTest, ControlsStandAtTheirDesignPlacesInTwips) {
     EXPECT_EQ(panel->cmdIN->text(), "0 <- IN");
     EXPECT_EQ(panel->cmdOUT->text(), "OUT -> 0");
     EXPECT_EQ(panel->cmdBottom->text(), "Bot");
-    EXPECT_TRUE(panel->txtFrameRate->isReadOnly());
-    EXPECT_EQ(panel->sldFrameRate->minimum(), -90);
-    EXPECT_EQ(panel->sldFrameRate->maximum(), 90);
+    EXPECT_TRUE(panel->rate().widgets().txtFrameRate->isReadOnly());
+    EXPECT_EQ(panel->rate().widgets().sldFrameRate->minimum(), -90);
+    EXPECT_EQ(panel->rate().widgets().sldFrameRate->maximum(), 90);
     EXPECT_EQ(panel->sldVolume->value(), 500);
     EXPECT_EQ(panel->lstFiles->selectionMode(), QAbstractItemView::ExtendedSelection);
 }

@@ -110,8 +110,8 @@ TEST_F(OpenFileTest, MarksAndSliderStepsFollowTheVideoLength) {
         EXPECT_EQ(s.SmallChange(), 1);
         EXPECT_EQ(s.LargeChange(), c.largeChange);
         EXPECT_EQ(s.TickFrequency(), c.ticks);
-        EXPECT_EQ(panel->sldStepRate->maximum(), c.frames);
-        EXPECT_EQ(panel->sldStepRate->pageStep(), c.largeChange);
+        EXPECT_EQ(panel->step().widgets().sldStepRate->maximum(), c.frames);
+        EXPECT_EQ(panel->step().widgets().sldStepRate->pageStep(), c.largeChange);
         EXPECT_EQ(panel->cmdIN->text(), " 0 <- IN");
         EXPECT_EQ(panel->cmdOUT->text(), QString("OUT ->  %1").arg(c.frames));
         EXPECT_EQ(panel->lblLastFrame->text(), QString(" %1").arg(c.frames));
@@ -121,8 +121,8 @@ TEST_F(OpenFileTest, MarksAndSliderStepsFollowTheVideoLength) {
         EXPECT_EQ(r.OutFrame, c.frames);
         EXPECT_EQ(r.StepSize, 1);
         EXPECT_EQ(r.FrameRate, "15  ");
-        EXPECT_EQ(panel->txtFrameRate->text(), "15");
-        EXPECT_EQ(panel->txtStepRate->text(), "1");
+        EXPECT_EQ(panel->rate().widgets().txtFrameRate->text(), "15");
+        EXPECT_EQ(panel->step().widgets().txtStepRate->text(), "1");
     }
 }
 
@@ -153,15 +153,15 @@ TEST_F(OpenFileTest, ReversePlayOpensAtTheOutMarkAndConstantSettingsKeepTheContr
     add({video(30), video(200)});
     panel->state.FileSettingsTable[0].setFrameRate("-15");  // backwards
     select(0);
-    ASSERT_TRUE(panel->mnuReversePlay->isChecked());
+    ASSERT_TRUE(panel->rate().widgets().mnuReversePlay->isChecked());
     EXPECT_EQ(panel->sldFrames->value(), 30);
     EXPECT_TRUE(waitFor([&] { return surfaceFrame() == 29; })) << surfaceFrame();
 
     panel->mnuUseConstantSettings->setChecked(true);
-    panel->txtFrameRate->setText("/4");
+    panel->rate().widgets().txtFrameRate->setText("/4");
     panel->lstFiles->setSelected(0, false);
     select(1);
-    EXPECT_EQ(panel->txtFrameRate->text(), "/4");
+    EXPECT_EQ(panel->rate().widgets().txtFrameRate->text(), "/4");
     const FileSettings& second = *panel->CurrentRecord();
     EXPECT_EQ(second.FrameRate, "NONE");  // nothing read or written
     EXPECT_EQ(second.StepSize, 0);

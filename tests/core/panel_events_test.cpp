@@ -50,29 +50,29 @@ class PanelEvents : public PlayerTest {
 };
 
 TEST_F(PanelEvents, KeysOnTheLockedRateBoxMoveTheRateSlider) {
-    panel->txtFrameRate->setFocus();
-    QTest::keyClick(panel->txtFrameRate, Qt::Key_Right);
-    EXPECT_EQ(panel->sldFrameRate->value(), 1);
-    EXPECT_EQ(panel->txtFrameRate->text(), "/11");
-    QTest::keyClick(panel->txtFrameRate, Qt::Key_End, Qt::ShiftModifier);
-    EXPECT_EQ(panel->sldFrameRate->value(), 90);
-    EXPECT_EQ(panel->txtFrameRate->text(), "80");
-    QTest::keyClick(panel->txtFrameRate, Qt::Key_X);  // typing changes nothing
-    EXPECT_EQ(panel->txtFrameRate->text(), "80");
+    panel->rate().widgets().txtFrameRate->setFocus();
+    QTest::keyClick(panel->rate().widgets().txtFrameRate, Qt::Key_Right);
+    EXPECT_EQ(panel->rate().widgets().sldFrameRate->value(), 1);
+    EXPECT_EQ(panel->rate().widgets().txtFrameRate->text(), "/11");
+    QTest::keyClick(panel->rate().widgets().txtFrameRate, Qt::Key_End, Qt::ShiftModifier);
+    EXPECT_EQ(panel->rate().widgets().sldFrameRate->value(), 90);
+    EXPECT_EQ(panel->rate().widgets().txtFrameRate->text(), "80");
+    QTest::keyClick(panel->rate().widgets().txtFrameRate, Qt::Key_X);  // typing changes nothing
+    EXPECT_EQ(panel->rate().widgets().txtFrameRate->text(), "80");
 }
 
 TEST_F(PanelEvents, SliderValueSetByCodeRunsTheRateHandlingOnce) {
-    panel->sldFrameRate->setValue(25);
-    EXPECT_EQ(panel->txtFrameRate->text(), "15");
-    panel->sldFrameRate->setFocus();
+    panel->rate().widgets().sldFrameRate->setValue(25);
+    EXPECT_EQ(panel->rate().widgets().txtFrameRate->text(), "15");
+    panel->rate().widgets().sldFrameRate->setFocus();
     // The slider's own keys: Page Down a large step up, Up a small step down.
-    QTest::keyClick(panel->sldFrameRate, Qt::Key_PageDown);
-    EXPECT_EQ(panel->sldFrameRate->value(), 35);
-    EXPECT_EQ(panel->txtFrameRate->text(), "25");
-    QTest::keyClick(panel->sldFrameRate, Qt::Key_Up);
-    EXPECT_EQ(panel->sldFrameRate->value(), 34);
-    QTest::keyClick(panel->sldFrameRate, Qt::Key_PageUp);
-    EXPECT_EQ(panel->sldFrameRate->value(), 24);
+    QTest::keyClick(panel->rate().widgets().sldFrameRate, Qt::Key_PageDown);
+    EXPECT_EQ(panel->rate().widgets().sldFrameRate->value(), 35);
+    EXPECT_EQ(panel->rate().widgets().txtFrameRate->text(), "25");
+    QTest::keyClick(panel->rate().widgets().sldFrameRate, Qt::Key_Up);
+    EXPECT_EQ(panel->rate().widgets().sldFrameRate->value(), 34);
+    QTest::keyClick(panel->rate().widgets().sldFrameRate, Qt::Key_PageUp);
+    EXPECT_EQ(panel->rate().widgets().sldFrameRate->value(), 24);
 }
 
 TEST_F(PanelEvents, ClicksOnTheMarkButtonsSetAndClearMarks) {
@@ -85,7 +85,7 @@ TEST_F(PanelEvents, ClicksOnTheMarkButtonsSetAndClearMarks) {
     EXPECT_EQ(panel->cmdOUT->text(), "OUT ->  70");
     QTest::mouseClick(panel->cmdIN, Qt::LeftButton, Qt::ShiftModifier);
     EXPECT_EQ(panel->cmdIN->text(), "0 <- IN");
-    EXPECT_TRUE(panel->MouseReleased);
+    EXPECT_TRUE(panel->state.MouseReleased);
 
     // Keys act on release: Enter with Shift clears the out mark to the end of the video.
     panel->cmdOUT->setFocus();
@@ -122,17 +122,17 @@ TEST_F(PanelEvents, DoubleClickOnTheFreeAreaTogglesCompact) {
 TEST_F(PanelEvents, MenuShortcutsWinOverTheLockedBoxes) {
     ScriptedFileDialogs dialogs;
     dialogs.answerCancel();
-    panel->txtStepRate->setFocus();
-    QTest::keyClick(panel->txtStepRate, Qt::Key_A, Qt::ControlModifier);
+    panel->step().widgets().txtStepRate->setFocus();
+    QTest::keyClick(panel->step().widgets().txtStepRate, Qt::Key_A, Qt::ControlModifier);
     ASSERT_EQ(dialogs.requests().size(), 1u) << "Ctrl+A is Save Settings As, not select-all";
     EXPECT_EQ(dialogs.requests()[0].title, "Save an Zelmor Settings File");
 }
 
 TEST_F(PanelEvents, LeavingTheRateControlsClearsPlayingOnRateFocus) {
-    panel->sldFrameRate->setFocus();
-    panel->PlayingOnRateFocus = true;
+    panel->rate().widgets().sldFrameRate->setFocus();
+    panel->rate().setPlayingOnRateFocus(true);
     panel->chkSound->setFocus();
-    EXPECT_FALSE(panel->PlayingOnRateFocus);
+    EXPECT_FALSE(panel->rate().PlayingOnRateFocus());
 }
 
 }  // namespace

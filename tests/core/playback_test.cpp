@@ -119,14 +119,14 @@ TEST_F(PlaybackTest, EachFileOfASequencePlaysInTheDirectionOfItsOwnRate) {
     panel->state.FileSettingsTable[2].setFrameRate("-15");
     panel->mnuLoopFiles->setChecked(false);
     panel->cmdSelectAll_Click();
-    ASSERT_TRUE(panel->mnuReversePlay->isChecked());
+    ASSERT_TRUE(panel->rate().widgets().mnuReversePlay->isChecked());
     panel->SeekFrame(0);  // at the end of its range backwards: the next file plays
     std::vector<bool> backwards;
     panel->PlayFile();
     for (int entry = 1; entry <= 2; ++entry) {
         ASSERT_TRUE(advanceUntil([&] { return panel->state.CurrentIndex == entry; })) << entry;
         backwards.push_back(panel->mciControl->From > panel->mciControl->To);
-        EXPECT_EQ(panel->mnuReversePlay->isChecked(), backwards.back()) << entry;
+        EXPECT_EQ(panel->rate().widgets().mnuReversePlay->isChecked(), backwards.back()) << entry;
     }
     EXPECT_EQ(backwards, (std::vector<bool>{false, true}));
     ASSERT_TRUE(advanceUntil([&] { return stopped(); }));
@@ -141,7 +141,7 @@ TEST_F(PlaybackTest, ReverseDevicePlayRunsFromTheOutMarkDownToTheInMark) {
     panel->state.FileSettingsTable[0].setFrameRate("-15");  // backwards
     panel->mnuLoopFiles->setChecked(false);
     select(0);
-    ASSERT_TRUE(panel->mnuReversePlay->isChecked());
+    ASSERT_TRUE(panel->rate().widgets().mnuReversePlay->isChecked());
     ASSERT_EQ(panel->sldFrames->value(), 20);
     panel->PlayFile();
     ASSERT_TRUE(playing());
@@ -162,7 +162,7 @@ TEST_F(PlaybackTest, SteppingByTwoEndsOnTheOutMarkAndNeverPassesIt) {
     add({video(31)});
     panel->mnuLoopFiles->setChecked(false);
     select(0);
-    panel->txtStepRate->setText("2");
+    panel->step().widgets().txtStepRate->setText("2");
     panel->PlayFile();
     EXPECT_EQ(panel->timPlay->Interval(), 67);  // rate 15
     EXPECT_EQ(panel->timReversePlay->Interval(), 0);
@@ -189,9 +189,9 @@ TEST_F(PlaybackTest, SteppingEndsWhenTheVideoIsClosedUnderIt) {
     select(0);
     for (bool reverse : {false, true}) {
         if (panel->state.CurrentIndex < 0) select(0);
-        panel->mnuReversePlay->setChecked(reverse);
-        panel->txtFrameRate->setText(reverse ? "-15" : "15");
-        panel->txtStepRate->setText("2");
+        panel->rate().widgets().mnuReversePlay->setChecked(reverse);
+        panel->rate().widgets().txtFrameRate->setText(reverse ? "-15" : "15");
+        panel->step().widgets().txtStepRate->setText("2");
         panel->SeekFrame(15);
         panel->mciControl_StatusUpdate();
         panel->PlayFile();
@@ -208,17 +208,17 @@ TEST_F(PlaybackTest, SteppingEndsWhenTheVideoIsClosedUnderIt) {
 TEST_F(PlaybackTest, RateTextSetsTimerPeriodAndDeviceSpeed) {
     add({video(30)});
     select(0);
-    panel->txtFrameRate->setText("/4");
-    panel->txtStepRate->setText("3");
+    panel->rate().widgets().txtFrameRate->setText("/4");
+    panel->step().widgets().txtStepRate->setText("3");
     clearLog();
     panel->PlayFile();
     EXPECT_EQ(panel->timPlay->Interval(), 4000);
     EXPECT_TRUE(logHasInOrder({"seek", "set " + panel->state.CurrentAlias + " speed  16"}));
-    panel->txtFrameRate->setText("80");
+    panel->rate().widgets().txtFrameRate->setText("80");
     panel->SetFrameRate();
     EXPECT_EQ(panel->timPlay->Interval(), 12);
     // The rate "0" has no frame period: running stepping pauses.
-    panel->txtFrameRate->setText("0");
+    panel->rate().widgets().txtFrameRate->setText("0");
     panel->SetFrameRate();
     EXPECT_TRUE(stopped());
 }
@@ -226,21 +226,21 @@ TEST_F(PlaybackTest, RateTextSetsTimerPeriodAndDeviceSpeed) {
 TEST_F(PlaybackTest, NothingPlaysAtRateZeroOrWithoutAnOpenDevice) {
     add({video(30), scratchDir() + "/missing.avi"});
     select(0);
-    panel->txtFrameRate->setText("0");
+    panel->rate().widgets().txtFrameRate->setText("0");
     clearLog();
     panel->PlayFile();
     EXPECT_TRUE(stopped());
     EXPECT_EQ(logCount("play"), 0);
 
     // A failed open leaves the device closed; the range 0..1 is not played on it.
-    panel->txtFrameRate->setText("15");
+    panel->rate().widgets().txtFrameRate->setText("15");
     panel->lstFiles->setSelected(0, false);
     messages.answer(toolkit::kOk);
     select(1);
     ASSERT_EQ(messages.prompts().size(), 1u);
     clearLog();
     panel->PlayFile();
-    panel->txtStepRate->setText("2");
+    panel->step().widgets().txtStepRate->setText("2");
     panel->PlayFile();
     EXPECT_TRUE(stopped());
     EXPECT_EQ(logCount("play"), 0);

@@ -40,8 +40,8 @@ class ShownPosition : public PlayerTest {
 };
 
 TEST_F(ShownPosition, SeekPlayTicksAndStepsGoOnFromTheLastSeek) {
-    panel->sldStepRate->setValue(5);  // seek play at 15 ticks a second
-    ASSERT_TRUE(panel->mnuSeekPlay->isChecked());
+    panel->step().widgets().sldStepRate->setValue(5);  // seek play at 15 ticks a second
+    ASSERT_TRUE(panel->step().widgets().mnuSeekPlay->isChecked());
     panel->PlayFile();
     ASSERT_GT(panel->timPlay->Interval(), 0);
     std::vector<int> seen;
@@ -51,7 +51,7 @@ TEST_F(ShownPosition, SeekPlayTicksAndStepsGoOnFromTheLastSeek) {
     }
     EXPECT_EQ(seen, (std::vector<int>{5, 10, 15}));
 
-    panel->mnuReversePlay_Click();  // restarts backwards from 15
+    panel->rate().mnuReversePlay_Click();  // restarts backwards from 15
     ASSERT_GT(panel->timReversePlay->Interval(), 0);
     seen.clear();
     for (int tick = 0; tick < 3; ++tick) {
@@ -95,7 +95,7 @@ TEST_F(ShownPosition, ADevicePlayIsRedrawnMarkedAndReversedAtTheFrameItReached) 
 
     ASSERT_TRUE(playUntil(marked + 10));
     const int turned = position();
-    panel->mnuReversePlay_Click();  // stops and plays backwards from where it stopped
+    panel->rate().mnuReversePlay_Click();  // stops and plays backwards from where it stopped
     EXPECT_TRUE(playing());
     EXPECT_GE(position(), turned);
     EXPECT_GT(panel->mciControl->From, panel->mciControl->To);

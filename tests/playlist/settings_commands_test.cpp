@@ -126,13 +126,13 @@ TEST_F(SettingsCommandsTest, ConstantSettingsReopensTheFileAndKeepsTheControls) 
     panel->state.FileSettingsTable[0].setFrameRate("5");
     select(0);
     ASSERT_EQ(panel->state.CurrentIndex, 0);
-    EXPECT_EQ(panel->txtFrameRate->text(), "5");
-    panel->txtFrameRate->setText("10");
+    EXPECT_EQ(panel->rate().widgets().txtFrameRate->text(), "5");
+    panel->rate().widgets().txtFrameRate->setText("10");
     clearLog();
     panel->mnuUseConstantSettings_Click();
     EXPECT_TRUE(panel->mnuUseConstantSettings->isChecked());
     EXPECT_EQ(logCount("open"), 1) << log().join('\n').toStdString();
-    EXPECT_EQ(panel->txtFrameRate->text(), "10");
+    EXPECT_EQ(panel->rate().widgets().txtFrameRate->text(), "10");
 }
 
 }  // namespace

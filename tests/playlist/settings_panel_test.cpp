@@ -139,8 +139,8 @@ TEST_F(SettingsPanelTest, ConstantModesStoreTheSharedControlsAndTheDisplaySize) 
     putIntoExampleState();
     panel->mnuUseConstantSettings->setChecked(true);
     panel->mnuUseConstantDisplay->setChecked(true);
-    panel->txtFrameRate->setText("-15");
-    panel->txtStepRate->setText("1");
+    panel->rate().widgets().txtFrameRate->setText("-15");
+    panel->step().widgets().txtStepRate->setText("1");
     panel->chkSound->setChecked(true);
     panel->sldVolume->setValue(500);
     panel->mnuConstantAspectRatio->setChecked(true);
@@ -168,7 +168,7 @@ TEST_F(SettingsPanelTest, ConstantModesStoreTheSharedControlsAndTheDisplaySize) 
 }
 
 TEST_F(SettingsPanelTest, EmptyListStoresTheSharedControls) {
-    panel->txtFrameRate->setText("10");
+    panel->rate().widgets().txtFrameRate->setText("10");
     const QByteArray bytes = contents(save("empty.Zelmor"));
     EXPECT_TRUE(bytes.startsWith("[FILES]\r\n\r\n[SETTINGS]\r\n"));
     EXPECT_TRUE(bytes.contains("\r\nDisplayState=0\r\nFPS=10\r\n"));
@@ -202,7 +202,7 @@ TEST_F(SettingsPanelTest, LoadIsAdditiveAndAppliesKeysThroughTheControls) {
     EXPECT_EQ(recordAt(1).StepSize, 3);
     EXPECT_FALSE(panel->chkSound->isChecked());
     EXPECT_EQ(panel->sldVolume->value(), 250);
-    EXPECT_TRUE(panel->mnuSeekPlay->isChecked());
+    EXPECT_TRUE(panel->step().widgets().mnuSeekPlay->isChecked());
     EXPECT_TRUE(messages.prompts().empty());
 
     panel->OpenSettings(file("sound.Zelmor", crlf("[FILES]\n\n[SETTINGS]\nSound=True\n")));

@@ -287,7 +287,7 @@ TEST_F(DisplayWindowTest, EveryStatusPanelShowsItsWholeTextAtAnyWidth) {
     panel->mnuConstantAspectRatio_Click();  // off: the picture fills the area above the bar
     panel->sldFrames->setSelStart(123);
     panel->sldFrames->setSelLength(177);
-    panel->sldFrameRate->setValue(-5);
+    panel->rate().widgets().sldFrameRate->setValue(-5);
     panel->UpdateStatusBar();
     toolkit::StatusBar* bar = display().stbStatus;
     const auto restore = bar->onPanelClick;

@@ -268,12 +268,25 @@ TEST_F(PanelHelpTest, F1OpensTheHelpIndex) {
 TEST_F(PanelHelpTest, WhatsThisModeGivesEveryControlANoteWithAnExistingTopic) {
     panel_.mnuWhatsThisHelp_Click();
     EXPECT_TRUE(QWhatsThis::inWhatsThisMode());
-    const QList<QWidget*> controls{
-        panel_.sldFrames,    panel_.cmdIN,        panel_.cmdOUT,         panel_.txtFrameRate,
-        panel_.sldFrameRate, panel_.chkSound,     panel_.sldVolume,      panel_.txtStepRate,
-        panel_.sldStepRate,  panel_.lstFiles,     panel_.cmdSelectAll,   panel_.cmdSelectNone,
-        panel_.cmdRemove,    panel_.cmdRemoveAll, panel_.cmdTop,         panel_.cmdBottom,
-        panel_.cmdUp,        panel_.cmdDown,      panel_.lblCurrentFrame};
+    const QList<QWidget*> controls{panel_.sldFrames,
+                                   panel_.cmdIN,
+                                   panel_.cmdOUT,
+                                   panel_.rate().widgets().txtFrameRate,
+                                   panel_.rate().widgets().sldFrameRate,
+                                   panel_.chkSound,
+                                   panel_.sldVolume,
+                                   panel_.step().widgets().txtStepRate,
+                                   panel_.step().widgets().sldStepRate,
+                                   panel_.lstFiles,
+                                   panel_.cmdSelectAll,
+                                   panel_.cmdSelectNone,
+                                   panel_.cmdRemove,
+                                   panel_.cmdRemoveAll,
+                                   panel_.cmdTop,
+                                   panel_.cmdBottom,
+                                   panel_.cmdUp,
+                                   panel_.cmdDown,
+                                   panel_.lblCurrentFrame};
     for (QWidget* control : controls) {
         ASSERT_NE(control, nullptr);
         const QString topic = ui::whatsThisTopic(control);

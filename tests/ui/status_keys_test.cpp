@@ -26,8 +26,8 @@ TEST_F(StatusKeys, PanelsShowModesAndValues) {
     key(form->cmdOUT, Qt::Key_Space);
     form->sldFrames->setValue(100);
     key(form->cmdIN, Qt::Key_Space);
-    form->sldStepRate->setValue(4);
-    form->sldFrameRate->setValue(-5);
+    form->step().widgets().sldStepRate->setValue(4);
+    form->rate().widgets().sldFrameRate->setValue(-5);
     const char* expected[] = {"Seek ",   "Rev ",    "Seq ",  "Loop ",    "AR ",      "^CSet ",
                               "^CDisp ", "FR=-/7 ", "SS=4 ", "IN= 100 ", "OUT= 250 "};
     form->mnuConstantAspectRatio->setChecked(true);
@@ -49,7 +49,7 @@ TEST_F(StatusKeys, PanelsShowModesAndValues) {
 
 TEST_F(StatusKeys, RateStepAndMarkKeysWithExactShiftStates) {
     openVideo(video(300));
-    form->sldFrameRate->setValue(30);
+    form->rate().widgets().sldFrameRate->setValue(30);
     const auto ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier, alt = Qt::AltModifier;
     key(display(), Qt::Key_F, ctrl);
     EXPECT_EQ(rateText(), "21");
@@ -95,11 +95,11 @@ TEST_F(StatusKeys, RateStepAndMarkKeysWithExactShiftStates) {
     key(display(), Qt::Key_V);
     EXPECT_EQ(form->sldVolume->value(), 0);
 
-    ASSERT_TRUE(form->mnuSeekPlay->isChecked());  // since the step went above 1
+    ASSERT_TRUE(form->step().widgets().mnuSeekPlay->isChecked());  // since the step went above 1
     key(display(), Qt::Key_K);
-    EXPECT_FALSE(form->mnuSeekPlay->isChecked());
+    EXPECT_FALSE(form->step().widgets().mnuSeekPlay->isChecked());
     key(display(), Qt::Key_R, alt);
-    EXPECT_TRUE(form->mnuReversePlay->isChecked());
+    EXPECT_TRUE(form->rate().widgets().mnuReversePlay->isChecked());
     EXPECT_EQ(rateText(), "-15");
     key(display(), Qt::Key_Q);
     EXPECT_FALSE(form->mnuSequenceFiles->isChecked());
@@ -109,7 +109,7 @@ TEST_F(StatusKeys, RateStepAndMarkKeysWithExactShiftStates) {
 
 TEST_F(StatusKeys, RatePanelClickUsesTheShiftHeldOnTheDisplay) {
     openVideo(video(300));
-    form->sldFrameRate->setValue(30);
+    form->rate().widgets().sldFrameRate->setValue(30);
     // A modifier key's own press carries the state before it; Qt reports it with Ctrl held.
     QTest::keyPress(display(), Qt::Key_Control);
     EXPECT_EQ(display()->LastShift, 2);

@@ -49,6 +49,9 @@ struct PlayerState {
     int16_t CurrentIndex = -1;  // list position of the open entry; -1 = none
     bool ResizingDisplay = false;
     bool ResumeAfterResize = false;
+    // A mouse press on the rate box, the step box or a mark button has been released (a
+    // release after a press elsewhere acts as a click of the control it happens on).
+    bool MouseReleased = true;
 
     // The record of the entry whose item data is `index`; null when out of range.
     FileSettings* record(int32_t index) {

@@ -1,0 +1,39 @@
+#pragma once
+// The playback engine as the controls see it: the calls the rate, step and mark controls make
+// into the transport above them. The control panel passes its implementation in. Every call
+// runs synchronously inside the caller, so a control's handler may run other handlers (a
+// stop, a play, a seek and their status changes) before it goes on. UI thread only.
+
+#include <cstdint>
+
+namespace zelmor::media {
+class MciControl;
+}
+
+namespace zelmor::controls {
+
+class Playback {
+  public:
+    // The media control shows its Pause button (and hides Play).
+    virtual bool isPlaying() = 0;
+    // A stepping timer has a non-zero interval, or the device reports it is playing.
+    virtual bool isRunning() = 0;
+    virtual void PlayFile() = 0;
+    virtual void StopFile() = 0;
+    // Seeks the device to a frame held within the marked range.
+    virtual void SeekFrame(int32_t framenum) = 0;
+    // Gives the device and the running stepping timer the rate shown.
+    virtual void SetFrameRate() = 0;
+    // The position slider takes the frame the device stands at, unless updates are off.
+    virtual void FollowDevicePosition() = 0;
+    // The transport buttons' handlers, which the rate control runs as a click would.
+    virtual void mciControl_PlayClick(bool& Cancel) = 0;
+    virtual void mciControl_PauseClick(bool& Cancel) = 0;
+    // The media control, for its length, mode, step size and status updates.
+    virtual media::MciControl& device() = 0;
+
+  protected:
+    ~Playback() = default;
+};
+
+}  // namespace zelmor::controls

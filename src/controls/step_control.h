@@ -1,0 +1,66 @@
+#pragma once
+// Step size and seek play: the step slider and box, the reset key and the Seek Play command.
+// A step above 1 always switches seek play on; switching seek play off brings the step back
+// to 1. Step sizes are frames. Setting the slider's value runs its change handler
+// (sldStepRate_Change) before the setter returns. UI thread only.
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QSlider;
+
+namespace zelmor {
+
+class Records;
+struct PlayerState;
+
+namespace controls {
+class Playback;
+}
+
+struct StepWidgets {
+    QLineEdit* txtStepRate = nullptr;  // locked step text
+    QLabel* lblStep = nullptr;
+    QLabel* Label3 = nullptr;
+    QSlider* sldStepRate = nullptr;  // 1 .. the video's length
+    QLabel* Label4 = nullptr;
+    QAction* mnuSeekPlay = nullptr;
+};
+
+class StepControl {
+  public:
+    // `statusChanged` runs UpdateStatusBar, which lies above the controls.
+    StepControl(const StepWidgets& widgets, PlayerState& state, Records& records,
+                controls::Playback& playback, std::function<void()> statusChanged);
+
+    void UpdateSTEP();
+    void sldStepRate_Scroll();
+    void sldStepRate_Change();
+    void sldStepRate_KeyDown(int16_t KeyCode, int16_t Shift);
+    void txtStepRate_KeyDown(int16_t KeyCode, int16_t Shift);
+    void txtStepRate_MouseDown(int16_t Button, int16_t Shift, float x, float Y);
+    void txtStepRate_MouseUp(int16_t Button, int16_t Shift, float x, float Y);
+    void mnuSeekPlay_Click();
+
+    // The step text shown (frames).
+    QString stepText() const;
+    // Shows a step text without running UpdateSTEP (the caller runs it when it is done).
+    void setStepText(const QString& text);
+    // Seek Play is checked.
+    bool seekPlay() const;
+
+    const StepWidgets& widgets() const { return w_; }
+
+  private:
+    StepWidgets w_;
+    PlayerState& state_;
+    Records& records_;
+    controls::Playback& playback_;
+    std::function<void()> statusChanged_;
+};
+
+}  // namespace zelmor
