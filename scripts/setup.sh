@@ -6,7 +6,8 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-multimedia-dev libgl-dev
-  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
+  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev libavfilter-dev
+  pulseaudio pulseaudio-utils
   libgtest-dev libgmock-dev
   xvfb xauth fonts-dejavu-core desktop-file-utils
   clang libclang-rt-14-dev

@@ -1,14 +1,18 @@
 // The sound thread: a Qt thread with an event loop (Qt Multimedia sinks need one) that
-// decodes the audio stream from a reader of its own and pushes it into the sink on a timer.
+// decodes the audio stream from a reader of its own, brings it to the sink's format and
+// tempo, scales it by the volume and pushes it into the sink on a timer. Each tick publishes
+// what the sink has played to the sound's clock, which the presenter follows.
 #include "audio_output.h"
 
-#include <QAudio>
 #include <QCoreApplication>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
 
+#include "audio_clock.h"
+#include "audio_filter.h"
+#include "audio_gain.h"
 #include "audio_sink.h"
 
 namespace zelmor::media {
@@ -19,9 +23,11 @@ constexpr int kTickMs = 10;
 
 class AudioFeeder : public QObject {
   public:
-    AudioFeeder(std::unique_ptr<Demuxer> demuxer, const EngineOptions& options)
+    AudioFeeder(std::unique_ptr<Demuxer> demuxer, const EngineOptions& options,
+                AudioClock& audioClock)
         : demuxer_(std::move(demuxer)),
           clock_(options.clock ? options.clock : steadyClock()),
+          audioClock_(audioClock),
           useDevice_(options.audio),
           injected_(options.audioSink),
           timer_(new QTimer(this)),
@@ -29,6 +35,7 @@ class AudioFeeder : public QObject {
           frame_(makeFrame()) {
         demuxer_->enableAudio(true);
         timer_->setInterval(kTickMs);
+        timer_->setTimerType(Qt::PreciseTimer);
         connect(timer_, &QTimer::timeout, this, [this] { tick(); });
     }
 
@@ -43,15 +50,24 @@ class AudioFeeder : public QObject {
                codec_->ch_layout.nb_channels > 0;
     }
 
-    // Starts the sound at `seconds` into the file.
-    void begin(double seconds) {
+    // Starts the sound at `seconds` into the file, at `tempo` times its speed, as start
+    // number `start` of the sound's clock.
+    void begin(double seconds, double tempo, unsigned long start) {
         if (!sink_ && !openSink()) return;
         avcodec_flush_buffers(codec_.get());
-        swr_.reset();
+        filter_.close();
         pending_.clear();
         skipUntil_ = seconds;
         ended_ = !demuxer_->seekToTime(seconds);
-        sink_->reset();
+        flushed_ = false;
+        decodedAll_ = false;
+        if (!sinkFresh_) sink_->reset();
+        sinkFresh_ = true;
+        start_ = start;
+        tempo_ = tempo;
+        startMedia_ = seconds;
+        inputSamples_ = 0;
+        writtenFrames_ = 0;
         running_ = true;
         tick();
         timer_->start();
@@ -60,13 +76,12 @@ class AudioFeeder : public QObject {
     void end() {
         running_ = false;
         timer_->stop();
-        if (sink_) sink_->reset();
+        if (sink_ && !sinkFresh_) sink_->reset();
+        sinkFresh_ = true;
+        audioClock_.end(start_);
     }
 
-    void setVolume(double linear) {
-        volume_ = linear;
-        if (sink_) sink_->setVolume(linear);
-    }
+    void setGain(double gain) { ramp_.setTarget(gain); }
 
   private:
     bool openSink() {
@@ -81,28 +96,43 @@ class AudioFeeder : public QObject {
             sink_.reset();
             return false;
         }
-        sink_->setVolume(volume_);
+        sinkFresh_ = true;
         return true;
     }
 
     void tick() {
-        while (running_) {
-            const std::size_t unit = static_cast<std::size_t>(format_.bytesPerFrame());
-            std::size_t room = sink_->bytesFree() / unit * unit;
-            if (room == 0) return;
+        if (!running_) return;
+        const std::size_t unit = static_cast<std::size_t>(format_.bytesPerFrame());
+        while (!decodedAll_) {
+            const std::size_t room = sink_->bytesFree() / unit * unit;
+            if (room == 0) break;
             if (pending_.isEmpty() && !decodeMore()) {
-                running_ = false;  // the end of the sound
-                timer_->stop();
-                return;
+                decodedAll_ = true;  // the end of the sound
+                break;
             }
-            const std::size_t n = std::min<std::size_t>(room, pending_.size());
-            const std::size_t done = sink_->write(pending_.constData(), n);
+            const std::size_t n = std::min<std::size_t>(room, pending_.size()) / unit * unit;
+            if (n == 0) break;
+            // The volume is applied to a copy: what the sink does not take is scaled again
+            // when it is written.
+            QByteArray chunk(pending_.constData(), static_cast<qsizetype>(n));
+            ramp_.apply(chunk.data(), n / unit, format_.channels, format_.floatSamples);
+            const std::size_t done = sink_->write(chunk.constData(), n) / unit * unit;
             pending_.remove(0, static_cast<qsizetype>(done));
-            if (done < n) return;
+            writtenFrames_ += static_cast<long long>(done / unit);
+            if (done > 0) sinkFresh_ = false;
+            if (done < n) break;
+        }
+        const long long played = sink_->framesPlayed();
+        audioClock_.publish(start_, startMedia_ + double(played) * tempo_ / format_.sampleRate,
+                            clock_->now(), tempo_);
+        if (decodedAll_ && played >= writtenFrames_) {  // everything was heard
+            running_ = false;
+            timer_->stop();
+            audioClock_.end(start_);
         }
     }
 
-    // Decodes at least one more frame of sound into pending_; false at the end.
+    // Decodes until pending_ holds more sound; false at the end.
     bool decodeMore() {
         while (pending_.isEmpty()) {
             const int rc = avcodec_receive_frame(codec_.get(), frame_.get());
@@ -111,7 +141,16 @@ class AudioFeeder : public QObject {
                 av_frame_unref(frame_.get());
                 continue;
             }
-            if (rc == AVERROR_EOF || ended_) return false;
+            if (rc == AVERROR_EOF || (ended_ && rc != AVERROR(EAGAIN))) {
+                if (flushed_) return false;
+                flushed_ = true;  // what the tempo filter still holds
+                filter_.push(nullptr, &pending_);
+                continue;
+            }
+            if (ended_) {
+                avcodec_send_packet(codec_.get(), nullptr);
+                continue;
+            }
             int chunk = -1;
             if (!demuxer_->read(packet_.get(), &chunk)) {
                 ended_ = true;
@@ -124,95 +163,111 @@ class AudioFeeder : public QObject {
         return true;
     }
 
-    void convert(const AVFrame& frame) {
-        if (!swr_) {
-            AVChannelLayout out{};
-            av_channel_layout_default(&out, format_.channels);
-            SwrContext* raw = nullptr;
-            const AVSampleFormat outFormat =
-                format_.floatSamples ? AV_SAMPLE_FMT_FLT : AV_SAMPLE_FMT_S16;
-            AVChannelLayout in{};
-            if (av_channel_layout_copy(&in, &frame.ch_layout) < 0) return;
-            const int rc = swr_alloc_set_opts2(&raw, &out, outFormat, format_.sampleRate, &in,
-                                               static_cast<AVSampleFormat>(frame.format),
-                                               frame.sample_rate, 0, nullptr);
-            av_channel_layout_uninit(&in);
-            av_channel_layout_uninit(&out);
-            if (rc < 0) return;
-            swr_.reset(raw);
-            if (swr_init(raw) < 0) {
-                swr_.reset();
-                return;
-            }
-        }
-        // Samples before the start time are dropped (the seek lands on a packet boundary).
+    // Sends one decoded frame through the filter; samples before the start time are dropped
+    // (a seek lands on a packet boundary).
+    void convert(AVFrame& frame) {
+        if (frame.nb_samples <= 0 || frame.sample_rate <= 0) return;
         int skip = 0;
-        const int64_t pts = frame.best_effort_timestamp;
-        if (skipUntil_ >= 0 && pts != AV_NOPTS_VALUE) {
-            const double start = pts * av_q2d(demuxer_->audioTimeBase());
-            skip = static_cast<int>(std::lround((skipUntil_ - start) * frame.sample_rate));
-            skip = std::clamp(skip, 0, frame.nb_samples);
+        if (skipUntil_ >= 0) {
+            const int64_t pts = frame.best_effort_timestamp;
+            if (pts != AV_NOPTS_VALUE) {
+                const double first = pts * av_q2d(demuxer_->audioTimeBase());
+                skip = static_cast<int>(std::lround((skipUntil_ - first) * frame.sample_rate));
+                if (skip >= frame.nb_samples) return;  // wholly before the start
+                skip = std::max(0, skip);
+                startMedia_ = first + double(skip) / frame.sample_rate;
+            }
+            skipUntil_ = -1;
         }
-        skipUntil_ = -1;
-        const int capacity = swr_get_out_samples(swr_.get(), frame.nb_samples);
-        if (capacity <= 0) return;
-        QByteArray out(static_cast<qsizetype>(capacity) * format_.bytesPerFrame(),
-                       Qt::Uninitialized);
-        uint8_t* dst[1] = {reinterpret_cast<uint8_t*>(out.data())};
-        const int n =
-            swr_convert(swr_.get(), dst, capacity, const_cast<const uint8_t**>(frame.extended_data),
-                        frame.nb_samples);
-        if (n <= 0) return;
-        const long long dropped =
-            static_cast<long long>(skip) * format_.sampleRate / frame.sample_rate;
-        const long long keep = std::max<long long>(0, n - dropped);
-        pending_.append(out.constData() + (n - keep) * format_.bytesPerFrame(),
-                        static_cast<qsizetype>(keep * format_.bytesPerFrame()));
+        AVFrame* in = &frame;
+        FramePtr part;
+        if (skip > 0) {
+            part = makeFrame();
+            part->format = frame.format;
+            part->sample_rate = frame.sample_rate;
+            part->nb_samples = frame.nb_samples - skip;
+            if (av_channel_layout_copy(&part->ch_layout, &frame.ch_layout) < 0 ||
+                av_frame_get_buffer(part.get(), 0) < 0)
+                return;
+            av_samples_copy(part->extended_data, frame.extended_data, 0, skip, part->nb_samples,
+                            frame.ch_layout.nb_channels, static_cast<AVSampleFormat>(frame.format));
+            in = part.get();
+        }
+        if (!filter_.isOpen() && !filter_.open(*in, format_, tempo_)) return;
+        in->pts = inputSamples_;
+        inputSamples_ += in->nb_samples;
+        filter_.push(in, &pending_);
     }
 
     std::unique_ptr<Demuxer> demuxer_;
     std::shared_ptr<Clock> clock_;
+    AudioClock& audioClock_;
     bool useDevice_;
     std::shared_ptr<AudioSink> injected_;
     std::shared_ptr<AudioSink> sink_;
     AudioFormat format_;
     QTimer* timer_;  // child of this
     CodecPtr codec_;
-    SwrPtr swr_;
+    AudioFilter filter_;
+    GainRamp ramp_;
     PacketPtr packet_;
     FramePtr frame_;
-    QByteArray pending_;  // converted sound not yet taken by the sink
+    QByteArray pending_;  // converted sound not yet taken by the sink, before the volume
     double skipUntil_ = -1;
-    double volume_ = 1.0;
+    double startMedia_ = 0;  // seconds into the file of the first sample of this start
+    double tempo_ = 1;
+    unsigned long start_ = 0;
+    int64_t inputSamples_ = 0;
+    long long writtenFrames_ = 0;  // sample frames written since this start
+    bool sinkFresh_ = true;        // nothing written since the sink was opened or reset
     bool running_ = false;
-    bool ended_ = false;
+    bool ended_ = false;       // the reader reached the end of the file
+    bool flushed_ = false;     // the filter was told the sound ended
+    bool decodedAll_ = false;  // nothing more to write for this start
 };
 
 class ThreadedAudioPlayer : public AudioPlayer {
   public:
-    ThreadedAudioPlayer(AudioFeeder* feeder, AVRational frameRate)
-        : feeder_(feeder), frameRate_(frameRate) {
+    ThreadedAudioPlayer(std::unique_ptr<Demuxer> reader, const EngineOptions& options)
+        : feeder_(new AudioFeeder(std::move(reader), options, clock_)) {}
+
+    bool open() {
+        if (!feeder_->openDecoder()) return false;
         thread_.setObjectName("zelmor-audio");
         feeder_->moveToThread(&thread_);
         QObject::connect(&thread_, &QThread::finished, feeder_, &QObject::deleteLater);
         thread_.start();
+        started_ = true;
+        return true;
     }
 
     ~ThreadedAudioPlayer() override {
+        if (!started_) {
+            delete feeder_;
+            return;
+        }
         stop();
         thread_.quit();
         thread_.wait();
     }
 
-    void start(int frame) override {
-        const double seconds = frame * av_q2d(av_inv_q(frameRate_));
+    void start(double seconds, int speed) override {
+        const unsigned long start = ++starts_;
+        clock_.begin(start);
+        const double tempo = speed / 1000.0;
         QMetaObject::invokeMethod(
-            feeder_, [f = feeder_, seconds] { f->begin(seconds); }, Qt::QueuedConnection);
+            feeder_, [f = feeder_, seconds, tempo, start] { f->begin(seconds, tempo, start); },
+            Qt::QueuedConnection);
     }
 
     void stop() override {
+        clock_.endAll();
         QMetaObject::invokeMethod(
             feeder_, [f = feeder_] { f->end(); }, Qt::QueuedConnection);
+    }
+
+    std::optional<double> heardAt(Clock::duration now) const override {
+        return clock_.heardAt(now);
     }
 
     void setVolume(int volume) override {
@@ -227,20 +282,18 @@ class ThreadedAudioPlayer : public AudioPlayer {
 
   private:
     void apply() {
-        // Device volume 0 .. 1000 is perceived loudness; sinks take a linear factor.
-        const double linear =
-            silent_ ? 0.0
-                    : QAudio::convertVolume(volume_ / 1000.0, QAudio::LogarithmicVolumeScale,
-                                            QAudio::LinearVolumeScale);
+        const double gain = silent_ ? 0.0 : volumeGain(volume_);
         QMetaObject::invokeMethod(
-            feeder_, [f = feeder_, linear] { f->setVolume(linear); }, Qt::QueuedConnection);
+            feeder_, [f = feeder_, gain] { f->setGain(gain); }, Qt::QueuedConnection);
     }
 
+    AudioClock clock_;     // outlives the feeder, which publishes to it
     AudioFeeder* feeder_;  // lives in thread_, deleted there when it finishes
-    AVRational frameRate_;
     QThread thread_;
+    unsigned long starts_ = 0;  // presenter thread
     int volume_ = 1000;
     bool silent_ = false;
+    bool started_ = false;
 };
 
 }  // namespace
@@ -251,10 +304,9 @@ std::unique_ptr<AudioPlayer> createAudioPlayer(const Demuxer& demuxer,
     if (demuxer.audioStream() < 0 || !QCoreApplication::instance()) return nullptr;
     std::unique_ptr<Demuxer> reader = demuxer.reopen();
     if (!reader || reader->audioStream() < 0) return nullptr;
-    const AVRational rate = reader->frameRate();
-    auto feeder = std::make_unique<AudioFeeder>(std::move(reader), options);
-    if (!feeder->openDecoder()) return nullptr;
-    return std::make_unique<ThreadedAudioPlayer>(feeder.release(), rate);
+    auto player = std::make_unique<ThreadedAudioPlayer>(std::move(reader), options);
+    if (!player->open()) return nullptr;
+    return player;
 }
 
 }  // namespace zelmor::media

@@ -1,17 +1,30 @@
 #pragma once
-// The sound of the open file during a play. Sound plays only in forward play at the
-// nominal speed (1000); at any other speed and backwards the device is silent, since
-// resampled or reversed sound is of no use when studying motion frame by frame.
-// Called from the presenter thread (start/stop) and the controlling thread (volume).
+// The sound of the open file during a play. Sound plays in forward play at speeds from 500
+// to 2000 thousandths of the nominal rate, at its own pitch; backwards and at other speeds
+// the device is silent. While it plays, its clock is the master clock of the picture.
+// Called from the presenter thread (start, stop, heardAt) and the controlling thread
+// (volume, silent).
+
+#include <optional>
+
+#include "media_engine.h"
 
 namespace zelmor::media {
 
 class AudioPlayer {
   public:
+    static constexpr int kMinSpeed = 500;   // thousandths
+    static constexpr int kMaxSpeed = 2000;  // thousandths
+    static bool sounds(int speed) { return speed >= kMinSpeed && speed <= kMaxSpeed; }
+
     virtual ~AudioPlayer() = default;
-    // Starts the sound at the time of display frame `frame`; replaces a running start.
-    virtual void start(int frame) = 0;
+    // Starts the sound at `seconds` into the file at `speed` thousandths; replaces a running
+    // start. Asynchronous: heardAt() gives nothing until the sound is heard.
+    virtual void start(double seconds, int speed) = 0;
     virtual void stop() = 0;
+    // Seconds into the file of the sound heard at clock time `now`, or nullopt while no sound
+    // of the current start is heard.
+    virtual std::optional<double> heardAt(Clock::duration now) const = 0;
     virtual void setVolume(int volume) = 0;  // 0 .. 1000
     virtual void setSilent(bool silent) = 0;
 };

@@ -28,7 +28,8 @@ class AudioSink {
     virtual std::size_t write(const char* data, std::size_t bytes) = 0;
     // Drops what is queued and stops; the next write() starts anew.
     virtual void reset() = 0;
-    virtual void setVolume(double linear) = 0;  // 0 .. 1
+    // Sample frames heard since the last reset (or open): never more than were written.
+    virtual long long framesPlayed() = 0;
 };
 
 // The sink of the default output device (Qt Multimedia, push mode), or null when there is no
@@ -36,7 +37,8 @@ class AudioSink {
 std::unique_ptr<AudioSink> createQtAudioSink();
 
 // A sink without a device that takes sound at its real rate, measured by `clock`: it holds
-// kBuffer of sound and frees room as the clock runs. Records what it was given, for tests.
+// kBuffer of sound and frees room as the clock runs; what it holds is heard as the clock
+// runs. Records what it was given, for tests and benchmarks.
 class NullAudioSink : public AudioSink {
   public:
     static constexpr std::chrono::milliseconds kBuffer{100};
@@ -46,20 +48,23 @@ class NullAudioSink : public AudioSink {
     std::size_t bytesFree() override;
     std::size_t write(const char* data, std::size_t bytes) override;
     void reset() override;
-    void setVolume(double linear) override;
+    long long framesPlayed() override;
 
     AudioFormat format() const;
     QByteArray written() const;  // everything since the last reset
-    double volume() const;
     int resets() const;
+    // Clock time at which the sink (re)started: sample frame k is heard at started() + k / rate
+    // while the writes keep ahead of the clock.
+    Clock::duration started() const;
 
   private:
+    long long elapsedFrames() const;  // under mutex_
+
     std::shared_ptr<Clock> clock_;
     mutable std::mutex mutex_;
     AudioFormat format_;
     Clock::duration started_{0};
     QByteArray written_;
-    double volume_ = 1.0;
     int resets_ = 0;
 };
 

@@ -17,15 +17,18 @@ bool NullAudioSink::open(const AudioFormat& requested, AudioFormat* used) {
     return requested.sampleRate > 0 && requested.channels > 0;
 }
 
+long long NullAudioSink::elapsedFrames() const {
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::microseconds>(clock_->now() - started_);
+    return elapsed.count() * format_.sampleRate / 1000000;
+}
+
 std::size_t NullAudioSink::bytesFree() {
     std::lock_guard lock(mutex_);
     const long long frameBytes = format_.bytesPerFrame();
     if (frameBytes <= 0) return 0;
-    const auto elapsed = clock_->now() - started_ + kBuffer;
-    const long long frames =
-        std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count() *
-        format_.sampleRate / 1000000;
-    const long long free = frames * frameBytes - written_.size();
+    const long long ahead = kBuffer.count() * format_.sampleRate / 1000;
+    const long long free = (elapsedFrames() + ahead) * frameBytes - written_.size();
     return free > 0 ? static_cast<std::size_t>(free) : 0;
 }
 
@@ -43,9 +46,11 @@ void NullAudioSink::reset() {
     ++resets_;
 }
 
-void NullAudioSink::setVolume(double linear) {
+long long NullAudioSink::framesPlayed() {
     std::lock_guard lock(mutex_);
-    volume_ = linear;
+    const long long frameBytes = format_.bytesPerFrame();
+    if (frameBytes <= 0) return 0;
+    return std::min<long long>(elapsedFrames(), written_.size() / frameBytes);
 }
 
 AudioFormat NullAudioSink::format() const {
@@ -58,20 +63,24 @@ QByteArray NullAudioSink::written() const {
     return written_;
 }
 
-double NullAudioSink::volume() const {
-    std::lock_guard lock(mutex_);
-    return volume_;
-}
-
 int NullAudioSink::resets() const {
     std::lock_guard lock(mutex_);
     return resets_;
+}
+
+Clock::duration NullAudioSink::started() const {
+    std::lock_guard lock(mutex_);
+    return started_;
 }
 
 namespace {
 
 class QtAudioSink : public AudioSink {
   public:
+    // Sound asked for ahead of what is heard, the same at every start (the server grants
+    // about two thirds of it).
+    static constexpr long long kBufferMs = 200;
+
     explicit QtAudioSink(QAudioDevice device) : device_(std::move(device)) {}
 
     bool open(const AudioFormat& requested, AudioFormat* used) override {
@@ -87,10 +96,11 @@ class QtAudioSink : public AudioSink {
         used->sampleRate = format.sampleRate();
         used->channels = format.channelCount();
         used->floatSamples = format.sampleFormat() == QAudioFormat::Float;
+        bufferBytes_ =
+            static_cast<qsizetype>(kBufferMs) * format.sampleRate() / 1000 * format.bytesPerFrame();
+        rate_ = format.sampleRate();
         sink_ = std::make_unique<QAudioSink>(device_, format);
-        sink_->setVolume(volume_);
-        io_ = sink_->start();
-        return io_ != nullptr;
+        return start();
     }
 
     std::size_t bytesFree() override {
@@ -107,19 +117,28 @@ class QtAudioSink : public AudioSink {
     void reset() override {
         if (!sink_) return;
         sink_->reset();
-        io_ = sink_->start();
+        start();
     }
 
-    void setVolume(double linear) override {
-        volume_ = linear;
-        if (sink_) sink_->setVolume(linear);
+    long long framesPlayed() override {
+        return sink_ ? sink_->processedUSecs() * rate_ / 1000000 : 0;
     }
 
   private:
+    bool start() {
+        // The PulseAudio sink asks each new stream for the buffer its previous stream was
+        // granted, which the server grants only in part: unless the size is set before every
+        // start, each restart shrinks the buffer until the sound breaks up.
+        sink_->setBufferSize(bufferBytes_);
+        io_ = sink_->start();
+        return io_ != nullptr;
+    }
+
     QAudioDevice device_;
     std::unique_ptr<QAudioSink> sink_;
     QIODevice* io_ = nullptr;  // owned by sink_
-    double volume_ = 1.0;
+    qsizetype bufferBytes_ = 0;
+    long long rate_ = 0;
 };
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "presenter.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 #include "audio_player.h"
 
@@ -15,6 +17,10 @@ constexpr std::size_t kMaxHints = 16;
 constexpr int kKeepBehind = 32;
 // Frames before a seek's target stored on the way to it; the rest of its GOP follows later.
 constexpr int kSeekKeepBefore = 16;
+// How long a play waits for its sound to be heard before the clock paces it alone, and how
+// often it looks meanwhile.
+constexpr std::chrono::milliseconds kSoundStartWait{500};
+constexpr std::chrono::milliseconds kSoundPoll{5};
 }  // namespace
 
 Presenter::Presenter(Demuxer& demuxer, FrameCache& cache, DecodeWorker& worker,
@@ -208,6 +214,13 @@ void Presenter::runSeek(const Command& command, unsigned long serial) {
     if (picture && !stale(serial)) show(frame, picture);
 }
 
+// Media time of frame `frame`: seconds into the file at its nominal rate.
+double Presenter::frameTime(int frame) const {
+    const AVRational rate = demuxer_.frameRate();
+    return rate.num > 0 ? frame * static_cast<double>(rate.den) / rate.num
+                        : frame * 1000.0 / std::max(1, demuxer_.rateMilli());
+}
+
 void Presenter::runPlay(const Command& command, unsigned long serial) {
     const int dir = command.to >= command.from ? 1 : -1;
     const int last = length_ - 1;
@@ -218,29 +231,62 @@ void Presenter::runPlay(const Command& command, unsigned long serial) {
     Clock::duration base{0};  // frame n is due at base + (n - n0) * period
     long long n0 = 0;
     Clock::duration lastDue{0};
+    // Sound plays forwards at the speeds it has a tempo for; while it is heard, its clock is
+    // the master and the picture follows it: frame n is due when the sound reaches the
+    // frame's media time, and frames the sound has left behind by more than a period are
+    // dropped. Until the sound is heard (for at most kSoundStartWait) and once it has ended,
+    // the clock's own schedule paces, continued from the last frame shown.
     bool sound = false;
+    Clock::duration soundStarted{0};
+    auto startSound = [&](int frame, Clock::duration now) {
+        sound = audio_ && dir > 0 && AudioPlayer::sounds(speed);
+        if (!sound) return;
+        audio_->start(frameTime(frame), speed);
+        soundStarted = now;
+    };
+    auto heard = [&](Clock::duration now) -> std::optional<double> {
+        return sound ? audio_->heardAt(now) : std::nullopt;
+    };
     bool finished = false;
     // Waits until frame n of the play is due, following speed changes; `now` ends as the
     // clock time at which it became due.
     auto waitDue = [&](long long n, Clock::duration& now) {
+        const int frame = std::clamp(command.from + static_cast<int>(n * dir), 0, last);
         while (scheduled && !stale(serial)) {
             const int s = speed_;
             if (s != speed) {  // the schedule goes on from the last frame at the new pace
                 speed = s;
                 base = lastDue;
                 n0 = n - 1;
-                if (sound && audio_) audio_->stop();
-                sound = false;
+                if (sound) audio_->stop();
+                startSound(shown, clock_->now());
             }
             if (speed <= 0) {
                 clock_->waitUntil(Clock::duration::max() / 2);
                 continue;
             }
-            const Clock::duration due = base + (n - n0) * framePeriod(speed);
+            const Clock::duration period = framePeriod(speed);
             now = clock_->now();
+            if (const std::optional<double> media = heard(now)) {
+                const double ahead = (frameTime(frame) - *media) * 1000.0 / speed;  // seconds
+                const auto wait = std::chrono::duration_cast<Clock::duration>(
+                    std::chrono::duration<double>(ahead));
+                if (wait > Clock::duration::zero()) {
+                    clock_->waitUntil(now + std::min(wait, period));
+                    continue;
+                }
+                base = lastDue = now + wait;  // when the sound reached the frame
+                n0 = n;
+                return;
+            }
+            if (sound && now - soundStarted < kSoundStartWait) {
+                clock_->waitUntil(now + kSoundPoll);
+                continue;
+            }
+            const Clock::duration due = base + (n - n0) * period;
             if (now >= due) {
                 lastDue = due;
-                if (now - due > framePeriod(speed)) {  // late: restart the schedule
+                if (now - due > period) {  // late: restart the schedule
                     base = now;
                     n0 = n;
                     lastDue = now;
@@ -251,6 +297,14 @@ void Presenter::runPlay(const Command& command, unsigned long serial) {
         }
     };
     for (long long n = 0; !stale(serial); ++n) {
+        if (scheduled) {
+            if (const std::optional<double> media = heard(clock_->now())) {
+                // The frame the sound is in; those before it are over and are dropped.
+                const double into = (*media - frameTime(command.from)) / frameTime(1);
+                const auto inSound = static_cast<long long>(std::floor(into));
+                n = std::clamp(inSound, n, static_cast<long long>(command.to - command.from));
+            }
+        }
         const int target = command.from + static_cast<int>(n * dir);
         const int frame = std::clamp(target, 0, last);
         if (frame == shown && target == command.to && n > 0) {
@@ -270,17 +324,18 @@ void Presenter::runPlay(const Command& command, unsigned long serial) {
             Clock::duration now = clock_->now();
             waitDue(n, now);
             if (stale(serial)) break;
-            if (!scheduled) {
+            if (const std::optional<double> media = heard(now);
+                media && target != command.to && *media >= frameTime(frame + 1))
+                continue;  // the sound has left this frame behind while it was awaited
+            const bool first = !scheduled;
+            if (first) {
                 scheduled = true;
                 base = lastDue = now;
                 n0 = n;
             }
             if (picture) show(frame, picture);
             shown = frame;
-            if (!sound && audio_ && dir > 0 && speed == 1000) {
-                audio_->start(frame);
-                sound = true;
-            }
+            if (first) startSound(frame, clock_->now());
         }
         {
             // Under the lock of submit(): a command submitted while this frame was shown has
@@ -294,7 +349,7 @@ void Presenter::runPlay(const Command& command, unsigned long serial) {
             break;
         }
     }
-    if (sound && audio_) audio_->stop();
+    if (sound) audio_->stop();
     if (!finished) return;
     bool raise = false;
     {

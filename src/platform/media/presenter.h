@@ -64,6 +64,7 @@ class Presenter {
     void redraw();
     void complete(int code);
     Clock::duration framePeriod(int speed) const;  // at `speed` thousandths, > 0
+    double frameTime(int frame) const;             // seconds into the file
     std::vector<int> takeHints();
 
     Demuxer& demuxer_;

@@ -1,8 +1,8 @@
-// Sound plays in step with forward play at the nominal speed, from the frame the play starts
-// at, with the volume and silent settings; other speeds and backwards are silent.
+// Sound plays with forward play from half to twice the nominal speed, from the frame the play
+// starts at, with the volume curve and silent settings, and paces the picture; other speeds
+// and backwards are silent.
 #include <gtest/gtest.h>
 
-#include <QAudio>
 #include <cmath>
 
 #include "engine_probe.h"
@@ -60,39 +60,118 @@ TEST_F(EngineAudio, ForwardPlayAtNormalSpeedSoundsFromItsFirstFrame) {
     ASSERT_TRUE(zelmor::test::waitFor([&] { return sink->written().isEmpty(); }));
 }
 
-TEST_F(EngineAudio, OtherSpeedsAndBackwardsAreSilent) {
-    MediaEngine& engine = probe->engine();
-    engine.setSpeed(500);
-    engine.play(0, 5);
-    ASSERT_TRUE(probe->runUntilCompletions(1));
-    engine.setSpeed(1000);
-    engine.play(20, 10);
-    ASSERT_TRUE(probe->runUntilCompletions(2));
-    // A forward play at 1000 then sounds, so the silence above was not a broken sound path.
-    engine.play(0, 44);
-    ASSERT_TRUE(waitSound(NullAudioSink::kBuffer.count()));
-    EXPECT_EQ(sink->resets(), 1) << "only the last play started the sound";
+// Zero crossings of 16-bit mono samples, as a frequency in Hz.
+double frequency(const QByteArray& sound) {
+    const auto* s = reinterpret_cast<const int16_t*>(sound.constData());
+    const qsizetype n = sound.size() / 2;
+    int crossings = 0;
+    for (qsizetype i = 1; i < n; ++i) crossings += (s[i - 1] < 0) != (s[i] < 0);
+    return n > 1 ? crossings / 2.0 / (double(n) / kRate) : 0.0;
 }
 
-TEST_F(EngineAudio, VolumeAndSilentReachTheSink) {
+int peak(const QByteArray& sound) {
+    const auto* s = reinterpret_cast<const int16_t*>(sound.constData());
+    int p = 0;
+    for (qsizetype i = 0; i < sound.size() / 2; ++i) p = std::max(p, std::abs(int(s[i])));
+    return p;
+}
+
+TEST_F(EngineAudio, SoundsForwardsFromHalfToTwiceTheSpeedAtItsOwnPitch) {
+    MediaEngine& engine = probe->engine();
+    for (const int speed : {500, 2000}) {
+        engine.setSpeed(speed);
+        engine.play(0, 44);
+        ASSERT_TRUE(waitSound(NullAudioSink::kBuffer.count())) << speed;
+        EXPECT_NEAR(frequency(sink->written()), 440.0, 6.0) << speed;
+        engine.stop();
+    }
+}
+
+TEST_F(EngineAudio, OtherSpeedsAndBackwardsAreSilent) {
+    MediaEngine& engine = probe->engine();
+    struct Case {
+        int speed, from, to;
+    };
+    for (const Case c : {Case{400, 0, 5}, Case{2500, 0, 10}, Case{1000, 20, 10}}) {
+        engine.setSpeed(c.speed);
+        engine.play(c.from, c.to);
+        ASSERT_TRUE(probe->runUntilCompletions(probe->completions().size() + 1));
+    }
+    EXPECT_EQ(sink->resets(), 0) << "no sound was started";
+    // A forward play in range then sounds, so the silence above was not a broken sound path.
+    engine.setSpeed(1000);
+    engine.play(0, 44);
+    ASSERT_TRUE(waitSound(NullAudioSink::kBuffer.count()));
+}
+
+TEST_F(EngineAudio, VolumeFollowsItsCurveAndNeverRestartsTheSound) {
     MediaEngine& engine = probe->engine();
     engine.play(0, 44);
-    ASSERT_TRUE(waitSound(10));
+    ASSERT_TRUE(waitSound(NullAudioSink::kBuffer.count()));
     struct Case {
         int volume;
         bool silent;
-        double linear;
+        double gain;  // (volume / 1000)^3
     };
-    const double half =
-        QAudio::convertVolume(0.5, QAudio::LogarithmicVolumeScale, QAudio::LinearVolumeScale);
-    for (const Case c : {Case{500, false, half}, Case{0, false, 0.0}, Case{1000, true, 0.0},
-                         Case{1000, false, 1.0}}) {
+    qsizetype heard = sink->written().size();
+    for (const Case c : {Case{500, false, 0.125}, Case{250, false, 0.015625},
+                         Case{1000, false, 1.0}, Case{0, false, 0.0}, Case{1000, true, 0.0}}) {
         engine.setVolume(c.volume);
         engine.setSilent(c.silent);
-        EXPECT_TRUE(zelmor::test::waitFor([&] {
-            return std::abs(sink->volume() - c.linear) < 1e-9;
-        })) << c.volume
-            << (c.silent ? " silent" : "");
+        // What is written once the clock has moved on carries the new gain.
+        clock->advance(milliseconds(150));
+        heard += qsizetype(kRate) * 150 / 1000 * 2;
+        ASSERT_TRUE(zelmor::test::waitFor([&] { return sink->written().size() >= heard; }));
+        const QByteArray last = sink->written().mid(heard - kRate / 20 * 2, kRate / 20 * 2);
+        EXPECT_NEAR(peak(last), 9000 * c.gain, 2.0) << c.volume << (c.silent ? " silent" : "");
+    }
+    EXPECT_EQ(sink->resets(), 0) << "a volume change restarted the sound";
+}
+
+// A sink whose sound is heard `offset` later (positive) or earlier than the clock says.
+class ShiftedSink : public NullAudioSink {
+  public:
+    ShiftedSink(std::shared_ptr<Clock> clock, milliseconds offset)
+        : NullAudioSink(std::move(clock)), offset_(offset) {}
+    long long framesPlayed() override {
+        const long long shift = offset_.count() * kRate / 1000;
+        return std::max(0LL, NullAudioSink::framesPlayed() - shift);
+    }
+
+  private:
+    milliseconds offset_;
+};
+
+TEST(EngineSync, ThePictureFollowsTheSound) {
+    const testvideo::VideoParams params{96, 64, 15, 1, 45, testvideo::Codec::Mjpeg, 12, 0, true};
+    using namespace std::chrono;
+    struct Case {
+        int offsetMs;
+        int firstAfterStart;  // the earliest frame shown after the first
+        double frame10At;     // seconds after the sound began when frame 10 shows
+    };
+    // Late sound holds the picture back; early sound drops the frames it has left behind.
+    for (const Case c : {Case{300, 1, 10 / 15.0 + 0.3}, Case{-500, 7, 10 / 15.0 - 0.5}}) {
+        auto clock = std::make_shared<ManualClock>();
+        EngineOptions options;
+        auto sink = std::make_shared<ShiftedSink>(clock, milliseconds(c.offsetMs));
+        options.audioSink = sink;
+        EngineProbe probe(options, clock);
+        ASSERT_EQ(probe.engine().open(fixture(params)).code, kErrNone);
+        probe.engine().play(0, 30);
+        // The clock stands still until the sound thread has begun.
+        ASSERT_TRUE(zelmor::test::waitFor([&] { return !sink->written().isEmpty(); }));
+        const Clock::duration began = sink->started();
+        ASSERT_TRUE(probe.runUntilCompletions(1)) << c.offsetMs;
+        const std::vector<Delivery> shown = probe.deliveries();
+        ASSERT_GE(shown.size(), 2u);
+        EXPECT_GE(shown[1].index, c.firstAfterStart) << c.offsetMs;
+        const double period = 1 / 15.0;
+        for (const Delivery& d : shown) {
+            if (d.index != 10) continue;
+            const double at = duration<double>(d.at - began).count();
+            EXPECT_NEAR(at, c.frame10At, period) << c.offsetMs;
+        }
     }
 }
 
