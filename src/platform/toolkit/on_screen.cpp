@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "platform/toolkit/twips.h"
+
 namespace zelmor::toolkit {
 
 namespace {
@@ -22,7 +24,7 @@ QMargins marginsOf(const QWidget* w) {
 
 // The window's frame: its own once the window manager has framed it, else its client area
 // grown by the margins another framed window of the program has.
-QRect frameOf(const QWidget* window) {
+QRect frameOf(QWidget* window) {
     QMargins margins = marginsOf(window);
     if (margins.isNull() && !(window->windowFlags() & Qt::FramelessWindowHint)) {
         for (const QWidget* other : QApplication::topLevelWidgets()) {
@@ -36,7 +38,9 @@ QRect frameOf(const QWidget* window) {
             }
         }
     }
-    return QRect(window->pos(), window->size().grownBy(margins));
+    // The position the frame stands at, or is to stand at once framed (FormGeometry).
+    const QPoint at = FormGeometry(window).frameRect().topLeft();
+    return QRect(at, window->size().grownBy(margins));
 }
 
 }  // namespace
@@ -70,7 +74,7 @@ void keepOnScreen(QWidget* window) {
         return;
     const QRect frame = frameOf(window);
     const QPoint to = placeInside(frame, screenAreaFor(frame));
-    if (to != frame.topLeft()) window->move(to);
+    if (to != frame.topLeft()) FormGeometry(window).moveFrame(to);
 }
 
 }  // namespace zelmor::toolkit

@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QScreen>
+#include <QWindow>
 #include <cmath>
 
 namespace zelmor::toolkit {
@@ -22,6 +23,74 @@ int menuHeight(const QWidget* w) {
     if (!main || !main->menuWidget() || main->menuWidget()->isHidden()) return 0;
     return main->menuWidget()->sizeHint().height();
 }
+
+// True when the window system has framed the window, so that its frame margins are known.
+bool framed(const QWidget* w) {
+    const QWindow* handle = w->windowHandle();
+    return w->isVisible() && handle && handle->isExposed();
+}
+
+// Places a framed window's outer frame at `frame`, pixels. The margins come from the window
+// system each time: Qt's own copy may still be the empty frame of before the exposure.
+void placeFramed(QWidget* w, QPoint frame) {
+    const QMargins m = w->windowHandle()->frameMargins();
+    const QPoint client = frame + QPoint(m.left(), m.top());
+    if (w->geometry().topLeft() != client) w->setGeometry(QRect(client, w->size()));
+}
+
+// The frame position of a window not framed yet, kept until its first exposure: before that
+// Qt knows no frame and would take the position for the client area's. A child object of the
+// window, so it goes with it.
+class FramePlacement : public QObject {
+  public:
+    static FramePlacement* of(QWidget* w) { return w->findChild<FramePlacement*>(kName); }
+    static FramePlacement* make(QWidget* w) {
+        if (FramePlacement* p = of(w)) return p;
+        return new FramePlacement(w);
+    }
+
+    void setWanted(QPoint frame) {
+        wanted_ = frame;
+        watchHandle();
+    }
+    QPoint wanted() const { return wanted_; }
+
+    // Places the frame at the wanted point now that the frame is known, and forgets the point.
+    void apply() {
+        QWidget* w = widget();
+        deleteLater();
+        setParent(nullptr);  // of() no longer finds it
+        placeFramed(w, wanted_);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!parent()) return false;  // applied, waiting to be deleted
+        if (watched == parent() && event->type() == QEvent::Show) watchHandle();
+        if (watched != parent() && event->type() == QEvent::Expose && framed(widget())) apply();
+        return false;
+    }
+
+  private:
+    static constexpr const char* kName = "zelmor-frame-placement";
+    explicit FramePlacement(QWidget* w) : QObject(w) {
+        setObjectName(QLatin1String(kName));
+        w->installEventFilter(this);
+    }
+    QWidget* widget() const { return static_cast<QWidget*>(parent()); }
+    // The native window exists from the widget's first showing on.
+    void watchHandle() {
+        QWindow* handle = widget()->windowHandle();
+        if (handle && handle != watched_) {
+            handle->installEventFilter(this);
+            watched_ = handle;
+        }
+    }
+
+    QPoint wanted_;
+    QWindow* watched_ = nullptr;
+};
+
 }  // namespace
 
 double twipsPerPixelX() { return 1440.0 / dpiX(); }
@@ -37,14 +106,38 @@ void FormEvents::notifyResize(const QWidget* window) {
 
 FormGeometry::FormGeometry(QWidget* window) : window_(window) {}
 
-double FormGeometry::Width() const { return window_->frameGeometry().width() * twipsPerPixelX(); }
-double FormGeometry::Height() const { return window_->frameGeometry().height() * twipsPerPixelY(); }
+double FormGeometry::Width() const { return frameRect().width() * twipsPerPixelX(); }
+double FormGeometry::Height() const { return frameRect().height() * twipsPerPixelY(); }
 double FormGeometry::ScaleWidth() const { return window_->width() * twipsPerPixelX(); }
 double FormGeometry::ScaleHeight() const {
     return (window_->height() - menuHeight(window_)) * twipsPerPixelY();
 }
-double FormGeometry::Left() const { return window_->frameGeometry().x() * twipsPerPixelX(); }
-double FormGeometry::Top() const { return window_->frameGeometry().y() * twipsPerPixelY(); }
+double FormGeometry::Left() const { return frameRect().x() * twipsPerPixelX(); }
+double FormGeometry::Top() const { return frameRect().y() * twipsPerPixelY(); }
+
+QRect FormGeometry::frameRect() const {
+    if (framed(window_)) {  // the same margins as placeFramed() uses
+        const QMargins m = window_->windowHandle()->frameMargins();
+        return window_->geometry().adjusted(-m.left(), -m.top(), m.right(), m.bottom());
+    }
+    QRect frame = window_->frameGeometry();
+    if (const FramePlacement* p = FramePlacement::of(window_)) frame.moveTopLeft(p->wanted());
+    return frame;
+}
+
+void FormGeometry::moveFrame(QPoint pixels) {
+    if (framed(window_)) {
+        // Qt knows the frame: it places the frame itself. A placement still waiting goes.
+        if (FramePlacement* p = FramePlacement::of(window_)) {
+            p->setParent(nullptr);
+            delete p;
+        }
+        placeFramed(window_, pixels);
+        return;
+    }
+    FramePlacement::make(window_)->setWanted(pixels);
+    window_->move(pixels);  // as near as can be until the frame is known
+}
 
 void FormGeometry::resizeClient(int clientWidth, int clientHeight) {
     clientWidth = std::max(clientWidth, 0);
@@ -61,26 +154,26 @@ void FormGeometry::resizeClient(int clientWidth, int clientHeight) {
 
 void FormGeometry::setWidth(double twips) {
     const int outer = twipsToPixelsX(twips);
-    resizeClient(outer - (window_->frameGeometry().width() - window_->width()), window_->height());
+    resizeClient(outer - (frameRect().width() - window_->width()), window_->height());
 }
 
 void FormGeometry::setHeight(double twips) {
     const int outer = twipsToPixelsY(twips);
-    resizeClient(window_->width(), outer - (window_->frameGeometry().height() - window_->height()));
+    resizeClient(window_->width(), outer - (frameRect().height() - window_->height()));
 }
 
 void FormGeometry::setSize(double width, double height) {
-    const QSize extra(window_->frameGeometry().width() - window_->width(),
-                      window_->frameGeometry().height() - window_->height());
+    const QSize extra(frameRect().width() - window_->width(),
+                      frameRect().height() - window_->height());
     resizeClient(twipsToPixelsX(width) - extra.width(), twipsToPixelsY(height) - extra.height());
 }
 
 void FormGeometry::setLeft(double twips) {
-    window_->move(twipsToPixelsX(twips), window_->frameGeometry().y());
+    moveFrame(QPoint(twipsToPixelsX(twips), frameRect().y()));
 }
 
 void FormGeometry::setTop(double twips) {
-    window_->move(window_->frameGeometry().x(), twipsToPixelsY(twips));
+    moveFrame(QPoint(frameRect().x(), twipsToPixelsY(twips)));
 }
 
 int FormGeometry::WindowState() const {

@@ -3,6 +3,7 @@
 // Outer size = frame geometry; client size = drawable area (below the menu bar on a main
 // window). twips = pixels * 1440 / logicalDpi (15 per pixel at 96 dpi). UI thread only.
 
+#include <QRect>
 #include <QSize>
 #include <QWidget>
 
@@ -32,6 +33,11 @@ class FormEvents {
 
 // Geometry of one top-level window in twips. Setting a size raises the window's
 // Form_Resize synchronously (when it is a FormEvents), before the setter returns.
+//
+// Left and Top are those of the outer frame, for reading and for setting alike. A window
+// system frames a window only once it shows it; until then (a hidden window, or one shown
+// but not yet exposed) the frame position set is kept, reported by Left and Top, and
+// applied when the window is first exposed with its frame known.
 class FormGeometry {
   public:
     explicit FormGeometry(QWidget* window);
@@ -46,7 +52,10 @@ class FormGeometry {
     void setSize(double width, double height);
     void setLeft(double twips);
     void setTop(double twips);
-    int WindowState() const;  // kNormal, kMinimized, kMaximized
+    // The outer frame in pixels, at the position set when the frame is not known yet.
+    QRect frameRect() const;
+    void moveFrame(QPoint pixels);  // the outer frame's top-left corner, pixels
+    int WindowState() const;        // kNormal, kMinimized, kMaximized
     void setWindowState(int state);
 
   private:
