@@ -1,16 +1,20 @@
-// The position slider and the in and out marks. The marked range is the slider's selection
-// (in mark = start, out mark = start + length, frames). While the user drags, the media
-// control's status updates are off, so that they do not pull the thumb back.
+// The position slider and the in and out marks.
+
+#include "controls/position_marks.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
 
-#include "core/frm_control.h"
+#include "controls/playback.h"
+#include "controls/rate_control.h"
 #include "platform/media/mci.h"
 #include "platform/toolkit/keys.h"
 #include "platform/toolkit/range_slider.h"
+#include "playlist/records.h"
 #include "rules/mark_rules.h"
+#include "rules/playback_math.h"
 #include "rules/slider_keys.h"
 
 namespace zelmor {
@@ -28,77 +32,163 @@ void applyRange(toolkit::RangeSlider* slider, QPushButton* button, const MarkedR
 // A device play runs to the frame it was given when it started. When the mark that ends it
 // (the out mark forwards, the in mark backwards) moves, it restarts from where it stands, so
 // that it stops at the new mark, or moves on at once when it is past it.
-void restartForNewEnd(frmControl& f, int oldEnd, int newEnd) {
-    if (oldEnd == newEnd || f.mciControl->mode() != media::kModePlay) return;
-    f.StopFile();
-    f.PlayFile();
+void restartForNewEnd(controls::Playback& playback, int oldEnd, int newEnd) {
+    if (oldEnd == newEnd || playback.device().mode() != media::kModePlay) return;
+    playback.StopFile();
+    playback.PlayFile();
 }
 
 }  // namespace
 
-void frmControl::sldFrames_Scroll() {
-    mciControl->setUpdateInterval(0);
-    SeekFrame(sldFrames->value());
+PositionMarks::PositionMarks(const MarksWidgets& widgets, PlayerState& state, Records& records,
+                             controls::Playback& playback, const RateControl& rate,
+                             std::function<void()> statusChanged)
+    : w_(widgets),
+      state_(state),
+      records_(records),
+      playback_(playback),
+      rate_(rate),
+      statusChanged_(std::move(statusChanged)) {}
+
+int PositionMarks::position() const { return w_.sldFrames->value(); }
+int PositionMarks::selStart() const { return w_.sldFrames->SelStart(); }
+int PositionMarks::selLength() const { return w_.sldFrames->SelLength(); }
+void PositionMarks::setPosition(int frame) { w_.sldFrames->setValue(frame); }
+
+void PositionMarks::sldFrames_Scroll() {
+    playback_.device().setUpdateInterval(0);
+    playback_.SeekFrame(w_.sldFrames->value());
     // The label follows the thumb even where the seek was held at a mark.
-    lblCurrentFrame->setText(QString::number(sldFrames->value()));
-    lblCurrentFrame->repaint();
+    w_.lblCurrentFrame->setText(QString::number(w_.sldFrames->value()));
+    w_.lblCurrentFrame->repaint();
 }
 
-void frmControl::sldFrames_Change() { mciControl->setUpdateInterval(state.StatusInterval); }
+void PositionMarks::sldFrames_Change() {
+    playback_.device().setUpdateInterval(state_.StatusInterval);
+}
 
-void frmControl::sldFrames_KeyUp(int16_t KeyCode, int16_t) {
+void PositionMarks::sldFrames_KeyUp(int16_t KeyCode, int16_t) {
     // Only the keys that move the slider (Page Up .. Down: 33 to 40) end a keyboard move; the
     // release of a modifier or of a menu shortcut's letter must not seek, which would stop a
     // running play at a frame the status update reported up to 200 ms ago.
     if (KeyCode < toolkit::kVkPrior || KeyCode > toolkit::kVkDown) return;
-    mciControl->setUpdateInterval(0);
-    SeekFrame(sldFrames->value());
-    mciControl->setUpdateInterval(state.StatusInterval);
+    playback_.device().setUpdateInterval(0);
+    playback_.SeekFrame(w_.sldFrames->value());
+    playback_.device().setUpdateInterval(state_.StatusInterval);
 }
 
-void frmControl::cmdIN_KeyUp(int16_t KeyCode, int16_t Shift) {
+void PositionMarks::cmdIN_KeyUp(int16_t KeyCode, int16_t Shift) {
     // A mark set while the device plays goes at the frame shown, not at the last update's.
-    if (mciControl->mode() == media::kModePlay) FollowDevicePosition();
-    const int oldIn = sldFrames->SelStart();
-    if (const auto range = inMarkForKey(KeyCode, Shift, sldFrames->value(), sldFrames->SelStart(),
-                                        sldFrames->SelLength()))
-        applyRange(sldFrames, cmdIN, *range);
-    UpdateStatusBar();
+    if (playback_.device().mode() == media::kModePlay) playback_.FollowDevicePosition();
+    const int oldIn = w_.sldFrames->SelStart();
+    if (const auto range = inMarkForKey(KeyCode, Shift, w_.sldFrames->value(),
+                                        w_.sldFrames->SelStart(), w_.sldFrames->SelLength()))
+        applyRange(w_.sldFrames, w_.cmdIN, *range);
+    statusChanged_();
     // Marks are stored for the current file whatever the constant-settings switch says.
-    if (state.CurrentIndex >= 0) {
-        if (FileSettings* record = CurrentRecord()) record->InFrame = sldFrames->SelStart();
-    }
-    if (rate_->reversePlay()) restartForNewEnd(*this, oldIn, sldFrames->SelStart());
+    if (FileSettings* record = records_.CurrentRecord()) record->InFrame = w_.sldFrames->SelStart();
+    if (rate_.reversePlay()) restartForNewEnd(playback_, oldIn, w_.sldFrames->SelStart());
 }
 
-void frmControl::cmdOUT_KeyUp(int16_t KeyCode, int16_t Shift) {
-    if (mciControl->mode() == media::kModePlay) FollowDevicePosition();
-    const int oldOut = sldFrames->SelStart() + sldFrames->SelLength();
-    if (const auto range = outMarkForKey(KeyCode, Shift, sldFrames->value(), sldFrames->SelStart(),
-                                         mciControl->length()))
-        applyRange(sldFrames, cmdOUT, *range);
-    UpdateStatusBar();
-    const int out = sldFrames->SelStart() + sldFrames->SelLength();
-    if (state.CurrentIndex >= 0) {
-        if (FileSettings* record = CurrentRecord()) record->OutFrame = out;
-    }
-    if (!rate_->reversePlay()) restartForNewEnd(*this, oldOut, out);
+void PositionMarks::cmdOUT_KeyUp(int16_t KeyCode, int16_t Shift) {
+    if (playback_.device().mode() == media::kModePlay) playback_.FollowDevicePosition();
+    const int oldOut = w_.sldFrames->SelStart() + w_.sldFrames->SelLength();
+    if (const auto range = outMarkForKey(KeyCode, Shift, w_.sldFrames->value(),
+                                         w_.sldFrames->SelStart(), playback_.device().length()))
+        applyRange(w_.sldFrames, w_.cmdOUT, *range);
+    statusChanged_();
+    const int out = w_.sldFrames->SelStart() + w_.sldFrames->SelLength();
+    if (FileSettings* record = records_.CurrentRecord()) record->OutFrame = out;
+    if (!rate_.reversePlay()) restartForNewEnd(playback_, oldOut, out);
 }
 
-void frmControl::cmdIN_MouseDown(int16_t, int16_t, float, float) { state.MouseReleased = false; }
+void PositionMarks::cmdIN_MouseDown(int16_t, int16_t, float, float) {
+    state_.MouseReleased = false;
+}
 
-void frmControl::cmdIN_MouseUp(int16_t, int16_t Shift, float, float) {
-    if (state.MouseReleased) return;
-    state.MouseReleased = true;
+void PositionMarks::cmdIN_MouseUp(int16_t, int16_t Shift, float, float) {
+    if (state_.MouseReleased) return;
+    state_.MouseReleased = true;
     cmdIN_KeyUp(kKeySpace, Shift);
 }
 
-void frmControl::cmdOUT_MouseDown(int16_t, int16_t, float, float) { state.MouseReleased = false; }
+void PositionMarks::cmdOUT_MouseDown(int16_t, int16_t, float, float) {
+    state_.MouseReleased = false;
+}
 
-void frmControl::cmdOUT_MouseUp(int16_t, int16_t Shift, float, float) {
-    if (state.MouseReleased) return;
-    state.MouseReleased = true;
+void PositionMarks::cmdOUT_MouseUp(int16_t, int16_t Shift, float, float) {
+    if (state_.MouseReleased) return;
+    state_.MouseReleased = true;
     cmdOUT_KeyUp(kKeySpace, Shift);
+}
+
+void PositionMarks::ResetControls() {
+    toolkit::RangeSlider* sldFrames = w_.sldFrames;
+    sldFrames->setEnabled(false);
+    sldFrames->setMinimum(0);
+    sldFrames->setMaximum(1);
+    sldFrames->setSelStart(0);
+    sldFrames->setSelLength(1);
+    sldFrames->setValue(0);
+    sldFrames->setSmallChange(1);
+    sldFrames->setTickFrequency(1);
+    w_.cmdIN->setText(QStringLiteral("0 <- IN"));
+    w_.cmdOUT->setText(QStringLiteral("OUT -> 0"));
+    w_.lblCurrentFrame->setText(QStringLiteral("0"));
+    w_.lblLastFrame->setText(QStringLiteral("0"));
+}
+
+void PositionMarks::EnablePositionSlider() { w_.sldFrames->setEnabled(true); }
+
+void PositionMarks::ShowDevicePosition() {
+    const int position = playback_.device().position();
+    if (position != w_.sldFrames->value()) {
+        w_.sldFrames->setValue(position);
+        w_.sldFrames->repaint();
+    }
+    if (core::leadingNumber(w_.lblCurrentFrame->text()) != position) {
+        w_.lblCurrentFrame->setText(QString::number(position));
+        w_.lblCurrentFrame->repaint();
+    }
+}
+
+void PositionMarks::setLength(int length) {
+    w_.sldFrames->setMinimum(0);
+    w_.sldFrames->setMaximum(length);
+    w_.sldFrames->ClearSel();
+}
+
+// Stored marks are held within the video: a mark beyond its end (the file changed since the
+// marks were stored) or an out mark before the in mark would leave a range that playback can
+// never reach the end of.
+void PositionMarks::takeStoredMarks(FileSettings& record, int length) {
+    toolkit::RangeSlider* sldFrames = w_.sldFrames;
+    if (record.InFrame < 1) {
+        sldFrames->setSelStart(0);
+        record.InFrame = 0;
+    } else {
+        record.InFrame = std::min(record.InFrame, length);
+        sldFrames->setSelStart(record.InFrame);
+    }
+    if (record.OutFrame < 1) {
+        sldFrames->setSelLength(length - sldFrames->SelStart());
+        record.OutFrame = sldFrames->SelStart() + sldFrames->SelLength();
+    } else {
+        record.OutFrame = std::clamp(record.OutFrame, sldFrames->SelStart(), length);
+        sldFrames->setSelLength(record.OutFrame - sldFrames->SelStart());
+    }
+}
+
+void PositionMarks::showOpenedMarks(int length) {
+    toolkit::RangeSlider* sldFrames = w_.sldFrames;
+    sldFrames->setSmallChange(1);
+    sldFrames->setLargeChange(std::max(1, sldFrames->maximum() / 20));
+    sldFrames->setTickFrequency(sldFrames->maximum() / 50 + 1);
+    const int in = sldFrames->SelStart();
+    const int out = in + sldFrames->SelLength();
+    w_.cmdIN->setText(core::signPositionText(in) + QStringLiteral(" <- IN"));
+    w_.cmdOUT->setText(QStringLiteral("OUT -> ") + core::signPositionText(out));
+    w_.lblLastFrame->setText(core::signPositionText(length));
 }
 
 }  // namespace zelmor

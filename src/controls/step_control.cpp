@@ -31,6 +31,12 @@ void StepControl::setStepText(const QString& text) { w_.txtStepRate->setText(tex
 
 bool StepControl::seekPlay() const { return w_.mnuSeekPlay->isChecked(); }
 
+void StepControl::setLength(int length) {
+    w_.sldStepRate->setMaximum(length);
+    w_.sldStepRate->setSingleStep(1);
+    w_.sldStepRate->setPageStep(std::max(1, w_.sldStepRate->maximum() / 20));
+}
+
 void StepControl::UpdateSTEP() {
     media::MciControl& mci = playback_.device();
     const StepCorrection c = correctStepText(w_.txtStepRate->text(), mci.length());

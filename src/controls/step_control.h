@@ -50,6 +50,9 @@ class StepControl {
     QString stepText() const;
     // Shows a step text without running UpdateSTEP (the caller runs it when it is done).
     void setStepText(const QString& text);
+    // A video of `length` frames is open: the slider runs from 1 to it, in steps of 1 and of
+    // a twentieth of it.
+    void setLength(int length);
     // Seek Play is checked.
     bool seekPlay() const;
 

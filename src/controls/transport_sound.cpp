@@ -22,7 +22,7 @@ namespace {
 // playing device moves on between status updates: the slider takes its frame first.
 int32_t steppedPosition(frmControl& f, int sign) {
     if (f.mciControl->mode() == media::kModePlay) f.FollowDevicePosition();
-    return roundToInt32(double(f.sldFrames->value()) + sign * numberAtStart(f.step().stepText()));
+    return roundToInt32(double(f.marks().position()) + sign * numberAtStart(f.step().stepText()));
 }
 
 }  // namespace
@@ -49,12 +49,12 @@ void frmControl::mciControl_BackClick(bool& Cancel) {
 
 void frmControl::mciControl_PrevClick(bool& Cancel) {
     Cancel = true;
-    SeekFrame(sldFrames->SelStart());
+    SeekFrame(marks_->selStart());
 }
 
 void frmControl::mciControl_NextClick(bool& Cancel) {
     Cancel = true;
-    SeekFrame(roundToInt32(double(sldFrames->SelStart()) + sldFrames->SelLength()));
+    SeekFrame(roundToInt32(double(marks_->selStart()) + marks_->selLength()));
 }
 
 void frmControl::mnuSequenceFiles_Click() {

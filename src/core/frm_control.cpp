@@ -41,6 +41,8 @@ frmControl::frmControl(QStringList arguments, QWidget* parent)
     const auto statusChanged = [this] { UpdateStatusBar(); };
     rate_ = std::make_unique<RateControl>(parts.rate, state, *records_, playback, statusChanged);
     step_ = std::make_unique<StepControl>(parts.step, state, *records_, playback, statusChanged);
+    marks_ = std::make_unique<PositionMarks>(parts.marks, state, *records_, playback, *rate_,
+                                             statusChanged);
     WireEvents();
 }
 

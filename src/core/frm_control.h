@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "controls/playback.h"
+#include "controls/position_marks.h"
 #include "controls/rate_control.h"
 #include "controls/step_control.h"
 #include "platform/toolkit/services.h"
@@ -60,6 +61,7 @@ class frmControl : public QMainWindow, private controls::Playback {
     // their widgets().
     RateControl& rate() { return *rate_; }
     StepControl& step() { return *step_; }
+    PositionMarks& marks() { return *marks_; }
     Records& records() { return *records_; }
 
     QStringList CommandLine;
@@ -69,12 +71,6 @@ class frmControl : public QMainWindow, private controls::Playback {
     std::function<void()> onEndProgram;
 
     // ---- Controls (layout in ui/panel_layout.cpp) ----------------------------------------
-    toolkit::RangeSlider* sldFrames = nullptr;  // position; selection = marked range
-    QLabel* lblFirstFrame = nullptr;
-    QLabel* lblCurrentFrame = nullptr;
-    QLabel* lblLastFrame = nullptr;
-    QPushButton* cmdIN = nullptr;
-    QPushButton* cmdOUT = nullptr;
     media::MciControl* mciControl = nullptr;
     QCheckBox* chkSound = nullptr;
     QSlider* sldVolume = nullptr;  // 0 .. 1000
@@ -147,8 +143,6 @@ class frmControl : public QMainWindow, private controls::Playback {
 
     // ==== core: opening a video ==================================================================
     void OpenFile();
-    void ResetControls();
-    void EnablePositionSlider();
     QString NthWord(const QString& text, int16_t n);
     QString nomFRtoText(int32_t FR);
 
@@ -170,9 +164,6 @@ class frmControl : public QMainWindow, private controls::Playback {
     void timReversePlay_Timer();
     void mciControl_Done(int16_t NotifyCode);
     void mciControl_StatusUpdate();
-    // The status update's first two steps: the position slider and lblCurrentFrame take the
-    // device position (frames).
-    void ShowDevicePosition();
     // ShowDevicePosition now rather than at the next status update, unless the updates are
     // off (the user holds the thumb) or no device is open. The player's own seeks and stops
     // call it, so that whatever reads the slider next (a stepping tick, Step, Back, a resumed
@@ -221,17 +212,6 @@ class frmControl : public QMainWindow, private controls::Playback {
     // ==== controls: frame rate, step size and seek play
     // ============================================= UpdateFPS, then UpdateSTEP.
     void UpdateFPSandSTEP();
-
-    // ==== controls: position slider and marks ====================================================
-    void sldFrames_Scroll();
-    void sldFrames_Change();
-    void sldFrames_KeyUp(int16_t KeyCode, int16_t Shift);
-    void cmdIN_KeyUp(int16_t KeyCode, int16_t Shift);
-    void cmdOUT_KeyUp(int16_t KeyCode, int16_t Shift);
-    void cmdIN_MouseDown(int16_t Button, int16_t Shift, float x, float Y);
-    void cmdIN_MouseUp(int16_t Button, int16_t Shift, float x, float Y);
-    void cmdOUT_MouseDown(int16_t Button, int16_t Shift, float x, float Y);
-    void cmdOUT_MouseUp(int16_t Button, int16_t Shift, float x, float Y);
 
     // ==== controls: transport, sequencing and sound ==============================================
     void mciControl_PlayClick(bool& Cancel) override;
@@ -300,6 +280,7 @@ class frmControl : public QMainWindow, private controls::Playback {
     std::unique_ptr<Records> records_;
     std::unique_ptr<RateControl> rate_;
     std::unique_ptr<StepControl> step_;
+    std::unique_ptr<PositionMarks> marks_;
 };
 
 }  // namespace zelmor

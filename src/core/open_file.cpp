@@ -55,7 +55,7 @@ void frmControl::OpenFile() {
     if (mciControl->error() != 0) {
         const QString message = openErrorText(*mciControl, s.CurrentAlias);
         if (s.ActiveDisplay) s.ActiveDisplay->hide();
-        ResetControls();
+        marks_->ResetControls();
         toolkit::messages().msgBox(message, int(toolkit::kOkOnly) | int(toolkit::kExclamation),
                                    QStringLiteral("Zelmor"));
         return;
@@ -70,41 +70,12 @@ void frmControl::OpenFile() {
     };
 
     const int length = mciControl->length();
-    sldFrames->setMinimum(0);
-    sldFrames->setMaximum(length);
-    sldFrames->ClearSel();
-    step_->widgets().sldStepRate->setMaximum(length);
-
-    // Stored marks are held within the video: a mark beyond its end (the file changed since
-    // the marks were stored) or an out mark before the in mark would leave a range that
-    // playback can never reach the end of.
-    if (record().InFrame < 1) {
-        sldFrames->setSelStart(0);
-        record().InFrame = 0;
-    } else {
-        record().InFrame = std::min(record().InFrame, length);
-        sldFrames->setSelStart(record().InFrame);
-    }
-    if (record().OutFrame < 1) {
-        sldFrames->setSelLength(length - sldFrames->SelStart());
-        record().OutFrame = sldFrames->SelStart() + sldFrames->SelLength();
-    } else {
-        record().OutFrame = std::clamp(record().OutFrame, sldFrames->SelStart(), length);
-        sldFrames->setSelLength(record().OutFrame - sldFrames->SelStart());
-    }
-
-    sldFrames->setSmallChange(1);
-    sldFrames->setLargeChange(std::max(1, sldFrames->maximum() / 20));
-    sldFrames->setTickFrequency(sldFrames->maximum() / 50 + 1);
-    step_->widgets().sldStepRate->setSingleStep(1);
-    step_->widgets().sldStepRate->setPageStep(
-        std::max(1, step_->widgets().sldStepRate->maximum() / 20));
-
-    const int in = sldFrames->SelStart();
-    const int out = in + sldFrames->SelLength();
-    cmdIN->setText(core::signPositionText(in) + QStringLiteral(" <- IN"));
-    cmdOUT->setText(QStringLiteral("OUT -> ") + core::signPositionText(out));
-    lblLastFrame->setText(core::signPositionText(length));
+    marks_->setLength(length);
+    step_->setLength(length);
+    marks_->takeStoredMarks(record(), length);
+    marks_->showOpenedMarks(length);
+    const int in = marks_->selStart();
+    const int out = in + marks_->selLength();
 
     const QString rateReply =
         query(QStringLiteral("status ") + s.CurrentAlias + QStringLiteral(" nominal frame rate"));
@@ -170,33 +141,16 @@ void frmControl::OpenFile() {
     mciControl->setHWndDisplay(active->hWnd());
     media::mciExecute(QStringLiteral("realize ") + s.CurrentAlias + QStringLiteral(" normal"));
 
-    sldFrames->setValue(rate_->reversePlay() ? out : in);
+    marks_->setPosition(rate_->reversePlay() ? out : in);
     int16_t resume = 0;
     PlaceVideo(resume);
 
     if (!active->isVisible()) active->show();
-    EnablePositionSlider();
+    marks_->EnablePositionSlider();
     s.DeviceClosed = false;
     chkSound_Click();
     UpdateStatusBar();
 }
-
-void frmControl::ResetControls() {
-    sldFrames->setEnabled(false);
-    sldFrames->setMinimum(0);
-    sldFrames->setMaximum(1);
-    sldFrames->setSelStart(0);
-    sldFrames->setSelLength(1);
-    sldFrames->setValue(0);
-    sldFrames->setSmallChange(1);
-    sldFrames->setTickFrequency(1);
-    cmdIN->setText(QStringLiteral("0 <- IN"));
-    cmdOUT->setText(QStringLiteral("OUT -> 0"));
-    lblCurrentFrame->setText(QStringLiteral("0"));
-    lblLastFrame->setText(QStringLiteral("0"));
-}
-
-void frmControl::EnablePositionSlider() { sldFrames->setEnabled(true); }
 
 QString frmControl::NthWord(const QString& text, int16_t n) { return core::NthWord(text, n); }
 

@@ -96,8 +96,10 @@ float yTwips(const QMouseEvent& e) {
 void frmControl::WireEvents() {
     RateControl* rate = rate_.get();
     StepControl* step = step_.get();
+    PositionMarks* marks = marks_.get();
     wireSlider(
-        this, sldFrames, [this] { sldFrames_Scroll(); }, [this] { sldFrames_Change(); }, true);
+        this, marks->widgets().sldFrames, [marks] { marks->sldFrames_Scroll(); },
+        [marks] { marks->sldFrames_Change(); }, true);
     wireSlider(
         this, rate->widgets().sldFrameRate, [rate] { rate->sldFrameRate_Scroll(); },
         [rate] { rate->sldFrameRate_Change(); }, false);
@@ -140,13 +142,14 @@ void frmControl::WireEvents() {
     timPlay->onTimer = [this] { timPlay_Timer(); };
     timReversePlay->onTimer = [this] { timReversePlay_Timer(); };
 
-    for (QObject* o :
-         {static_cast<QObject*>(cmdIN), static_cast<QObject*>(cmdOUT),
-          static_cast<QObject*>(rate->widgets().txtFrameRate),
-          static_cast<QObject*>(step->widgets().txtStepRate),
-          static_cast<QObject*>(rate->widgets().sldFrameRate),
-          static_cast<QObject*>(step->widgets().sldStepRate), static_cast<QObject*>(sldFrames),
-          static_cast<QObject*>(sldVolume), static_cast<QObject*>(centralWidget())}) {
+    for (QObject* o : {static_cast<QObject*>(marks->widgets().cmdIN),
+                       static_cast<QObject*>(marks->widgets().cmdOUT),
+                       static_cast<QObject*>(rate->widgets().txtFrameRate),
+                       static_cast<QObject*>(step->widgets().txtStepRate),
+                       static_cast<QObject*>(rate->widgets().sldFrameRate),
+                       static_cast<QObject*>(step->widgets().sldStepRate),
+                       static_cast<QObject*>(marks->widgets().sldFrames),
+                       static_cast<QObject*>(sldVolume), static_cast<QObject*>(centralWidget())}) {
         o->installEventFilter(this);
     }
 }
@@ -161,6 +164,7 @@ bool frmControl::FilterControlEvent(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     RateControl& rate = *rate_;
     StepControl& step = *step_;
+    PositionMarks& marks = *marks_;
     const QObject* txtFrameRate = rate.widgets().txtFrameRate;
     const QObject* sldFrameRate = rate.widgets().sldFrameRate;
     const QObject* txtStepRate = step.widgets().txtStepRate;
@@ -197,9 +201,9 @@ bool frmControl::FilterControlEvent(QObject* watched, QEvent* event) {
             return false;
         }
         if (k->isAutoRepeat()) return false;
-        if (watched == sldFrames) sldFrames_KeyUp(code, shift);
-        if (watched == cmdIN) cmdIN_KeyUp(code, shift);
-        if (watched == cmdOUT) cmdOUT_KeyUp(code, shift);
+        if (watched == marks.widgets().sldFrames) marks.sldFrames_KeyUp(code, shift);
+        if (watched == marks.widgets().cmdIN) marks.cmdIN_KeyUp(code, shift);
+        if (watched == marks.widgets().cmdOUT) marks.cmdOUT_KeyUp(code, shift);
         return false;
     }
     if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease) {
@@ -214,10 +218,12 @@ bool frmControl::FilterControlEvent(QObject* watched, QEvent* event) {
         } else if (watched == txtStepRate) {
             down ? step.txtStepRate_MouseDown(button, shift, x, y)
                  : step.txtStepRate_MouseUp(button, shift, x, y);
-        } else if (watched == cmdIN) {
-            down ? cmdIN_MouseDown(button, shift, x, y) : cmdIN_MouseUp(button, shift, x, y);
-        } else if (watched == cmdOUT) {
-            down ? cmdOUT_MouseDown(button, shift, x, y) : cmdOUT_MouseUp(button, shift, x, y);
+        } else if (watched == marks.widgets().cmdIN) {
+            down ? marks.cmdIN_MouseDown(button, shift, x, y)
+                 : marks.cmdIN_MouseUp(button, shift, x, y);
+        } else if (watched == marks.widgets().cmdOUT) {
+            down ? marks.cmdOUT_MouseDown(button, shift, x, y)
+                 : marks.cmdOUT_MouseUp(button, shift, x, y);
         }
         return false;
     }

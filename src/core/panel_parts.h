@@ -2,12 +2,14 @@
 // The widgets the control panel's layout and menus build for each subsystem, handed to the
 // subsystems when the panel constructs them. UI thread only.
 
+#include "controls/position_marks.h"
 #include "controls/rate_control.h"
 #include "controls/step_control.h"
 
 namespace zelmor {
 
 struct PanelParts {
+    MarksWidgets marks;
     RateWidgets rate;
     StepWidgets step;
 };

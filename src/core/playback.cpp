@@ -35,8 +35,8 @@ void frmControl::PlayFile() {
     const int position = mciControl->position();
     // At the mark that ends the range, or past it: a device that went on beyond a mark
     // moved behind it is at the end too, rather than resumed against the direction of play.
-    const bool endReached = reverse ? position <= sldFrames->SelStart()
-                                    : position >= sldFrames->SelStart() + sldFrames->SelLength();
+    const bool endReached = reverse ? position <= marks_->selStart()
+                                    : position >= marks_->selStart() + marks_->selLength();
     int from = 0;
     if (endReached) {
         int next = -1;
@@ -57,13 +57,13 @@ void frmControl::PlayFile() {
             // The new file's own rate text gives the direction of its play.
             reverse = rate_->reversePlay();
         }
-        const int in = sldFrames->SelStart();
-        from = reverse ? in + sldFrames->SelLength() : in;
+        const int in = marks_->selStart();
+        from = reverse ? in + marks_->selLength() : in;
     } else {
-        from = sldFrames->value();
+        from = marks_->position();
     }
-    const int in = sldFrames->SelStart();
-    const int to = reverse ? in : in + sldFrames->SelLength();
+    const int in = marks_->selStart();
+    const int to = reverse ? in : in + marks_->selLength();
     PlayCurrentFile(reverse ? QStringLiteral("reverse") : QStringLiteral("forward"), from, to);
 }
 
@@ -109,8 +109,8 @@ void frmControl::PlayCurrentFile(const QString& direction, int32_t fromframe, in
 }
 
 void frmControl::SeekFrame(int32_t framenum) {
-    const int in = sldFrames->SelStart();
-    const int out = in + sldFrames->SelLength();
+    const int in = marks_->selStart();
+    const int out = in + marks_->selLength();
     if (framenum < in)
         framenum = in;
     else if (framenum > out)

@@ -28,8 +28,8 @@ void frmControl::timPlay_Timer() {
     // The video was closed under a running timer (the selection emptied, the window
     // closed): stepping ends instead of seeking a closed device at every tick.
     if (!deviceOpen()) return StopFile();
-    const int value = sldFrames->value();
-    if (value < sldFrames->SelStart() + sldFrames->SelLength()) {
+    const int value = marks_->position();
+    if (value < marks_->selStart() + marks_->selLength()) {
         SeekFrame(roundedFrame(value + core::leadingNumber(step_->stepText())));
     } else {
         StopFile();
@@ -40,8 +40,8 @@ void frmControl::timPlay_Timer() {
 void frmControl::timReversePlay_Timer() {
     if (timReversePlay->Interval() == 0) return;
     if (!deviceOpen()) return StopFile();
-    const int value = sldFrames->value();
-    if (sldFrames->SelStart() < value) {
+    const int value = marks_->position();
+    if (marks_->selStart() < value) {
         SeekFrame(roundedFrame(value - core::leadingNumber(step_->stepText())));
     } else {
         StopFile();
@@ -55,24 +55,12 @@ void frmControl::mciControl_Done(int16_t NotifyCode) {
     if (NotifyCode == 1) PlayFile();
 }
 
-void frmControl::ShowDevicePosition() {
-    const int position = mciControl->position();
-    if (position != sldFrames->value()) {
-        sldFrames->setValue(position);
-        sldFrames->repaint();
-    }
-    if (core::leadingNumber(lblCurrentFrame->text()) != position) {
-        lblCurrentFrame->setText(QString::number(position));
-        lblCurrentFrame->repaint();
-    }
-}
-
 void frmControl::FollowDevicePosition() {
-    if (mciControl->updateInterval() > 0 && deviceOpen()) ShowDevicePosition();
+    if (mciControl->updateInterval() > 0 && deviceOpen()) marks_->ShowDevicePosition();
 }
 
 void frmControl::mciControl_StatusUpdate() {
-    ShowDevicePosition();
+    marks_->ShowDevicePosition();
     if (!state.ResumeAfterResize) return;
 
     // The stored size is 16-bit twips; larger windows are held at the top of that range, so

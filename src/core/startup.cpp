@@ -35,7 +35,7 @@ void frmControl::Form_Load() {
     // The add-files dialog returns its files as a list; it needs no name buffer.
     state.ResumeAfterResize = false;
     LoadDisplay();
-    ResetControls();
+    marks_->ResetControls();
     state.ActiveDisplay = frmDisplay;
     mciControl->Notify = false;
     mciControl->Shareable = false;

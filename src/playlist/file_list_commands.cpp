@@ -73,7 +73,7 @@ void frmControl::lstFiles_Click() {
     if (first == -1) {
         state.CurrentIndex = -1;
         mciControl->setCommand(QStringLiteral("close"));
-        ResetControls();
+        marks_->ResetControls();
         state.DeviceClosed = true;
         if (state.ActiveDisplay) state.ActiveDisplay->hide();
         return;

@@ -64,7 +64,7 @@ void frmDisplay::Form_Unload(bool& Cancel) {
         return;
     }
     control_.mciControl->setCommand(QStringLiteral("close"));
-    control_.ResetControls();
+    control_.marks().ResetControls();
     toolkit::FormGeometry(&control_).setWindowState(toolkit::kNormal);
     control_.show();
     control_.activateWindow();

@@ -5,13 +5,13 @@
 #include <QAction>
 
 #include "core/frm_control.h"
-#include "rules/playback_math.h"
 #include "platform/media/mci.h"
 #include "platform/toolkit/on_screen.h"
 #include "platform/toolkit/range_slider.h"
 #include "platform/toolkit/status_bar.h"
 #include "platform/toolkit/twips.h"
 #include "rules/display_math.h"
+#include "rules/playback_math.h"
 #include "ui/display_window.h"
 #include "ui/program_icon.h"
 
@@ -69,7 +69,7 @@ void frmControl::PlaceVideo(int16_t& resume) {
         }
     }
     active->Cls();
-    mciControl->To = sldFrames->value();
+    mciControl->To = marks_->position();
     mciControl->setCommand(QStringLiteral("seek"));
     active->repaint();
     if (resume == -1) mciControl->setCommand(QStringLiteral("play"));

@@ -102,12 +102,13 @@ void frmControl::BuildControls(PanelParts& parts) {
 
     const auto left = Qt::AlignLeft, right = Qt::AlignRight, centre = Qt::AlignHCenter;
 
-    sldFrames = place(new toolkit::RangeSlider(client), 0, 30, 6795, 255);
-    lblFirstFrame = label(client, QStringLiteral("0"), left, 120, 270, 450, 225);
-    lblCurrentFrame = label(client, QStringLiteral("0"), centre, 2970, 270, 765, 255);
-    lblLastFrame = label(client, QStringLiteral("0"), right, 5985, 270, 705, 225);
-    cmdIN = button(client, QStringLiteral("0 <- IN"), 1035, 300, 1440, 315);
-    cmdOUT = button(client, QStringLiteral("OUT -> 0"), 4275, 300, 1440, 315);
+    MarksWidgets& marks = parts.marks;
+    marks.sldFrames = place(new toolkit::RangeSlider(client), 0, 30, 6795, 255);
+    marks.lblFirstFrame = label(client, QStringLiteral("0"), left, 120, 270, 450, 225);
+    marks.lblCurrentFrame = label(client, QStringLiteral("0"), centre, 2970, 270, 765, 255);
+    marks.lblLastFrame = label(client, QStringLiteral("0"), right, 5985, 270, 705, 225);
+    marks.cmdIN = button(client, QStringLiteral("0 <- IN"), 1035, 300, 1440, 315);
+    marks.cmdOUT = button(client, QStringLiteral("OUT -> 0"), 4275, 300, 1440, 315);
     RateWidgets& rate = parts.rate;
     rate.txtFrameRate = lockedText(client, QStringLiteral("0"), 4, 3630, 630, 555, 285);
     rate.lblPlaySpeed = label(client, QStringLiteral("FPS:"), right, 3240, 660, 375, 195);
@@ -142,12 +143,12 @@ void frmControl::BuildControls(PanelParts& parts) {
 
     // Names for tests and accessibility: the code's own names.
     for (auto [w, name] : std::initializer_list<std::pair<QWidget*, const char*>>{
-             {sldFrames, "sldFrames"},
-             {lblFirstFrame, "lblFirstFrame"},
-             {lblCurrentFrame, "lblCurrentFrame"},
-             {lblLastFrame, "lblLastFrame"},
-             {cmdIN, "cmdIN"},
-             {cmdOUT, "cmdOUT"},
+             {marks.sldFrames, "sldFrames"},
+             {marks.lblFirstFrame, "lblFirstFrame"},
+             {marks.lblCurrentFrame, "lblCurrentFrame"},
+             {marks.lblLastFrame, "lblLastFrame"},
+             {marks.cmdIN, "cmdIN"},
+             {marks.cmdOUT, "cmdOUT"},
              {rate.txtFrameRate, "txtFrameRate"},
              {rate.lblPlaySpeed, "lblPlaySpeed"},
              {rate.Label1, "Label1"},

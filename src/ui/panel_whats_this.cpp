@@ -27,18 +27,19 @@ struct Note {
 
 void setControlPanelWhatsThis(frmControl& f) {
     const Note notes[] = {
-        {f.sldFrames, "Position slider",
+        {f.marks().widgets().sldFrames, "Position slider",
          "Shows and sets the current frame; the shaded part is the marked range that plays.",
          "position.html#sldFrames"},
-        {f.lblFirstFrame, "First frame", "The first frame of the video, 0.",
+        {f.marks().widgets().lblFirstFrame, "First frame", "The first frame of the video, 0.",
          "position.html#labels"},
-        {f.lblCurrentFrame, "Current frame", "The frame the video stands at.",
+        {f.marks().widgets().lblCurrentFrame, "Current frame", "The frame the video stands at.",
          "position.html#labels"},
-        {f.lblLastFrame, "Last frame", "The video's length in frames.", "position.html#labels"},
-        {f.cmdIN, "IN", "Puts the in mark at the current frame; Shift+click clears it.",
-         "position.html#cmdIN"},
-        {f.cmdOUT, "OUT", "Puts the out mark at the current frame; Shift+click clears it.",
-         "position.html#cmdOUT"},
+        {f.marks().widgets().lblLastFrame, "Last frame", "The video's length in frames.",
+         "position.html#labels"},
+        {f.marks().widgets().cmdIN, "IN",
+         "Puts the in mark at the current frame; Shift+click clears it.", "position.html#cmdIN"},
+        {f.marks().widgets().cmdOUT, "OUT",
+         "Puts the out mark at the current frame; Shift+click clears it.", "position.html#cmdOUT"},
         {f.rate().widgets().txtFrameRate, "FPS box",
          "The frame rate: frames per second, \"/\" and seconds per frame, \"-\" for backwards. "
          "Arrow keys change it; Shift+Space gives the video's own rate.",

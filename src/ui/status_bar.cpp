@@ -35,8 +35,8 @@ void frmControl::UpdateStatusBar() {
     m.constantDisplay = mnuUseConstantDisplay->isChecked();
     m.rateText = rate_->rateText();
     m.stepText = step_->stepText();
-    m.selStart = sldFrames->SelStart();
-    m.selLength = sldFrames->SelLength();
+    m.selStart = marks_->selStart();
+    m.selLength = marks_->selLength();
     const auto texts = ui::statusPanelTexts(m);
     for (int i = 0; i < ui::kStatusPanelCount; ++i)
         display->stbStatus->setPanelText(i + 1, texts[std::size_t(i)]);

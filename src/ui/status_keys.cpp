@@ -95,16 +95,16 @@ void frmControl::HandleDisplayKey(int16_t& KeyCode, int16_t& Shift) {
             step_->txtStepRate_KeyDown(kKeyLeft, 0);
             break;
         case C::InMarkClear:
-            cmdIN_KeyUp(kKeySpace, 1);
+            marks_->cmdIN_KeyUp(kKeySpace, 1);
             break;
         case C::InMarkSet:
-            cmdIN_KeyUp(kKeySpace, 0);
+            marks_->cmdIN_KeyUp(kKeySpace, 0);
             break;
         case C::OutMarkClear:
-            cmdOUT_KeyUp(kKeySpace, 1);
+            marks_->cmdOUT_KeyUp(kKeySpace, 1);
             break;
         case C::OutMarkSet:
-            cmdOUT_KeyUp(kKeySpace, 0);
+            marks_->cmdOUT_KeyUp(kKeySpace, 0);
             break;
         case C::SeekPlay:
             step_->mnuSeekPlay_Click();

@@ -14,10 +14,13 @@ class MarksTransport : public ControlsTest {
         ControlsTest::SetUp();
         record = &openVideo(video(300));
     }
-    int inMark() const { return form->sldFrames->SelStart(); }
-    int outMark() const { return form->sldFrames->SelStart() + form->sldFrames->SelLength(); }
+    int inMark() const { return form->marks().widgets().sldFrames->SelStart(); }
+    int outMark() const {
+        return form->marks().widgets().sldFrames->SelStart() +
+               form->marks().widgets().sldFrames->SelLength();
+    }
     // Puts the thumb at `frame` as the status update would (no seek).
-    void thumbAt(int frame) { form->sldFrames->setValue(frame); }
+    void thumbAt(int frame) { form->marks().widgets().sldFrames->setValue(frame); }
     void keyOn(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         QTest::keyClick(w, key, mods);
     }
@@ -30,88 +33,90 @@ class MarksTransport : public ControlsTest {
 TEST_F(MarksTransport, InAndOutMarksWithTheirCaptions) {
     EXPECT_EQ(outMark(), 300);
     thumbAt(100);
-    keyOn(form->cmdOUT, Qt::Key_Space);
-    EXPECT_EQ(form->cmdOUT->text(), "OUT ->  100");
+    keyOn(form->marks().widgets().cmdOUT, Qt::Key_Space);
+    EXPECT_EQ(form->marks().widgets().cmdOUT->text(), "OUT ->  100");
     EXPECT_EQ(record->OutFrame, 100);
 
     thumbAt(25);
-    keyOn(form->cmdIN, Qt::Key_Space);
+    keyOn(form->marks().widgets().cmdIN, Qt::Key_Space);
     EXPECT_EQ(inMark(), 25);
     EXPECT_EQ(outMark(), 100);
-    EXPECT_EQ(form->cmdIN->text(), " 25 <- IN");
+    EXPECT_EQ(form->marks().widgets().cmdIN->text(), " 25 <- IN");
     EXPECT_EQ(record->InFrame, 25);
 
     for (int at : {100, 130}) {  // at or after the out mark: refused
         thumbAt(at);
         record->InFrame = -7;
-        keyOn(form->cmdIN, Qt::Key_Space);
+        keyOn(form->marks().widgets().cmdIN, Qt::Key_Space);
         EXPECT_EQ(inMark(), 25);
-        EXPECT_EQ(form->cmdIN->text(), " 25 <- IN");
+        EXPECT_EQ(form->marks().widgets().cmdIN->text(), " 25 <- IN");
         EXPECT_EQ(record->InFrame, 25) << "stored again";
     }
 
     thumbAt(80);
-    keyOn(form->cmdOUT, Qt::Key_Return);  // Enter acts as Space
+    keyOn(form->marks().widgets().cmdOUT, Qt::Key_Return);  // Enter acts as Space
     EXPECT_EQ(outMark(), 80);
-    EXPECT_EQ(form->cmdOUT->text(), "OUT ->  80");
+    EXPECT_EQ(form->marks().widgets().cmdOUT->text(), "OUT ->  80");
     thumbAt(25);
-    keyOn(form->cmdOUT, Qt::Key_Space);  // at the in mark: refused
+    keyOn(form->marks().widgets().cmdOUT, Qt::Key_Space);  // at the in mark: refused
     EXPECT_EQ(outMark(), 80);
-    keyOn(form->cmdOUT, Qt::Key_A);  // another key: no change, stored again
+    keyOn(form->marks().widgets().cmdOUT, Qt::Key_A);  // another key: no change, stored again
     EXPECT_EQ(record->OutFrame, 80);
 
     form->mnuUseConstantSettings->setChecked(true);  // marks are stored all the same
-    keyOn(form->cmdOUT, Qt::Key_Space, Qt::ShiftModifier);
+    keyOn(form->marks().widgets().cmdOUT, Qt::Key_Space, Qt::ShiftModifier);
     EXPECT_EQ(inMark(), 25);
-    EXPECT_EQ(form->sldFrames->SelLength(), 275);
-    EXPECT_EQ(form->cmdOUT->text(), "OUT ->  300");
+    EXPECT_EQ(form->marks().widgets().sldFrames->SelLength(), 275);
+    EXPECT_EQ(form->marks().widgets().cmdOUT->text(), "OUT ->  300");
     EXPECT_EQ(record->OutFrame, 300);
-    keyOn(form->cmdIN, Qt::Key_Space, Qt::ShiftModifier);
+    keyOn(form->marks().widgets().cmdIN, Qt::Key_Space, Qt::ShiftModifier);
     EXPECT_EQ(inMark(), 0);
     EXPECT_EQ(outMark(), 300);
-    EXPECT_EQ(form->cmdIN->text(), "0 <- IN");
+    EXPECT_EQ(form->marks().widgets().cmdIN->text(), "0 <- IN");
     EXPECT_EQ(record->InFrame, 0);
 }
 
 TEST_F(MarksTransport, MouseReleaseActsOnlyAfterAPressOnATrackingControl) {
     thumbAt(60);
-    QTest::mouseRelease(form->cmdIN, Qt::LeftButton);  // no press before
+    QTest::mouseRelease(form->marks().widgets().cmdIN, Qt::LeftButton);  // no press before
     EXPECT_EQ(inMark(), 0);
-    QTest::mouseClick(form->cmdIN, Qt::LeftButton);
+    QTest::mouseClick(form->marks().widgets().cmdIN, Qt::LeftButton);
     EXPECT_EQ(inMark(), 60);
     EXPECT_TRUE(form->state.MouseReleased);
-    QTest::mouseClick(form->cmdIN, Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier);
+    QTest::mouseClick(form->marks().widgets().cmdIN, Qt::LeftButton,
+                      Qt::ShiftModifier | Qt::ControlModifier);
     EXPECT_EQ(inMark(), 60) << "Shift with another modifier sets, not clears";
-    QTest::mouseClick(form->cmdIN, Qt::LeftButton, Qt::ShiftModifier);
+    QTest::mouseClick(form->marks().widgets().cmdIN, Qt::LeftButton, Qt::ShiftModifier);
     EXPECT_EQ(inMark(), 0);
     thumbAt(200);
-    QTest::mouseClick(form->cmdOUT, Qt::LeftButton);
+    QTest::mouseClick(form->marks().widgets().cmdOUT, Qt::LeftButton);
     EXPECT_EQ(outMark(), 200);
 }
 
 TEST_F(MarksTransport, DraggingSuspendsStatusUpdatesAndSeeksWithinTheMarks) {
     thumbAt(50);
-    keyOn(form->cmdIN, Qt::Key_Space);
-    form->sldFrames->setSliderDown(true);
-    form->sldFrames->setSliderPosition(20);  // dragged below the in mark
+    keyOn(form->marks().widgets().cmdIN, Qt::Key_Space);
+    form->marks().widgets().sldFrames->setSliderDown(true);
+    form->marks().widgets().sldFrames->setSliderPosition(20);  // dragged below the in mark
     EXPECT_EQ(form->mciControl->updateInterval(), 0);
-    EXPECT_EQ(form->lblCurrentFrame->text(), "20");
+    EXPECT_EQ(form->marks().widgets().lblCurrentFrame->text(), "20");
     EXPECT_TRUE(devicePositionIs(50));
-    form->sldFrames->setSliderPosition(120);
-    EXPECT_EQ(form->lblCurrentFrame->text(), "120");
+    form->marks().widgets().sldFrames->setSliderPosition(120);
+    EXPECT_EQ(form->marks().widgets().lblCurrentFrame->text(), "120");
     EXPECT_TRUE(devicePositionIs(120));
     EXPECT_EQ(form->mciControl->updateInterval(), 0);
-    form->sldFrames->setSliderDown(false);
+    form->marks().widgets().sldFrames->setSliderDown(false);
     EXPECT_EQ(form->mciControl->updateInterval(), form->state.StatusInterval);
 
-    keyOn(form->sldFrames, Qt::Key_Right);  // a key step seeks too and ends with updates on
+    keyOn(form->marks().widgets().sldFrames,
+          Qt::Key_Right);  // a key step seeks too and ends with updates on
     EXPECT_TRUE(devicePositionIs(121));
     EXPECT_EQ(form->mciControl->updateInterval(), form->state.StatusInterval);
 }
 
 TEST_F(MarksTransport, StepBackPrevNextStayInTheMarkedRange) {
     thumbAt(42);
-    keyOn(form->cmdOUT, Qt::Key_Space);
+    keyOn(form->marks().widgets().cmdOUT, Qt::Key_Space);
     form->step().widgets().sldStepRate->setValue(5);
     media::MciControl* mci = form->mciControl;
     const struct {

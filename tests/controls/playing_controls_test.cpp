@@ -84,7 +84,7 @@ class PlayingControls : public ControlsTest {
 
 TEST_F(PlayingControls, RateToZeroPausesAndFocusRestartsAcrossZeroBackwards) {
     form->rate().widgets().sldFrameRate->setValue(2);  // "/10"
-    form->sldFrames->setValue(150);                    // backwards needs room before the in mark
+    form->marks().widgets().sldFrames->setValue(150);  // backwards needs room before the in mark
     bool cancel = false;
     form->mciControl_PlayClick(cancel);
     ASSERT_TRUE(devicePlays());
@@ -151,7 +151,7 @@ TEST_F(PlayingControls, AMarkSetWhilePlayingEndsThePlayThere) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reverse ? "backwards" : "forwards");
         form->rate().widgets().sldFrameRate->setValue(c.reverse ? -25 : 25);  // 15 frames a second
-        form->sldFrames->setValue(c.reverse ? 300 : 0);
+        form->marks().widgets().sldFrames->setValue(c.reverse ? 300 : 0);
         bool cancel = false;
         form->mciControl_PlayClick(cancel);
         ASSERT_TRUE(devicePlays());
@@ -162,8 +162,9 @@ TEST_F(PlayingControls, AMarkSetWhilePlayingEndsThePlayThere) {
         int16_t key = c.key, shift = 0;
         completions = 0;
         form->HandleDisplayKey(key, shift);
-        const int mark = c.reverse ? form->sldFrames->SelStart()
-                                   : form->sldFrames->SelStart() + form->sldFrames->SelLength();
+        const int mark = c.reverse ? form->marks().widgets().sldFrames->SelStart()
+                                   : form->marks().widgets().sldFrames->SelStart() +
+                                         form->marks().widgets().sldFrames->SelLength();
         EXPECT_TRUE(c.reverse ? mark < c.passing : mark > c.passing) << mark;
         std::vector<int> after;
         ASSERT_TRUE(advanceUntil(
@@ -189,11 +190,11 @@ TEST_F(PlayingControls, OnlyPositionKeysReleasedOnTheSliderSeek) {
     ASSERT_TRUE(devicePlays());
     for (const int key : {int(Qt::Key_Control), int(Qt::Key_Shift), int(Qt::Key_S)}) {
         QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
-        QCoreApplication::sendEvent(form->sldFrames, &release);
+        QCoreApplication::sendEvent(form->marks().widgets().sldFrames, &release);
         EXPECT_TRUE(devicePlays()) << "released key " << key;
     }
     QKeyEvent right(QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier);
-    QCoreApplication::sendEvent(form->sldFrames, &right);
+    QCoreApplication::sendEvent(form->marks().widgets().sldFrames, &right);
     EXPECT_FALSE(devicePlays()) << "a position key seeks the slider's frame";
     EXPECT_TRUE(waitFor([&] { return form->mciControl->playVisible(); }))
         << "the stopped play's completion shows the Play button";
@@ -241,7 +242,7 @@ TEST_F(PlayingControls, TurningEveryControlKeepsThePlaybackStateSound) {
     EXPECT_EQ(logCount("play"), 0);
     EXPECT_EQ(logCount("stop"), 0);
     CHECK_STATE("prev and next");
-    form->sldFrames->setValue(150);
+    form->marks().widgets().sldFrames->setValue(150);
     displayKey(82, shiftNone);  // backwards while stepping
     EXPECT_GT(form->timReversePlay->Interval(), 0);
     CHECK_STATE("stepping backwards");
@@ -250,11 +251,11 @@ TEST_F(PlayingControls, TurningEveryControlKeepsThePlaybackStateSound) {
     CHECK_STATE("ticks");
 
     for (int at : {200, 20, 150}) {  // drag the position
-        form->sldFrames->setSliderDown(true);
-        form->sldFrames->setSliderPosition(at);
+        form->marks().widgets().sldFrames->setSliderDown(true);
+        form->marks().widgets().sldFrames->setSliderPosition(at);
         form->timReversePlay->fire();
         CHECK_STATE("dragging to " + std::to_string(at));
-        form->sldFrames->setSliderDown(false);
+        form->marks().widgets().sldFrames->setSliderDown(false);
         EXPECT_EQ(form->mciControl->updateInterval(), form->state.StatusInterval);
     }
 
@@ -276,7 +277,7 @@ TEST_F(PlayingControls, TurningEveryControlKeepsThePlaybackStateSound) {
     EXPECT_FALSE(form->rate().widgets().mnuReversePlay->isChecked());
     if (running()) displayKey(32, shiftNone);  // pause
     CHECK_STATE("paused");
-    form->sldFrames->setValue(250);
+    form->marks().widgets().sldFrames->setValue(250);
     completions = 0;
     clearLog();
     displayKey(32, shiftNone);  // play on to the out mark

@@ -61,8 +61,8 @@ TEST_F(ControlPanelTest, ControlsStandAtTheirDesignPlacesInTwips) {
         int left, top, width, height;
     };
     const Place places[] = {
-        {panel->sldFrames, 0, 30, 6795, 255},
-        {panel->cmdIN, 1035, 300, 1440, 315},
+        {panel->marks().widgets().sldFrames, 0, 30, 6795, 255},
+        {panel->marks().widgets().cmdIN, 1035, 300, 1440, 315},
         {panel->mciControl, 30, 720, 1980, 510},
         {panel->lstFiles, 30, 1320, 5805, 1620},
         {panel->cmdDown, 6330, 2730, 450, 285},
@@ -85,8 +85,8 @@ TEST_F(ControlPanelTest, ControlsStandAtTheirDesignPlacesInTwips) {
     EXPECT_FALSE(panel->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(panel->windowFlags() & Qt::WindowMinimizeButtonHint);
 
-    EXPECT_EQ(panel->cmdIN->text(), "0 <- IN");
-    EXPECT_EQ(panel->cmdOUT->text(), "OUT -> 0");
+    EXPECT_EQ(panel->marks().widgets().cmdIN->text(), "0 <- IN");
+    EXPECT_EQ(panel->marks().widgets().cmdOUT->text(), "OUT -> 0");
     EXPECT_EQ(panel->cmdBottom->text(), "Bot");
     EXPECT_TRUE(panel->rate().widgets().txtFrameRate->isReadOnly());
     EXPECT_EQ(panel->rate().widgets().sldFrameRate->minimum(), -90);

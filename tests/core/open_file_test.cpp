@@ -41,7 +41,7 @@ TEST_F(OpenFileTest, SuccessfulOpenSendsTheDeviceItsCommandsInOrder) {
     ASSERT_EQ(panel->state.ActiveDisplay, panel->frmDisplay);
     EXPECT_TRUE(panel->frmDisplay->isVisible());
     EXPECT_EQ(panel->frmDisplay->windowTitle(), path);
-    EXPECT_TRUE(panel->sldFrames->isEnabled());
+    EXPECT_TRUE(panel->marks().widgets().sldFrames->isEnabled());
     // The window's client area is the video's own size above the status bar.
     auto* display = static_cast<ui::frmDisplay*>(panel->frmDisplay.data());
     EXPECT_EQ(display->surface()->width(), 160);
@@ -76,9 +76,9 @@ TEST_F(OpenFileTest, UnopenableFilesGiveTheirMessageAndLeaveTheProgramUsable) {
         EXPECT_EQ(messages.prompts()[0].title, "Zelmor");
         EXPECT_FALSE(panel->frmDisplay->isVisible());
         EXPECT_TRUE(panel->lstFiles->Selected(0));  // the entry stays, selected
-        EXPECT_FALSE(panel->sldFrames->isEnabled());
-        EXPECT_EQ(panel->sldFrames->maximum(), 1);
-        EXPECT_EQ(panel->cmdOUT->text(), "OUT -> 0");
+        EXPECT_FALSE(panel->marks().widgets().sldFrames->isEnabled());
+        EXPECT_EQ(panel->marks().widgets().sldFrames->maximum(), 1);
+        EXPECT_EQ(panel->marks().widgets().cmdOUT->text(), "OUT -> 0");
     }
     // A good file opens afterwards as usual.
     add({video(30)});
@@ -102,7 +102,7 @@ TEST_F(OpenFileTest, MarksAndSliderStepsFollowTheVideoLength) {
         if (entry > 0) panel->lstFiles->setSelected(entry - 1, false);
         select(entry);
         ASSERT_EQ(panel->state.CurrentIndex, entry);
-        const toolkit::RangeSlider& s = *panel->sldFrames;
+        const toolkit::RangeSlider& s = *panel->marks().widgets().sldFrames;
         EXPECT_EQ(s.maximum(), c.frames);
         EXPECT_EQ(s.SelStart(), 0);
         EXPECT_EQ(s.SelLength(), c.frames);
@@ -112,9 +112,9 @@ TEST_F(OpenFileTest, MarksAndSliderStepsFollowTheVideoLength) {
         EXPECT_EQ(s.TickFrequency(), c.ticks);
         EXPECT_EQ(panel->step().widgets().sldStepRate->maximum(), c.frames);
         EXPECT_EQ(panel->step().widgets().sldStepRate->pageStep(), c.largeChange);
-        EXPECT_EQ(panel->cmdIN->text(), " 0 <- IN");
-        EXPECT_EQ(panel->cmdOUT->text(), QString("OUT ->  %1").arg(c.frames));
-        EXPECT_EQ(panel->lblLastFrame->text(), QString(" %1").arg(c.frames));
+        EXPECT_EQ(panel->marks().widgets().cmdIN->text(), " 0 <- IN");
+        EXPECT_EQ(panel->marks().widgets().cmdOUT->text(), QString("OUT ->  %1").arg(c.frames));
+        EXPECT_EQ(panel->marks().widgets().lblLastFrame->text(), QString(" %1").arg(c.frames));
         // The empty record is filled in and written back.
         const FileSettings& r = *panel->CurrentRecord();
         EXPECT_EQ(r.InFrame, 0);
@@ -141,9 +141,11 @@ TEST_F(OpenFileTest, StoredMarksAreUsedAndHeldWithinTheVideo) {
         panel->state.FileSettingsTable[panel->lstFiles->ItemData(entry)].OutFrame = c.out;
         if (entry > 0) panel->lstFiles->setSelected(entry - 1, false);
         select(entry);
-        EXPECT_EQ(panel->sldFrames->SelStart(), c.wantIn);
-        EXPECT_EQ(panel->sldFrames->SelStart() + panel->sldFrames->SelLength(), c.wantOut);
-        EXPECT_EQ(panel->sldFrames->value(), c.wantIn);
+        EXPECT_EQ(panel->marks().widgets().sldFrames->SelStart(), c.wantIn);
+        EXPECT_EQ(panel->marks().widgets().sldFrames->SelStart() +
+                      panel->marks().widgets().sldFrames->SelLength(),
+                  c.wantOut);
+        EXPECT_EQ(panel->marks().widgets().sldFrames->value(), c.wantIn);
         EXPECT_EQ(panel->CurrentRecord()->InFrame, c.wantIn);
         EXPECT_EQ(panel->CurrentRecord()->OutFrame, c.wantOut);
     }
@@ -154,7 +156,7 @@ TEST_F(OpenFileTest, ReversePlayOpensAtTheOutMarkAndConstantSettingsKeepTheContr
     panel->state.FileSettingsTable[0].setFrameRate("-15");  // backwards
     select(0);
     ASSERT_TRUE(panel->rate().widgets().mnuReversePlay->isChecked());
-    EXPECT_EQ(panel->sldFrames->value(), 30);
+    EXPECT_EQ(panel->marks().widgets().sldFrames->value(), 30);
     EXPECT_TRUE(waitFor([&] { return surfaceFrame() == 29; })) << surfaceFrame();
 
     panel->mnuUseConstantSettings->setChecked(true);

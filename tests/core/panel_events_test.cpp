@@ -77,34 +77,35 @@ TEST_F(PanelEvents, SliderValueSetByCodeRunsTheRateHandlingOnce) {
 
 TEST_F(PanelEvents, ClicksOnTheMarkButtonsSetAndClearMarks) {
     openVideo(100);
-    panel->sldFrames->setValue(40);
-    QTest::mouseClick(panel->cmdIN, Qt::LeftButton);
-    EXPECT_EQ(panel->cmdIN->text(), " 40 <- IN");
-    panel->sldFrames->setValue(70);
-    QTest::mouseClick(panel->cmdOUT, Qt::LeftButton);
-    EXPECT_EQ(panel->cmdOUT->text(), "OUT ->  70");
-    QTest::mouseClick(panel->cmdIN, Qt::LeftButton, Qt::ShiftModifier);
-    EXPECT_EQ(panel->cmdIN->text(), "0 <- IN");
+    panel->marks().widgets().sldFrames->setValue(40);
+    QTest::mouseClick(panel->marks().widgets().cmdIN, Qt::LeftButton);
+    EXPECT_EQ(panel->marks().widgets().cmdIN->text(), " 40 <- IN");
+    panel->marks().widgets().sldFrames->setValue(70);
+    QTest::mouseClick(panel->marks().widgets().cmdOUT, Qt::LeftButton);
+    EXPECT_EQ(panel->marks().widgets().cmdOUT->text(), "OUT ->  70");
+    QTest::mouseClick(panel->marks().widgets().cmdIN, Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_EQ(panel->marks().widgets().cmdIN->text(), "0 <- IN");
     EXPECT_TRUE(panel->state.MouseReleased);
 
     // Keys act on release: Enter with Shift clears the out mark to the end of the video.
-    panel->cmdOUT->setFocus();
-    QTest::keyClick(panel->cmdOUT, Qt::Key_Return, Qt::ShiftModifier);
-    EXPECT_EQ(panel->cmdOUT->text(), "OUT ->  100");
+    panel->marks().widgets().cmdOUT->setFocus();
+    QTest::keyClick(panel->marks().widgets().cmdOUT, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(panel->marks().widgets().cmdOUT->text(), "OUT ->  100");
 }
 
 TEST_F(PanelEvents, UserStepsOnThePositionSliderSeekWhileCodeOnlyChangesIt) {
     openVideo(100);
-    panel->sldFrames->setValue(12);  // code: no seek of its own, the label stays
-    EXPECT_NE(panel->lblCurrentFrame->text(), "12");
+    panel->marks().widgets().sldFrames->setValue(12);  // code: no seek of its own, the label stays
+    EXPECT_NE(panel->marks().widgets().lblCurrentFrame->text(), "12");
     EXPECT_EQ(panel->mciControl->updateInterval(), 200);
 
-    panel->sldFrames->setFocus();
+    panel->marks().widgets().sldFrames->setFocus();
     clearLog();
-    QTest::keyClick(panel->sldFrames, Qt::Key_PageDown);  // the user: seek and show
-    const int value = panel->sldFrames->value();
-    EXPECT_EQ(value, 12 + panel->sldFrames->pageStep());
-    EXPECT_EQ(panel->lblCurrentFrame->text(), QString::number(value));
+    QTest::keyClick(panel->marks().widgets().sldFrames,
+                    Qt::Key_PageDown);  // the user: seek and show
+    const int value = panel->marks().widgets().sldFrames->value();
+    EXPECT_EQ(value, 12 + panel->marks().widgets().sldFrames->pageStep());
+    EXPECT_EQ(panel->marks().widgets().lblCurrentFrame->text(), QString::number(value));
     EXPECT_GE(logCount("seek"), 1);
     EXPECT_EQ(panel->mciControl->updateInterval(), 200) << "updates are back on after the step";
 }

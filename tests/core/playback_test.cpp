@@ -16,7 +16,10 @@ namespace {
 
 class PlaybackTest : public PlayerTest {
   protected:
-    int outMark() const { return panel->sldFrames->SelStart() + panel->sldFrames->SelLength(); }
+    int outMark() const {
+        return panel->marks().widgets().sldFrames->SelStart() +
+               panel->marks().widgets().sldFrames->SelLength();
+    }
     bool stopped() const {
         return !playing() && panel->timPlay->Interval() == 0 &&
                panel->timReversePlay->Interval() == 0 && panel->mciControl->playVisible();
@@ -142,7 +145,7 @@ TEST_F(PlaybackTest, ReverseDevicePlayRunsFromTheOutMarkDownToTheInMark) {
     panel->mnuLoopFiles->setChecked(false);
     select(0);
     ASSERT_TRUE(panel->rate().widgets().mnuReversePlay->isChecked());
-    ASSERT_EQ(panel->sldFrames->value(), 20);
+    ASSERT_EQ(panel->marks().widgets().sldFrames->value(), 20);
     panel->PlayFile();
     ASSERT_TRUE(playing());
     std::vector<int> seen;

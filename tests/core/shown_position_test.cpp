@@ -59,7 +59,7 @@ TEST_F(ShownPosition, SeekPlayTicksAndStepsGoOnFromTheLastSeek) {
         seen.push_back(position());
     }
     EXPECT_EQ(seen, (std::vector<int>{10, 5, 0}));
-    EXPECT_EQ(panel->sldFrames->value(), 0);
+    EXPECT_EQ(panel->marks().widgets().sldFrames->value(), 0);
 
     panel->StopFile();
     struct Press {
@@ -90,8 +90,8 @@ TEST_F(ShownPosition, ADevicePlayIsRedrawnMarkedAndReversedAtTheFrameItReached) 
 
     ASSERT_TRUE(playUntil(reached + 10));
     const int marked = position();
-    panel->cmdIN_KeyUp(32, 0);  // the in mark at the current frame
-    EXPECT_GE(panel->sldFrames->SelStart(), marked);
+    panel->marks().cmdIN_KeyUp(32, 0);  // the in mark at the current frame
+    EXPECT_GE(panel->marks().widgets().sldFrames->SelStart(), marked);
 
     ASSERT_TRUE(playUntil(marked + 10));
     const int turned = position();

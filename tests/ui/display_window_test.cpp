@@ -67,7 +67,7 @@ TEST_F(DisplayWindowTest, CloseQuestionKeepsClosesOrMovesToTheNextEntry) {
     EXPECT_EQ(panel->state.CurrentIndex, 1);
     EXPECT_EQ(display().windowTitle(), second);
     EXPECT_FALSE(panel->state.DeviceClosed);
-    EXPECT_EQ(panel->sldFrames->maximum(), 200);
+    EXPECT_EQ(panel->marks().widgets().sldFrames->maximum(), 200);
     EXPECT_TRUE(panel->isVisible());
 
     messages.answer(toolkit::kYes);  // nothing else selected: the window goes
@@ -76,7 +76,7 @@ TEST_F(DisplayWindowTest, CloseQuestionKeepsClosesOrMovesToTheNextEntry) {
     EXPECT_TRUE(panel->state.DeviceClosed);
     EXPECT_EQ(panel->state.CurrentIndex, -1);
     EXPECT_FALSE(deviceOpen());
-    EXPECT_FALSE(panel->sldFrames->isEnabled());
+    EXPECT_FALSE(panel->marks().widgets().sldFrames->isEnabled());
     EXPECT_TRUE(messages.allAnswered());
     // The next use finds the window as newly created: 3675 x 2280 twips at 180, 4170.
     EXPECT_EQ(display().size(), QSize(245, 152));
@@ -285,8 +285,8 @@ TEST_F(DisplayWindowTest, EveryStatusPanelShowsItsWholeTextAtAnyWidth) {
     add({video(300)});
     select(0);
     panel->mnuConstantAspectRatio_Click();  // off: the picture fills the area above the bar
-    panel->sldFrames->setSelStart(123);
-    panel->sldFrames->setSelLength(177);
+    panel->marks().widgets().sldFrames->setSelStart(123);
+    panel->marks().widgets().sldFrames->setSelLength(177);
     panel->rate().widgets().sldFrameRate->setValue(-5);
     panel->UpdateStatusBar();
     toolkit::StatusBar* bar = display().stbStatus;

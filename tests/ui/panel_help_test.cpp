@@ -268,9 +268,9 @@ TEST_F(PanelHelpTest, F1OpensTheHelpIndex) {
 TEST_F(PanelHelpTest, WhatsThisModeGivesEveryControlANoteWithAnExistingTopic) {
     panel_.mnuWhatsThisHelp_Click();
     EXPECT_TRUE(QWhatsThis::inWhatsThisMode());
-    const QList<QWidget*> controls{panel_.sldFrames,
-                                   panel_.cmdIN,
-                                   panel_.cmdOUT,
+    const QList<QWidget*> controls{panel_.marks().widgets().sldFrames,
+                                   panel_.marks().widgets().cmdIN,
+                                   panel_.marks().widgets().cmdOUT,
                                    panel_.rate().widgets().txtFrameRate,
                                    panel_.rate().widgets().sldFrameRate,
                                    panel_.chkSound,
@@ -286,7 +286,7 @@ TEST_F(PanelHelpTest, WhatsThisModeGivesEveryControlANoteWithAnExistingTopic) {
                                    panel_.cmdBottom,
                                    panel_.cmdUp,
                                    panel_.cmdDown,
-                                   panel_.lblCurrentFrame};
+                                   panel_.marks().widgets().lblCurrentFrame};
     for (QWidget* control : controls) {
         ASSERT_NE(control, nullptr);
         const QString topic = ui::whatsThisTopic(control);

@@ -22,10 +22,10 @@ class StatusKeys : public ControlsTest {
 TEST_F(StatusKeys, PanelsShowModesAndValues) {
     FileSettings& record = openVideo(video(300));
     record.InFrame = 0;
-    form->sldFrames->setValue(250);
-    key(form->cmdOUT, Qt::Key_Space);
-    form->sldFrames->setValue(100);
-    key(form->cmdIN, Qt::Key_Space);
+    form->marks().widgets().sldFrames->setValue(250);
+    key(form->marks().widgets().cmdOUT, Qt::Key_Space);
+    form->marks().widgets().sldFrames->setValue(100);
+    key(form->marks().widgets().cmdIN, Qt::Key_Space);
     form->step().widgets().sldStepRate->setValue(4);
     form->rate().widgets().sldFrameRate->setValue(-5);
     const char* expected[] = {"Seek ",   "Rev ",    "Seq ",  "Loop ",    "AR ",      "^CSet ",
@@ -68,16 +68,16 @@ TEST_F(StatusKeys, RateStepAndMarkKeysWithExactShiftStates) {
     key(display(), Qt::Key_S, shift);
     EXPECT_EQ(stepText(), "1");
 
-    form->sldFrames->setValue(40);
+    form->marks().widgets().sldFrames->setValue(40);
     key(display(), Qt::Key_I, shift | alt);  // sets
-    EXPECT_EQ(form->sldFrames->SelStart(), 40);
-    form->sldFrames->setValue(90);
+    EXPECT_EQ(form->marks().widgets().sldFrames->SelStart(), 40);
+    form->marks().widgets().sldFrames->setValue(90);
     key(display(), Qt::Key_O);
-    EXPECT_EQ(form->cmdOUT->text(), "OUT ->  90");
+    EXPECT_EQ(form->marks().widgets().cmdOUT->text(), "OUT ->  90");
     key(display(), Qt::Key_I, shift);
-    EXPECT_EQ(form->cmdIN->text(), "0 <- IN");
+    EXPECT_EQ(form->marks().widgets().cmdIN->text(), "0 <- IN");
     key(display(), Qt::Key_O, shift);
-    EXPECT_EQ(form->cmdOUT->text(), "OUT ->  300");
+    EXPECT_EQ(form->marks().widgets().cmdOUT->text(), "OUT ->  300");
 
     // Volume: Ctrl raises, Shift toggles the sound, anything else lowers; held at the ends.
     form->sldVolume->setValue(995);
