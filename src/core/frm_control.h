@@ -255,7 +255,8 @@ class frmControl : public QMainWindow, private controls::Playback {
     void ToggleControlPanel();
     // Outer height of the panel in twips: the client height plus the caption, menu and
     // border allowance of the design (660 twips), so stored heights mean the same layout on
-    // every desktop. Setting it resizes the client area; the user cannot resize the window.
+    // every desktop. The height set is kept as set, in twips (the client area takes it in
+    // whole pixels); the user cannot resize the window.
     double PanelHeight() const;
     void setPanelHeight(double twips);
 
@@ -281,6 +282,7 @@ class frmControl : public QMainWindow, private controls::Playback {
     std::unique_ptr<RateControl> rate_;
     std::unique_ptr<StepControl> step_;
     std::unique_ptr<PositionMarks> marks_;
+    double panelHeight_ = 3690;  // twips, as last set; the design's full size at start
 };
 
 }  // namespace zelmor

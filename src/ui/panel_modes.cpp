@@ -2,8 +2,9 @@
 //
 // Heights are outer heights in twips as settings files store them: the client height plus
 // the design's caption, menu and border allowance. Full size shows the whole client area;
-// compact (1930) shows the controls above the play list and cuts the list off. Compact is
-// compared in whole pixels, the finest unit the window has.
+// compact (exactly 1930) shows the controls above the play list and cuts the list off; any
+// other height counts as full size. The height is kept in twips as it was set, so a save
+// writes back the number that was set, not the whole pixels the window took.
 
 #include <QAction>
 #include <QLayout>
@@ -14,15 +15,11 @@
 
 namespace zelmor {
 
-double frmControl::PanelHeight() const {
-    return centralWidget()->height() * toolkit::twipsPerPixelY() + ui::kPanelFrameAllowance;
-}
+double frmControl::PanelHeight() const { return panelHeight_; }
 
 namespace {
 
-bool isCompact(double outerTwips) {
-    return ui::pixelsY(outerTwips) == ui::pixelsY(ui::kPanelCompactHeight);
-}
+bool isCompact(double outerTwips) { return outerTwips == ui::kPanelCompactHeight; }
 
 }  // namespace
 
@@ -32,6 +29,7 @@ void frmControl::setPanelHeight(double twips) {
     const int client = ui::pixelsY(twips - ui::kPanelFrameAllowance);
     centralWidget()->setFixedHeight(client < 0 ? 0 : client);
     layout()->activate();  // the fixed-size window follows its client area at once
+    panelHeight_ = twips;
     if (mnuFullSizeControlPanel) mnuFullSizeControlPanel->setChecked(!isCompact(PanelHeight()));
 }
 

@@ -209,20 +209,25 @@ TEST_F(SettingsPanelTest, LoadIsAdditiveAndAppliesKeysThroughTheControls) {
     EXPECT_TRUE(panel->chkSound->isChecked());
 }
 
-// The mark of "Full Size Control Panel" tells whether the panel is compact, also after a
-// settings file restored the height.
-TEST_F(SettingsPanelTest, RestoredHeightSetsTheFullSizeMark) {
+// The panel keeps the height that was set, in twips, and a save writes it back. Exactly 1930
+// is compact and any other height full size, so the next double click makes a 1935 compact.
+TEST_F(SettingsPanelTest, RestoredHeightIsKeptAndSetsTheFullSizeMark) {
     const struct {
         const char* height;
         bool fullSize;
-    } cases[] = {{"1930", false}, {"3690", true}, {"1935", false}, {"3030", true}};
+    } cases[] = {{"1930", false}, {"3690", true}, {"1935", true}, {"3030", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.height);
         panel->OpenSettings(file(
             "height.Zelmor", crlf("[FILES]\n\n[SETTINGS]\nControlHeight=") + c.height + "\r\n"));
         EXPECT_EQ(panel->mnuFullSizeControlPanel->isChecked(), c.fullSize);
+        EXPECT_TRUE(contents(save("kept.Zelmor"))
+                        .contains(QByteArray("\r\nControlHeight=") + c.height + "\r\n"));
         panel->Form_DblClick();  // and the next double click switches to the other size
         EXPECT_EQ(panel->mnuFullSizeControlPanel->isChecked(), !c.fullSize);
+        const char* const other =
+            c.fullSize ? "\r\nControlHeight=1930\r\n" : "\r\nControlHeight=3690\r\n";
+        EXPECT_TRUE(contents(save("switched.Zelmor")).contains(other));
     }
 }
 
