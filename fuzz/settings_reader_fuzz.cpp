@@ -36,8 +36,6 @@ class CheckingSink : public SettingsSink {
             require(p->twips >= -1e6 && p->twips <= 1e6);
         } else if (const auto* st = std::get_if<act::SetControlState>(&action)) {
             require(st->state >= 0 && st->state <= 2);
-        } else if (const auto* v = std::get_if<act::SetVolume>(&action)) {
-            require(v->value >= 0 && v->value <= 1000);
         } else if (const auto* w = std::get_if<act::SetDisplayClientWidth>(&action)) {
             require(w->twips >= 0 && w->twips <= 32767);
         } else if (const auto* h = std::get_if<act::SetDisplayClientHeight>(&action)) {

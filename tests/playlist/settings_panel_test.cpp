@@ -209,6 +209,24 @@ TEST_F(SettingsPanelTest, LoadIsAdditiveAndAppliesKeysThroughTheControls) {
     EXPECT_TRUE(panel->chkSound->isChecked());
 }
 
+// The volume slider holds its value within 0 to 1000: a file written elsewhere with a
+// volume beyond that loads without a message.
+TEST_F(SettingsPanelTest, VolumeBeyondTheSliderIsHeldInsideItWithoutAMessage) {
+    const struct {
+        const char* volume;
+        int slider;
+    } cases[] = {{"1200", 1000}, {"-1", 0}, {"-70000", 0}, {"640", 640}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.volume);
+        panel->OpenSettings(file("volume.Zelmor", crlf("[FILES]\n\n[SETTINGS]\nVolume=") +
+                                                      c.volume + crlf("\nLoop=False\n")));
+        EXPECT_EQ(panel->sldVolume->value(), c.slider);
+        EXPECT_FALSE(panel->mnuLoopFiles->isChecked()) << "the keys after it are read";
+        EXPECT_TRUE(messages.prompts().empty());
+        panel->mnuLoopFiles->setChecked(true);
+    }
+}
+
 // The panel keeps the height that was set, in twips, and a save writes it back. Exactly 1930
 // is compact and any other height full size, so the next double click makes a 1935 compact.
 TEST_F(SettingsPanelTest, RestoredHeightIsKeptAndSetsTheFullSizeMark) {

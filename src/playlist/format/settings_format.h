@@ -131,7 +131,7 @@ struct SetSound {
 };
 struct SetVolume {
     int32_t value;
-};  // 0 to 1000
+};  // as written; the volume slider holds it within 0 to 1000
 struct SetDisplayClientWidth {
     double twips;
 };  // 0 to 32767

@@ -218,14 +218,9 @@ bool Reader::applyKeyLine(const QString& line) {
         }
         return apply(act::SetControlState{*v.value});
     }
-    if (key == u"Volume") {
+    if (key == u"Volume") {  // the slider holds any value inside its range
         const auto v = text::toInt32(value);
-        if (!check(v)) return false;
-        if (*v.value < 0 || *v.value > 1000) {
-            fail(QStringLiteral("the volume %1 is not between 0 and 1000").arg(value));
-            return false;
-        }
-        return apply(act::SetVolume{*v.value});
+        return check(v) && apply(act::SetVolume{*v.value});
     }
     if (key == u"WinWidth")
         return single(0, kMaxClientTwips, [](double t) { return act::SetDisplayClientWidth{t}; });
