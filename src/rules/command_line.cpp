@@ -16,16 +16,19 @@ bool isSettingsFileName(const QString& path) {
 
 CommandLineRequest parseCommandLine(const QStringList& args) {
     CommandLineRequest r;
+    bool named = false;  // a name was given: switches end there
     for (const QString& arg : args) {
-        if (isSwitch(arg)) {
+        if (!named && isSwitch(arg)) {
             const QString word = arg.mid(1).toLower();
             if (word == u"h") r.hide = true;
             if (word == u"p") r.play = true;
         } else if (arg.isEmpty()) {
             continue;  // an empty argument names no file
         } else if (isSettingsFileName(arg)) {
+            named = true;
             r.settingsFiles << arg;
         } else {
+            named = true;
             r.videoFiles << arg;
         }
     }

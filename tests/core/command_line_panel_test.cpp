@@ -61,6 +61,21 @@ TEST_F(CommandLinePanel, HideKeepsThePanelWhenTheSelectedVideoCannotOpen) {
     EXPECT_TRUE(panel->isVisible()) << "with no video shown the panel stays";
 }
 
+// A switch after the first name is a name: listed, and reported like any missing file when
+// it is opened.
+TEST_F(CommandLinePanel, ASwitchAfterTheFirstNameIsListedAsAName) {
+    const QString clip = video(10);
+    panel->parseCommand({clip, "/p"});
+    ASSERT_EQ(panel->lstFiles->ListCount(), 2);
+    EXPECT_EQ(panel->lstFiles->List(0), clip);
+    EXPECT_EQ(panel->lstFiles->List(1), "/p");
+    EXPECT_EQ(panel->state.CurrentIndex, -1) << "names are only listed";
+    messages.answer(toolkit::kOk);
+    select(1);
+    ASSERT_EQ(messages.prompts().size(), 1u);
+    EXPECT_EQ(messages.prompts()[0].text, "Could not find file:  \"/p\"");
+}
+
 TEST_F(CommandLinePanel, AFileThatIsNoSettingsFileIsReportedAndNotMadeCurrent) {
     const QString path = scratchDir() + "/notes.zelmor";
     {

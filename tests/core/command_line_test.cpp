@@ -15,6 +15,9 @@ struct Case {
     bool play = false;
 };
 
+// Names the cases by their arguments.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.args.join(u' ').toStdString(); }
+
 class CommandLineGrammar : public ::testing::TestWithParam<Case> {};
 
 TEST_P(CommandLineGrammar, SplitsSwitchesVideosAndSettingsFiles) {
@@ -34,8 +37,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{{"/p", "/h", "/v/SHOW.ZELMOR"}, {}, {"/v/SHOW.ZELMOR"}, true, true},
         Case{{"/P", "/H", "/v/show.Zelmor"}, {}, {"/v/show.Zelmor"}, true, true},
         Case{{"/p", "/v/ONE.AVI"}, {"/v/ONE.AVI"}, {}, false, true},
-        // A switch after the files is still a switch, never a file.
-        Case{{"/v/ONE.AVI", "/h"}, {"/v/ONE.AVI"}, {}, true, false},
+        // Switches come before the first name: after it, a switch's word is one more name.
+        Case{{"/v/ONE.AVI", "/h"}, {"/v/ONE.AVI", "/h"}, {}},
+        Case{{"/p", "/v/a.avi", "/p", "/H"}, {"/v/a.avi", "/p", "/H"}, {}, false, true},
+        Case{{"/v/s.zelmor", "/h", "/p"}, {"/h", "/p"}, {"/v/s.zelmor"}},
         // Other switches are accepted and do nothing; "/" with anything but letters is a path.
         Case{{"/x", "/help", "/h2", "/"}, {"/h2", "/"}, {}},
         Case{{"", "/v/a.avi", ""}, {"/v/a.avi"}, {}},
