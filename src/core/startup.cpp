@@ -41,6 +41,7 @@ void frmControl::Form_Load() {
     mciControl->Shareable = false;
     mciControl->setUpdateInterval(state.StatusInterval);
     mciControl->TimeFormat = 3;  // frames
+    SetPlayButton(false);        // nothing plays: the stopped state shows Play alone
     if (!CommandLine.isEmpty()) parseCommand(CommandLine);
 }
 

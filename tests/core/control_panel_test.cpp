@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
+#include <QToolButton>
 
 #include "panel_fixture.h"
 #include "platform/media/mci.h"
@@ -52,6 +53,12 @@ TEST_F(ControlPanelTest, StartsWithNothingOpenAndTheDeviceConfigured) {
     EXPECT_EQ(panel->mciControl->TimeFormat, 3);
     EXPECT_TRUE(panel->state.MouseReleased);
     EXPECT_FALSE(panel->rate().PlayingOnRateFocus());
+    // The stopped state: the media control shows Play and not Pause.
+    QStringList shown;
+    for (const QToolButton* b : panel->mciControl->findChildren<QToolButton*>()) {
+        if (b->isVisible()) shown << b->accessibleName();
+    }
+    EXPECT_EQ(shown, QStringList({"Previous", "Play", "Back", "Step", "Next"}));
 }
 
 TEST_F(ControlPanelTest, ControlsStandAtTheirDesignPlacesInTwips) {
