@@ -19,6 +19,8 @@ class GainRamp {
     static constexpr int kRampFrames = 441;  // 10 ms at 44.1 kHz
 
     void setTarget(double gain) { target_ = gain; }
+    // At the start of a sound there is nothing to fade from: the target holds at once.
+    void settle() { current_ = target_; }
     // Scales `frames` frames of `channels` samples in place (16-bit or 32-bit float).
     void apply(char* data, std::size_t frames, int channels, bool floatSamples);
 

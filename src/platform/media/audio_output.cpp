@@ -68,6 +68,7 @@ class AudioFeeder : public QObject {
         startMedia_ = seconds;
         inputSamples_ = 0;
         writtenFrames_ = 0;
+        ramp_.settle();
         running_ = true;
         tick();
         timer_->start();
