@@ -130,6 +130,20 @@ TEST_F(PanelHelpTest, NeverOpenedFileShowsItsDefaultRecord) {
     EXPECT_EQ(view->TextMatrix(4, 0), "Additional Information");
 }
 
+// The Frame Rate cell is the record's rate text as stored: four characters, blank padded.
+TEST_F(PanelHelpTest, FrameRateCellShowsTheStoredFourCharacters) {
+    const char* const rates[] = {"7", "-15", "12.5", "/4"};
+    for (const char* rate : rates) {
+        panel_.AddFileToList(QStringLiteral("/videos/%1.avi").arg(rate));
+        panel_.state.record(panel_.lstFiles->ItemData(panel_.lstFiles->ListCount() - 1))
+            ->setFrameRate(rate);
+    }
+    ui::frmSettings* view = showView();
+    EXPECT_EQ(QStringList({view->TextMatrix(2, 1), view->TextMatrix(3, 1), view->TextMatrix(4, 1),
+                           view->TextMatrix(5, 1)}),
+              QStringList({"7   ", "-15 ", "12.5", "/4  "}));
+}
+
 TEST_F(PanelHelpTest, AdditionalBlockFollowsTheSettingsFileConditions) {
     struct Case {
         bool select, constantSettings, constantDisplay, fullScreen;
