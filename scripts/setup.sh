@@ -10,6 +10,7 @@ packages=(
   pulseaudio pulseaudio-utils
   libgtest-dev libgmock-dev
   xvfb xauth fonts-dejavu-core desktop-file-utils
+  dpkg-dev appstream
   clang libclang-rt-14-dev
 )
 
