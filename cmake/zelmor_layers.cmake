@@ -21,7 +21,6 @@ set(ZELMOR_LAYER_FOLDERS
 # to the panel (layer 3) and are built into zelmor_core until their subsystem class takes
 # them. The list only shrinks.
 set(ZELMOR_PANEL_SOURCES_ELSEWHERE
-  controls/transport_sound.cpp
   playlist/add_files.cpp
   playlist/file_list_commands.cpp
   playlist/settings_commands.cpp

@@ -7,93 +7,91 @@
 #include <QLineEdit>
 #include <QSlider>
 
-#include "core/frm_control.h"
+#include "controls/position_marks.h"
+#include "controls/step_control.h"
+#include "controls/transport.h"
 #include "platform/media/mci.h"
-#include "platform/toolkit/range_slider.h"
+#include "playlist/records.h"
 #include "rules/number_text.h"
 
 namespace zelmor {
 
 using namespace controls;
 
-namespace {
-
-// The position slider's value moved by `sign` steps of the step text, rounded (frames). A
-// playing device moves on between status updates: the slider takes its frame first.
-int32_t steppedPosition(frmControl& f, int sign) {
-    if (f.mciControl->mode() == media::kModePlay) f.FollowDevicePosition();
-    return roundToInt32(double(f.marks().position()) + sign * numberAtStart(f.step().stepText()));
+// A playing device moves on between status updates: the slider takes its frame first.
+int32_t Transport::steppedPosition(int sign) {
+    if (w_.mciControl->mode() == media::kModePlay) FollowDevicePosition();
+    return roundToInt32(double(marks_->position()) + sign * numberAtStart(step_->stepText()));
 }
 
-}  // namespace
-
-void frmControl::mciControl_PlayClick(bool& Cancel) {
+void Transport::mciControl_PlayClick(bool& Cancel) {
     Cancel = true;
     PlayFile();
 }
 
-void frmControl::mciControl_PauseClick(bool& Cancel) {
+void Transport::mciControl_PauseClick(bool& Cancel) {
     Cancel = true;
     StopFile();
 }
 
-void frmControl::mciControl_StepClick(bool& Cancel) {
+void Transport::mciControl_StepClick(bool& Cancel) {
     Cancel = true;
-    SeekFrame(steppedPosition(*this, +1));
+    SeekFrame(steppedPosition(+1));
 }
 
-void frmControl::mciControl_BackClick(bool& Cancel) {
+void Transport::mciControl_BackClick(bool& Cancel) {
     Cancel = true;
-    SeekFrame(steppedPosition(*this, -1));
+    SeekFrame(steppedPosition(-1));
 }
 
-void frmControl::mciControl_PrevClick(bool& Cancel) {
+void Transport::mciControl_PrevClick(bool& Cancel) {
     Cancel = true;
     SeekFrame(marks_->selStart());
 }
 
-void frmControl::mciControl_NextClick(bool& Cancel) {
+void Transport::mciControl_NextClick(bool& Cancel) {
     Cancel = true;
     SeekFrame(roundToInt32(double(marks_->selStart()) + marks_->selLength()));
 }
 
-void frmControl::mnuSequenceFiles_Click() {
-    mnuSequenceFiles->setChecked(!mnuSequenceFiles->isChecked());
-    UpdateStatusBar();
+void Transport::mnuSequenceFiles_Click() {
+    w_.mnuSequenceFiles->setChecked(!w_.mnuSequenceFiles->isChecked());
+    links_.UpdateStatusBar();
 }
 
-void frmControl::mnuLoopFiles_Click() {
-    mnuLoopFiles->setChecked(!mnuLoopFiles->isChecked());
-    UpdateStatusBar();
+void Transport::mnuLoopFiles_Click() {
+    w_.mnuLoopFiles->setChecked(!w_.mnuLoopFiles->isChecked());
+    links_.UpdateStatusBar();
 }
 
-void frmControl::chkSound_Click() {
-    if (chkSound->checkState() == Qt::Checked) {
-        mciControl->setSilent(false);
+void Transport::chkSound_Click() {
+    if (w_.chkSound->checkState() == Qt::Checked) {
+        w_.mciControl->setSilent(false);
         sldVolume_Scroll();  // sends the current volume
     } else {
-        mciControl->setSilent(true);
+        w_.mciControl->setSilent(true);
     }
-    if (!mnuUseConstantSettings->isChecked() && state.CurrentIndex >= 0) {
-        if (FileSettings* record = CurrentRecord())
-            record->Sound = chkSound->checkState() != Qt::Unchecked;
-    }
+    if (FileSettings* record = records_.settingsRecord())
+        record->Sound = w_.chkSound->checkState() != Qt::Unchecked;
 }
 
-void frmControl::sldVolume_Scroll() {
-    if (chkSound->checkState() == Qt::Checked) {
+void Transport::sldVolume_Scroll() {
+    if (w_.chkSound->checkState() == Qt::Checked) {
         // A rejected command (no video open) is of no concern here.
         QString reply;
-        media::mciSendStringA(QStringLiteral("setaudio ") + state.CurrentAlias +
+        media::mciSendStringA(QStringLiteral("setaudio ") + state_.CurrentAlias +
                                   QStringLiteral(" volume to ") +
-                                  signPositionText(sldVolume->value()),
+                                  signPositionText(w_.sldVolume->value()),
                               &reply, 100);
     }
-    if (!mnuUseConstantSettings->isChecked() && state.CurrentIndex >= 0) {
-        if (FileSettings* record = CurrentRecord()) record->Volume = sldVolume->value();
-    }
+    if (FileSettings* record = records_.settingsRecord()) record->Volume = w_.sldVolume->value();
 }
 
-void frmControl::sldVolume_Change() { sldVolume_Scroll(); }
+void Transport::sldVolume_Change() { sldVolume_Scroll(); }
+
+bool Transport::sequenceFiles() const { return w_.mnuSequenceFiles->isChecked(); }
+bool Transport::loopFiles() const { return w_.mnuLoopFiles->isChecked(); }
+bool Transport::soundOn() const { return w_.chkSound->checkState() != Qt::Unchecked; }
+int Transport::volume() const { return w_.sldVolume->value(); }
 
 }  // namespace zelmor

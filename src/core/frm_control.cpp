@@ -7,6 +7,7 @@
 #include <QLayout>
 
 #include "core/panel_parts.h"
+#include "platform/toolkit/file_list.h"
 #include "platform/toolkit/on_screen.h"
 #include "platform/toolkit/timer.h"
 #include "ui/panel_geometry.h"
@@ -31,18 +32,31 @@ frmControl::frmControl(QStringList arguments, QWidget* parent)
     move(ui::pixelsX(ui::kPanelLeft), ui::pixelsY(ui::kPanelTop));
     toolkit::keepOnScreen(this);
 
-    timPlay = new toolkit::Timer(this);
-    timReversePlay = new toolkit::Timer(this);
+    parts.transport.timPlay = new toolkit::Timer(this);
+    parts.transport.timReversePlay = new toolkit::Timer(this);
 
-    // The lower subsystems reach the playback engine through the panel's controls::Playback
-    // and the status bar through a call; both run inside the caller.
+    // The controls reach the playback engine (the transport) through controls::Playback and
+    // the status bar through a call; the transport reaches the panel and the display through
+    // its links. Every call runs inside its caller.
     records_ = std::make_unique<Records>(state, *lstFiles, *mnuUseConstantSettings);
-    controls::Playback& playback = *this;
     const auto statusChanged = [this] { UpdateStatusBar(); };
+    TransportLinks links;
+    links.OpenFile = [this] { OpenFile(); };
+    links.GetNextSelectedFile = [this](int16_t start) { return GetNextSelectedFile(start); };
+    links.selectedCount = [this] {
+        int n = 0;
+        for (int i = 0; i < lstFiles->ListCount(); ++i) n += lstFiles->Selected(i) ? 1 : 0;
+        return n;
+    };
+    links.UpdateStatusBar = statusChanged;
+    links.LoadDisplay = [this] { return LoadDisplay(); };
+    transport_ = std::make_unique<Transport>(parts.transport, state, *records_, std::move(links));
+    controls::Playback& playback = *transport_;
     rate_ = std::make_unique<RateControl>(parts.rate, state, *records_, playback, statusChanged);
     step_ = std::make_unique<StepControl>(parts.step, state, *records_, playback, statusChanged);
     marks_ = std::make_unique<PositionMarks>(parts.marks, state, *records_, playback, *rate_,
                                              statusChanged);
+    transport_->attach(*rate_, *step_, *marks_);
     WireEvents();
 }
 

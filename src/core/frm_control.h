@@ -21,6 +21,7 @@
 #include "controls/position_marks.h"
 #include "controls/rate_control.h"
 #include "controls/step_control.h"
+#include "controls/transport.h"
 #include "platform/toolkit/services.h"
 #include "playlist/player_state.h"
 #include "playlist/records.h"
@@ -47,7 +48,7 @@ namespace zelmor {
 
 struct PanelParts;
 
-class frmControl : public QMainWindow, private controls::Playback {
+class frmControl : public QMainWindow {
     Q_OBJECT
   public:
     // `arguments`: the command line after the program's name. Builds the controls and menus
@@ -62,6 +63,7 @@ class frmControl : public QMainWindow, private controls::Playback {
     RateControl& rate() { return *rate_; }
     StepControl& step() { return *step_; }
     PositionMarks& marks() { return *marks_; }
+    Transport& transport() { return *transport_; }
     Records& records() { return *records_; }
 
     QStringList CommandLine;
@@ -71,9 +73,6 @@ class frmControl : public QMainWindow, private controls::Playback {
     std::function<void()> onEndProgram;
 
     // ---- Controls (layout in ui/panel_layout.cpp) ----------------------------------------
-    media::MciControl* mciControl = nullptr;
-    QCheckBox* chkSound = nullptr;
-    QSlider* sldVolume = nullptr;  // 0 .. 1000
     QPushButton* cmdSelectAll = nullptr;
     toolkit::FileList* lstFiles = nullptr;
     QPushButton* cmdSelectNone = nullptr;
@@ -83,10 +82,6 @@ class frmControl : public QMainWindow, private controls::Playback {
     QPushButton* cmdBottom = nullptr;
     QPushButton* cmdUp = nullptr;
     QPushButton* cmdDown = nullptr;
-
-    // Stepping timers: the interval in ms is also the state (0 = off).
-    toolkit::Timer* timPlay = nullptr;
-    toolkit::Timer* timReversePlay = nullptr;
 
     // File dialogs: their settings outlive each use. cdgSettings.fileName is the current
     // settings file ("" until one was opened, saved or named on the command line).
@@ -104,8 +99,6 @@ class frmControl : public QMainWindow, private controls::Playback {
     QAction* mnuExit = nullptr;
     QMenu* mnuSettings = nullptr;
     QAction* mnuSpacer4 = nullptr;
-    QAction* mnuSequenceFiles = nullptr;
-    QAction* mnuLoopFiles = nullptr;
     QAction* mnuSpacer5 = nullptr;
     QAction* mnuFullScreen = nullptr;
     QAction* mnuConstantAspectRatio = nullptr;
@@ -133,8 +126,6 @@ class frmControl : public QMainWindow, private controls::Playback {
     QPointer<QWidget> frmAbout;
 
     // ---- Control panel's own flags ---------------------------------------------------------
-    int16_t LastDisplayWidth = 0;  // outer size of frmDisplay, whole twips
-    int16_t LastDisplayHeight = 0;
 
     // ==== core: player state and start-up (core/startup.cpp) =====================================
     void Form_Load();
@@ -145,31 +136,6 @@ class frmControl : public QMainWindow, private controls::Playback {
     void OpenFile();
     QString NthWord(const QString& text, int16_t n);
     QString nomFRtoText(int32_t FR);
-
-    // ==== core: playback engine ==================================================================
-    void PlayFile() override;
-    void StopFile() override;
-    void PlayCurrentFile(const QString& direction, int32_t fromframe, int32_t toframe);
-    void SeekFrame(int32_t framenum) override;
-    void SetFrameRate() override;
-    int16_t AbsFPS(const QString& fpstext);
-    // The media control shows its Pause button (and hides Play).
-    bool isPlaying() override;
-    // A stepping timer has a non-zero interval, or the device reports it is playing.
-    bool isRunning() override;
-    media::MciControl& device() override;
-    void SetPlayButton(bool playmode);
-    void ButtonsToManual();
-    void timPlay_Timer();
-    void timReversePlay_Timer();
-    void mciControl_Done(int16_t NotifyCode);
-    void mciControl_StatusUpdate();
-    // ShowDevicePosition now rather than at the next status update, unless the updates are
-    // off (the user holds the thumb) or no device is open. The player's own seeks and stops
-    // call it, so that whatever reads the slider next (a stepping tick, Step, Back, a resumed
-    // play) starts from the frame the device stands at, not from one up to StatusInterval
-    // old.
-    void FollowDevicePosition() override;
 
     // ==== core: command line (core/parse_command.cpp) ============================================
     // Lists the named video files, or loads the named settings file (with /h and /p).
@@ -209,22 +175,9 @@ class frmControl : public QMainWindow, private controls::Playback {
     void mnuUseConstantSettings_Click();
     void mnuUseConstantDisplay_Click();
 
-    // ==== controls: frame rate, step size and seek play
-    // ============================================= UpdateFPS, then UpdateSTEP.
+    // ==== controls ===============================================================================
+    // UpdateFPS, then UpdateSTEP.
     void UpdateFPSandSTEP();
-
-    // ==== controls: transport, sequencing and sound ==============================================
-    void mciControl_PlayClick(bool& Cancel) override;
-    void mciControl_PauseClick(bool& Cancel) override;
-    void mciControl_StepClick(bool& Cancel);
-    void mciControl_BackClick(bool& Cancel);
-    void mciControl_PrevClick(bool& Cancel);
-    void mciControl_NextClick(bool& Cancel);
-    void mnuSequenceFiles_Click();
-    void mnuLoopFiles_Click();
-    void chkSound_Click();
-    void sldVolume_Scroll();
-    void sldVolume_Change();
 
     // ==== ui: display windows and sizing =========================================================
     // Creates frmDisplay (hidden) unless it is loaded; returns it.
@@ -279,6 +232,7 @@ class frmControl : public QMainWindow, private controls::Playback {
     bool FilterControlEvent(QObject* watched, QEvent* event);  // core/panel_events.cpp
 
     std::unique_ptr<Records> records_;
+    std::unique_ptr<Transport> transport_;
     std::unique_ptr<RateControl> rate_;
     std::unique_ptr<StepControl> step_;
     std::unique_ptr<PositionMarks> marks_;

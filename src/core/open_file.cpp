@@ -48,12 +48,12 @@ void frmControl::OpenFile() {
     display->setWindowTitle(path);
     s.CurrentAlias = QStringLiteral("\"") + path + QStringLiteral("\"");
 
-    mciControl->setCommand(QStringLiteral("close"));
-    mciControl->DeviceType = QStringLiteral("AVIVideo");
-    mciControl->FileName = path;
-    mciControl->setCommand(QStringLiteral("open"));
-    if (mciControl->error() != 0) {
-        const QString message = openErrorText(*mciControl, s.CurrentAlias);
+    transport_->device().setCommand(QStringLiteral("close"));
+    transport_->device().DeviceType = QStringLiteral("AVIVideo");
+    transport_->device().FileName = path;
+    transport_->device().setCommand(QStringLiteral("open"));
+    if (transport_->device().error() != 0) {
+        const QString message = openErrorText(transport_->device(), s.CurrentAlias);
         if (s.ActiveDisplay) s.ActiveDisplay->hide();
         marks_->ResetControls();
         toolkit::messages().msgBox(message, int(toolkit::kOkOnly) | int(toolkit::kExclamation),
@@ -69,7 +69,7 @@ void frmControl::OpenFile() {
         return r ? *r : scratch;
     };
 
-    const int length = mciControl->length();
+    const int length = transport_->device().length();
     marks_->setLength(length);
     step_->setLength(length);
     marks_->takeStoredMarks(record(), length);
@@ -95,8 +95,8 @@ void frmControl::OpenFile() {
         } else {
             step_->setStepText(QString::number(record().StepSize));
         }
-        chkSound->setChecked(record().Sound);
-        sldVolume->setValue(record().Volume);
+        transport_->widgets().chkSound->setChecked(record().Sound);
+        transport_->widgets().sldVolume->setValue(record().Volume);
         step_->widgets().mnuSeekPlay->setChecked(record().SeekMode);
         UpdateFPSandSTEP();
     }
@@ -138,7 +138,7 @@ void frmControl::OpenFile() {
 
     auto* active = qobject_cast<ui::DisplayWindow*>(s.ActiveDisplay.data());
     if (!active) active = display;
-    mciControl->setHWndDisplay(active->hWnd());
+    transport_->device().setHWndDisplay(active->hWnd());
     media::mciExecute(QStringLiteral("realize ") + s.CurrentAlias + QStringLiteral(" normal"));
 
     marks_->setPosition(rate_->reversePlay() ? out : in);
@@ -148,8 +148,13 @@ void frmControl::OpenFile() {
     if (!active->isVisible()) active->show();
     marks_->EnablePositionSlider();
     s.DeviceClosed = false;
-    chkSound_Click();
+    transport_->chkSound_Click();
     UpdateStatusBar();
+}
+
+void frmControl::UpdateFPSandSTEP() {
+    rate_->UpdateFPS();
+    step_->UpdateSTEP();
 }
 
 QString frmControl::NthWord(const QString& text, int16_t n) { return core::NthWord(text, n); }

@@ -97,6 +97,7 @@ void frmControl::WireEvents() {
     RateControl* rate = rate_.get();
     StepControl* step = step_.get();
     PositionMarks* marks = marks_.get();
+    Transport* t = transport_.get();
     wireSlider(
         this, marks->widgets().sldFrames, [marks] { marks->sldFrames_Scroll(); },
         [marks] { marks->sldFrames_Change(); }, true);
@@ -107,9 +108,10 @@ void frmControl::WireEvents() {
         this, step->widgets().sldStepRate, [step] { step->sldStepRate_Scroll(); },
         [step] { step->sldStepRate_Change(); }, false);
     wireSlider(
-        this, sldVolume, [this] { sldVolume_Scroll(); }, [this] { sldVolume_Change(); }, false);
+        this, t->widgets().sldVolume, [t] { t->sldVolume_Scroll(); },
+        [t] { t->sldVolume_Change(); }, false);
 
-    connect(chkSound, &QCheckBox::toggled, this, [this] { chkSound_Click(); });
+    connect(t->widgets().chkSound, &QCheckBox::toggled, this, [t] { t->chkSound_Click(); });
 
     const std::pair<QPushButton*, Handler> buttons[] = {
         {cmdRemove, &frmControl::cmdRemove_Click},
@@ -130,26 +132,28 @@ void frmControl::WireEvents() {
     };
     lstFiles->onDrop = [this](const QMimeData* data) { lstFiles_OLEDragDrop(data); };
 
-    mciControl->onDone = [this](int code) { mciControl_Done(static_cast<int16_t>(code)); };
-    mciControl->onStatusUpdate = [this] { mciControl_StatusUpdate(); };
-    mciControl->onPlayClick = [this](bool& cancel) { mciControl_PlayClick(cancel); };
-    mciControl->onPauseClick = [this](bool& cancel) { mciControl_PauseClick(cancel); };
-    mciControl->onStepClick = [this](bool& cancel) { mciControl_StepClick(cancel); };
-    mciControl->onBackClick = [this](bool& cancel) { mciControl_BackClick(cancel); };
-    mciControl->onPrevClick = [this](bool& cancel) { mciControl_PrevClick(cancel); };
-    mciControl->onNextClick = [this](bool& cancel) { mciControl_NextClick(cancel); };
+    media::MciControl* mci = t->widgets().mciControl;
+    mci->onDone = [t](int code) { t->mciControl_Done(static_cast<int16_t>(code)); };
+    mci->onStatusUpdate = [t] { t->mciControl_StatusUpdate(); };
+    mci->onPlayClick = [t](bool& cancel) { t->mciControl_PlayClick(cancel); };
+    mci->onPauseClick = [t](bool& cancel) { t->mciControl_PauseClick(cancel); };
+    mci->onStepClick = [t](bool& cancel) { t->mciControl_StepClick(cancel); };
+    mci->onBackClick = [t](bool& cancel) { t->mciControl_BackClick(cancel); };
+    mci->onPrevClick = [t](bool& cancel) { t->mciControl_PrevClick(cancel); };
+    mci->onNextClick = [t](bool& cancel) { t->mciControl_NextClick(cancel); };
 
-    timPlay->onTimer = [this] { timPlay_Timer(); };
-    timReversePlay->onTimer = [this] { timReversePlay_Timer(); };
+    t->widgets().timPlay->onTimer = [t] { t->timPlay_Timer(); };
+    t->widgets().timReversePlay->onTimer = [t] { t->timReversePlay_Timer(); };
 
-    for (QObject* o : {static_cast<QObject*>(marks->widgets().cmdIN),
-                       static_cast<QObject*>(marks->widgets().cmdOUT),
-                       static_cast<QObject*>(rate->widgets().txtFrameRate),
-                       static_cast<QObject*>(step->widgets().txtStepRate),
-                       static_cast<QObject*>(rate->widgets().sldFrameRate),
-                       static_cast<QObject*>(step->widgets().sldStepRate),
-                       static_cast<QObject*>(marks->widgets().sldFrames),
-                       static_cast<QObject*>(sldVolume), static_cast<QObject*>(centralWidget())}) {
+    for (QObject* o :
+         {static_cast<QObject*>(marks->widgets().cmdIN),
+          static_cast<QObject*>(marks->widgets().cmdOUT),
+          static_cast<QObject*>(rate->widgets().txtFrameRate),
+          static_cast<QObject*>(step->widgets().txtStepRate),
+          static_cast<QObject*>(rate->widgets().sldFrameRate),
+          static_cast<QObject*>(step->widgets().sldStepRate),
+          static_cast<QObject*>(marks->widgets().sldFrames),
+          static_cast<QObject*>(t->widgets().sldVolume), static_cast<QObject*>(centralWidget())}) {
         o->installEventFilter(this);
     }
 }

@@ -5,6 +5,7 @@
 #include "controls/position_marks.h"
 #include "controls/rate_control.h"
 #include "controls/step_control.h"
+#include "controls/transport.h"
 
 namespace zelmor {
 
@@ -12,6 +13,7 @@ struct PanelParts {
     MarksWidgets marks;
     RateWidgets rate;
     StepWidgets step;
+    TransportWidgets transport;
 };
 
 }  // namespace zelmor

@@ -1,7 +1,7 @@
 // The command line handed over at the end of start-up.
 
-#include "rules/command_line.h"
 #include "core/frm_control.h"
+#include "rules/command_line.h"
 
 namespace zelmor {
 
@@ -22,7 +22,7 @@ void frmControl::parseCommand(const QStringList& args) {
     const bool displayShown =
         (frmDisplay && frmDisplay->isVisible()) || (frmDisplayFS && frmDisplayFS->isVisible());
     if (request.hide && displayShown) hide();
-    if (request.play && state.CurrentIndex >= 0) PlayFile();
+    if (request.play && state.CurrentIndex >= 0) transport_->PlayFile();
 }
 
 }  // namespace zelmor

@@ -37,16 +37,16 @@ void frmControl::Form_Load() {
     LoadDisplay();
     marks_->ResetControls();
     state.ActiveDisplay = frmDisplay;
-    mciControl->Notify = false;
-    mciControl->Shareable = false;
-    mciControl->setUpdateInterval(state.StatusInterval);
-    mciControl->TimeFormat = 3;  // frames
-    SetPlayButton(false);        // nothing plays: the stopped state shows Play alone
+    transport_->device().Notify = false;
+    transport_->device().Shareable = false;
+    transport_->device().setUpdateInterval(state.StatusInterval);
+    transport_->device().TimeFormat = 3;  // frames
+    transport_->SetPlayButton(false);     // nothing plays: the stopped state shows Play alone
     if (!CommandLine.isEmpty()) parseCommand(CommandLine);
 }
 
 void frmControl::Form_Unload(bool& Cancel) {
-    StopFile();
+    transport_->StopFile();
     const int answer = toolkit::messages().msgBox(
         QStringLiteral("Do you want to quit Zelmor?"), int{toolkit::kYesNo} | toolkit::kQuestion,
         QStringLiteral("Hey, you're about to exit the program!!"));
@@ -55,7 +55,7 @@ void frmControl::Form_Unload(bool& Cancel) {
         return;
     }
     state.Quitting = true;
-    mciControl->setCommand(QStringLiteral("close"));
+    transport_->device().setCommand(QStringLiteral("close"));
     for (QPointer<QWidget>* w : {&frmDisplay, &frmDisplayFS, &frmAbout, &frmSettings}) {
         if (!*w) continue;
         (*w)->close();

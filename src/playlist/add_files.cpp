@@ -30,7 +30,7 @@ bool listFull(const toolkit::FileList& list) {
 }  // namespace
 
 void frmControl::mnuAddFiles_Click() {
-    StopFile();
+    transport_->StopFile();
     cdgOpen.title = QStringLiteral("Add AVI Files to List");
     cdgOpen.filter = QStringLiteral("AVI File (*.avi)|*.avi");
     cdgOpen.defaultExtension.clear();

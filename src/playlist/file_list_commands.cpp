@@ -72,7 +72,7 @@ void frmControl::lstFiles_Click() {
     const int16_t first = GetNextSelectedFile(0);
     if (first == -1) {
         state.CurrentIndex = -1;
-        mciControl->setCommand(QStringLiteral("close"));
+        transport_->device().setCommand(QStringLiteral("close"));
         marks_->ResetControls();
         state.DeviceClosed = true;
         if (state.ActiveDisplay) state.ActiveDisplay->hide();
@@ -80,7 +80,7 @@ void frmControl::lstFiles_Click() {
     }
     if (first == state.CurrentIndex) return;
     state.CurrentIndex = first;
-    StopFile();
+    transport_->StopFile();
     OpenFile();
 }
 

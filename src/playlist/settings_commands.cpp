@@ -39,7 +39,7 @@ bool mayReplace(const QString& path) {
 }  // namespace
 
 void frmControl::mnuOpenSettings_Click() {
-    StopFile();
+    transport_->StopFile();
     prepareSettingsDialog(cdgSettings, QStringLiteral("Open an Zelmor Settings File"), false);
     const QString chosen = chooseSettingsFile(cdgSettings);
     if (chosen.isEmpty()) return;
@@ -47,7 +47,7 @@ void frmControl::mnuOpenSettings_Click() {
 }
 
 void frmControl::mnuSaveSettingsAs_Click() {
-    StopFile();
+    transport_->StopFile();
     prepareSettingsDialog(cdgSettings, QStringLiteral("Save an Zelmor Settings File"), true);
     const QString chosen = chooseSettingsFile(cdgSettings);
     if (chosen.isEmpty()) return;
@@ -64,7 +64,7 @@ void toggleMode(frmControl& f, QAction* mode) {
     mode->setChecked(!mode->isChecked());
     f.UpdateStatusBar();
     if (f.state.CurrentIndex < 0) return;
-    f.StopFile();
+    f.transport().StopFile();
     f.OpenFile();
 }
 

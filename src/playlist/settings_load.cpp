@@ -52,8 +52,12 @@ class PanelSink : public playlist::SettingsSink {
                 [&](const SetControlVisible& a) { return showPanel(a.visible); },
                 [&](const SetRateText& a) { return f_.rate().setRateText(a.text), QString(); },
                 [&](const SetStepText& a) { return f_.step().setStepText(a.text), QString(); },
-                [&](const SetSound& a) { return f_.chkSound->setChecked(a.on), QString(); },
-                [&](const SetVolume& a) { return f_.sldVolume->setValue(a.value), QString(); },
+                [&](const SetSound& a) {
+                    return f_.transport().widgets().chkSound->setChecked(a.on), QString();
+                },
+                [&](const SetVolume& a) {
+                    return f_.transport().widgets().sldVolume->setValue(a.value), QString();
+                },
                 [&](const SetDisplayClientWidth& a) { return resize(a.twips, true); },
                 [&](const SetDisplayClientHeight& a) { return resize(a.twips, false); },
                 [&](const Finish&) { return f_.UpdateFPSandSTEP(), QString(); },
@@ -102,9 +106,12 @@ class PanelSink : public playlist::SettingsSink {
 
     QString check(playlist::SettingsCheck which, bool on) {
         using C = playlist::SettingsCheck;
-        QAction* const marks[] = {f_.mnuSequenceFiles,      f_.mnuLoopFiles,
-                                  f_.mnuFullScreen,         f_.mnuUseConstantSettings,
-                                  f_.mnuUseConstantDisplay, f_.step().widgets().mnuSeekPlay,
+        QAction* const marks[] = {f_.transport().widgets().mnuSequenceFiles,
+                                  f_.transport().widgets().mnuLoopFiles,
+                                  f_.mnuFullScreen,
+                                  f_.mnuUseConstantSettings,
+                                  f_.mnuUseConstantDisplay,
+                                  f_.step().widgets().mnuSeekPlay,
                                   f_.mnuConstantAspectRatio};
         static_assert(int(C::AspectRatio) == 6);
         marks[int(which)]->setChecked(on);

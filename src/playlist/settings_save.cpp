@@ -71,8 +71,8 @@ SettingsSnapshot settingsSnapshot(frmControl& f) {
         s.entries.push_back({f.lstFiles->List(i), settingsRecord(record ? *record : FileSettings{}),
                              f.lstFiles->Selected(i)});
     }
-    s.sequence = f.mnuSequenceFiles->isChecked();
-    s.loop = f.mnuLoopFiles->isChecked();
+    s.sequence = f.transport().widgets().mnuSequenceFiles->isChecked();
+    s.loop = f.transport().widgets().mnuLoopFiles->isChecked();
     s.fullScreen = f.mnuFullScreen->isChecked();
     s.constantSettings = f.mnuUseConstantSettings->isChecked();
     s.constantDisplay = f.mnuUseConstantDisplay->isChecked();
@@ -83,8 +83,8 @@ SettingsSnapshot settingsSnapshot(frmControl& f) {
     s.fps = f.rate().rateText();
     s.step = f.step().stepText();
     s.seek = f.step().seekPlay();
-    s.sound = f.chkSound->checkState() != Qt::Unchecked;
-    s.volume = f.sldVolume->value();
+    s.sound = f.transport().widgets().chkSound->checkState() != Qt::Unchecked;
+    s.volume = f.transport().widgets().sldVolume->value();
     QWidget* active = f.state.ActiveDisplay ? f.state.ActiveDisplay.data() : f.LoadDisplay();
     const toolkit::FormGeometry display(active);
     s.winWidth = display.ScaleWidth();

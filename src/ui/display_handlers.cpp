@@ -29,7 +29,7 @@ void DisplayWindow::Form_Paint() {
 void frmDisplay::Form_Resize() {
     PlayerState& s = control_.state;
     if (s.ResizingDisplay) return;
-    if (control_.mciControl->mode() == media::kModePlay) s.ResumeAfterResize = true;
+    if (control_.transport().device().mode() == media::kModePlay) s.ResumeAfterResize = true;
     int16_t resume = 0;
     control_.PlaceVideo(resume);
 }
@@ -54,7 +54,7 @@ void frmDisplay::Form_Unload(bool& Cancel) {
     if (s.Quitting) return;
     // As before the quit question: playback stops first, so that while the question is
     // open no completion moves on to another file; the answer is about the video shown.
-    control_.StopFile();
+    control_.transport().StopFile();
     const int answer =
         toolkit::messages().msgBox(QStringLiteral("Do you want to close the video file?"),
                                    int(toolkit::kYesNo) | int(toolkit::kQuestion),
@@ -63,7 +63,7 @@ void frmDisplay::Form_Unload(bool& Cancel) {
         Cancel = true;
         return;
     }
-    control_.mciControl->setCommand(QStringLiteral("close"));
+    control_.transport().device().setCommand(QStringLiteral("close"));
     control_.marks().ResetControls();
     toolkit::FormGeometry(&control_).setWindowState(toolkit::kNormal);
     control_.show();

@@ -46,7 +46,7 @@ void frmControl::PlaceVideo(int16_t& resume) {
     if (windowed.ScaleWidth() == 0 || windowed.ScaleHeight() == 0) return;
     // A playing device is redrawn (and resumed) at its own frame, not at the slider's value
     // of the last status update.
-    if (mciControl->mode() == media::kModePlay) FollowDevicePosition();
+    if (transport_->device().mode() == media::kModePlay) transport_->FollowDevicePosition();
 
     auto* active = qobject_cast<ui::DisplayWindow*>(state.ActiveDisplay.data());
     if (!active) active = display;
@@ -69,10 +69,10 @@ void frmControl::PlaceVideo(int16_t& resume) {
         }
     }
     active->Cls();
-    mciControl->To = marks_->position();
-    mciControl->setCommand(QStringLiteral("seek"));
+    transport_->device().To = marks_->position();
+    transport_->device().setCommand(QStringLiteral("seek"));
     active->repaint();
-    if (resume == -1) mciControl->setCommand(QStringLiteral("play"));
+    if (resume == -1) transport_->device().setCommand(QStringLiteral("play"));
 }
 
 void frmControl::ResizeDisplay(int32_t width, int32_t height) {
@@ -112,7 +112,7 @@ void frmControl::ResetDisplaySize() {
 void frmControl::mnuFullScreen_Click() {
     mnuFullScreen->setChecked(!mnuFullScreen->isChecked());
     if (state.CurrentIndex < 0) return;
-    int16_t resume = mciControl->mode() == media::kModePlay ? -1 : 0;
+    int16_t resume = transport_->device().mode() == media::kModePlay ? -1 : 0;
     auto* display = static_cast<ui::DisplayWindow*>(LoadDisplay());
     auto* fullScreen = static_cast<ui::DisplayWindow*>(LoadDisplayFS());
     ui::DisplayWindow* active = nullptr;
@@ -126,7 +126,7 @@ void frmControl::mnuFullScreen_Click() {
         active = display;
     }
     state.ActiveDisplay = active;
-    mciControl->setHWndDisplay(active->hWnd());
+    transport_->device().setHWndDisplay(active->hWnd());
     PlaceVideo(resume);
 }
 
@@ -134,7 +134,7 @@ void frmControl::mnuConstantAspectRatio_Click() {
     mnuConstantAspectRatio->setChecked(!mnuConstantAspectRatio->isChecked());
     UpdateStatusBar();
     if (state.CurrentIndex >= 0) {
-        int16_t resume = mciControl->mode() == media::kModePlay ? -1 : 0;
+        int16_t resume = transport_->device().mode() == media::kModePlay ? -1 : 0;
         PlaceVideo(resume);
     }
     if (!mnuUseConstantDisplay->isChecked() && state.CurrentIndex >= 0) {

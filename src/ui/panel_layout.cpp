@@ -115,12 +115,14 @@ void frmControl::BuildControls(PanelParts& parts) {
     rate.Label1 = label(client, QStringLiteral("-80"), right, 4200, 660, 225, 225);
     rate.sldFrameRate = slider(client, -90, 90, 1, 10, 10, 0, 4440, 660, 1995, 270);
     rate.Label2 = label(client, QStringLiteral("80"), left, 6450, 660, 225, 225);
-    mciControl = place(new media::MciControl(client), 30, 720, 1980, 510);
-    chkSound = place(new QCheckBox(QStringLiteral("Sound On"), client), 2130, 720, 1020, 255);
-    chkSound->setChecked(true);
+    TransportWidgets& transport = parts.transport;
+    transport.mciControl = place(new media::MciControl(client), 30, 720, 1980, 510);
+    transport.chkSound =
+        place(new QCheckBox(QStringLiteral("Sound On"), client), 2130, 720, 1020, 255);
+    transport.chkSound->setChecked(true);
     StepWidgets& step = parts.step;
     step.txtStepRate = lockedText(client, QStringLiteral("1"), 5, 3630, 960, 555, 285);
-    sldVolume = slider(client, 0, 1000, 10, 100, 100, 500, 2070, 990, 1140, 270);
+    transport.sldVolume = slider(client, 0, 1000, 10, 100, 100, 500, 2070, 990, 1140, 270);
     step.lblStep = label(client, QStringLiteral("Step:"), right, 3240, 990, 375, 195);
     step.Label3 = label(client, QStringLiteral("1"), right, 4230, 990, 165, 225);
     step.sldStepRate = slider(client, 1, 2, 1, 1, 0, 1, 4410, 990, 2025, 270);
@@ -137,7 +139,7 @@ void frmControl::BuildControls(PanelParts& parts) {
 
     for (QLabel* l : {rate.lblPlaySpeed, rate.Label1, step.lblStep, step.Label3}) fitText(l, true);
     for (QWidget* w : {static_cast<QWidget*>(rate.Label2), static_cast<QWidget*>(step.Label4),
-                       static_cast<QWidget*>(chkSound)}) {
+                       static_cast<QWidget*>(transport.chkSound)}) {
         fitText(w, false);
     }
 
@@ -154,10 +156,10 @@ void frmControl::BuildControls(PanelParts& parts) {
              {rate.Label1, "Label1"},
              {rate.sldFrameRate, "sldFrameRate"},
              {rate.Label2, "Label2"},
-             {mciControl, "mciControl"},
-             {chkSound, "chkSound"},
+             {transport.mciControl, "mciControl"},
+             {transport.chkSound, "chkSound"},
              {step.txtStepRate, "txtStepRate"},
-             {sldVolume, "sldVolume"},
+             {transport.sldVolume, "sldVolume"},
              {step.lblStep, "lblStep"},
              {step.Label3, "Label3"},
              {step.sldStepRate, "sldStepRate"},

@@ -86,10 +86,12 @@ void frmControl::BuildMenus(PanelParts& parts) {
         settings.item("mnuReversePlay", QStringLiteral("&Reverse Play"), ctrl(Qt::Key_F2),
                       std::function<void()>([this] { rate_->mnuReversePlay_Click(); }), 0);
     mnuSpacer4 = settings.spacer("mnuSpacer4");
-    mnuSequenceFiles = settings.item("mnuSequenceFiles", QStringLiteral("Se&quence Files"),
-                                     ctrl(Qt::Key_F3), &frmControl::mnuSequenceFiles_Click, 1);
-    mnuLoopFiles = settings.item("mnuLoopFiles", QStringLiteral("&Loop Files"), ctrl(Qt::Key_F4),
-                                 &frmControl::mnuLoopFiles_Click, 1);
+    parts.transport.mnuSequenceFiles =
+        settings.item("mnuSequenceFiles", QStringLiteral("Se&quence Files"), ctrl(Qt::Key_F3),
+                      std::function<void()>([this] { transport_->mnuSequenceFiles_Click(); }), 1);
+    parts.transport.mnuLoopFiles =
+        settings.item("mnuLoopFiles", QStringLiteral("&Loop Files"), ctrl(Qt::Key_F4),
+                      std::function<void()>([this] { transport_->mnuLoopFiles_Click(); }), 1);
     mnuSpacer5 = settings.spacer("mnuSpacer5");
     mnuFullScreen = settings.item("mnuFullScreen", QStringLiteral("Show &Full Screen"),
                                   ctrl(Qt::Key_F5), &frmControl::mnuFullScreen_Click, 0);

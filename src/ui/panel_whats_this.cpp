@@ -53,13 +53,14 @@ void setControlPanelWhatsThis(frmControl& f) {
          "frame-rate.html#sldFrameRate"},
         {f.rate().widgets().Label2, "Frame-rate slider", "80 frames per second forwards.",
          "frame-rate.html#sldFrameRate"},
-        {f.mciControl, "Transport buttons",
+        {f.transport().widgets().mciControl, "Transport buttons",
          "Prev and Next go to the marks, Back and Step move by the step size, Play and Pause "
          "start and stop playback.",
          "transport.html#mciControl"},
-        {f.chkSound, "Sound On", "Switches the sound of the video on or off.",
+        {f.transport().widgets().chkSound, "Sound On", "Switches the sound of the video on or off.",
          "sound.html#chkSound"},
-        {f.sldVolume, "Volume", "Sets the volume from 0 to 1000.", "sound.html#sldVolume"},
+        {f.transport().widgets().sldVolume, "Volume", "Sets the volume from 0 to 1000.",
+         "sound.html#sldVolume"},
         {f.step().widgets().txtStepRate, "Step box",
          "Frames per step for Step, Back and seek play. Arrow keys change it; Shift+Space "
          "sets 1.",

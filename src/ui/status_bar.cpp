@@ -28,8 +28,8 @@ void frmControl::UpdateStatusBar() {
     ui::StatusModes m;
     m.seekPlay = step_->seekPlay();
     m.reversePlay = rate_->reversePlay();
-    m.sequenceFiles = mnuSequenceFiles->isChecked();
-    m.loopFiles = mnuLoopFiles->isChecked();
+    m.sequenceFiles = transport_->widgets().mnuSequenceFiles->isChecked();
+    m.loopFiles = transport_->widgets().mnuLoopFiles->isChecked();
     m.constantAspectRatio = mnuConstantAspectRatio->isChecked();
     m.constantSettings = mnuUseConstantSettings->isChecked();
     m.constantDisplay = mnuUseConstantDisplay->isChecked();

@@ -43,22 +43,22 @@ void frmControl::HandleDisplayKey(int16_t& KeyCode, int16_t& Shift) {
         case C::None:
             break;
         case C::PlayOrPause:
-            if (mciControl->playVisible())
-                mciControl_PlayClick(cancel);
-            else if (mciControl->pauseVisible())
-                mciControl_PauseClick(cancel);
+            if (transport_->device().playVisible())
+                transport_->mciControl_PlayClick(cancel);
+            else if (transport_->device().pauseVisible())
+                transport_->mciControl_PauseClick(cancel);
             break;
         case C::Step:
-            mciControl_StepClick(cancel);
+            transport_->mciControl_StepClick(cancel);
             break;
         case C::Back:
-            mciControl_BackClick(cancel);
+            transport_->mciControl_BackClick(cancel);
             break;
         case C::Prev:
-            mciControl_PrevClick(cancel);
+            transport_->mciControl_PrevClick(cancel);
             break;
         case C::Next:
-            mciControl_NextClick(cancel);
+            transport_->mciControl_NextClick(cancel);
             break;
         case C::SelectNextAlone:
             selectNeighbourAlone(lstFiles, +1);
@@ -68,13 +68,18 @@ void frmControl::HandleDisplayKey(int16_t& KeyCode, int16_t& Shift) {
             break;
         // Value changes from code run the check box's and the slider's own handlers.
         case C::ToggleSound:
-            chkSound->setChecked(!chkSound->isChecked());
+            transport_->widgets().chkSound->setChecked(
+                !transport_->widgets().chkSound->isChecked());
             break;
         case C::VolumeUp:
-            sldVolume->setValue(sldVolume->value() + sldVolume->singleStep());
+            transport_->widgets().sldVolume->setValue(
+                transport_->widgets().sldVolume->value() +
+                transport_->widgets().sldVolume->singleStep());
             break;
         case C::VolumeDown:
-            sldVolume->setValue(sldVolume->value() - sldVolume->singleStep());
+            transport_->widgets().sldVolume->setValue(
+                transport_->widgets().sldVolume->value() -
+                transport_->widgets().sldVolume->singleStep());
             break;
         case C::RateNominal:
             rate_->txtFrameRate_KeyDown(kKeySpace, 1);
@@ -113,10 +118,10 @@ void frmControl::HandleDisplayKey(int16_t& KeyCode, int16_t& Shift) {
             rate_->mnuReversePlay_Click();
             break;
         case C::SequenceFiles:
-            mnuSequenceFiles_Click();
+            transport_->mnuSequenceFiles_Click();
             break;
         case C::LoopFiles:
-            mnuLoopFiles_Click();
+            transport_->mnuLoopFiles_Click();
             break;
         case C::FullScreen:
             mnuFullScreen_Click();

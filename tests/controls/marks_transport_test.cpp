@@ -20,12 +20,14 @@ class MarksTransport : public ControlsTest {
                form->marks().widgets().sldFrames->SelLength();
     }
     // Puts the thumb at `frame` as the status update would (no seek).
-    void thumbAt(int frame) { form->marks().widgets().sldFrames->setValue(frame); }
+    void thumbAt(int frame) {
+        form->marks().widgets().sldFrames->setValue(frame);
+    }
     void keyOn(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         QTest::keyClick(w, key, mods);
     }
     bool devicePositionIs(int frame) {
-        return waitFor([&] { return form->mciControl->position() == frame; });
+        return waitFor([&] { return form->transport().widgets().mciControl->position() == frame; });
     }
     FileSettings* record = nullptr;
 };
@@ -58,9 +60,11 @@ TEST_F(MarksTransport, InAndOutMarksWithTheirCaptions) {
     EXPECT_EQ(outMark(), 80);
     EXPECT_EQ(form->marks().widgets().cmdOUT->text(), "OUT ->  80");
     thumbAt(25);
-    keyOn(form->marks().widgets().cmdOUT, Qt::Key_Space);  // at the in mark: refused
+    keyOn(form->marks().widgets().cmdOUT,
+          Qt::Key_Space);  // at the in mark: refused
     EXPECT_EQ(outMark(), 80);
-    keyOn(form->marks().widgets().cmdOUT, Qt::Key_A);  // another key: no change, stored again
+    keyOn(form->marks().widgets().cmdOUT,
+          Qt::Key_A);  // another key: no change, stored again
     EXPECT_EQ(record->OutFrame, 80);
 
     form->mnuUseConstantSettings->setChecked(true);  // marks are stored all the same
@@ -78,7 +82,8 @@ TEST_F(MarksTransport, InAndOutMarksWithTheirCaptions) {
 
 TEST_F(MarksTransport, MouseReleaseActsOnlyAfterAPressOnATrackingControl) {
     thumbAt(60);
-    QTest::mouseRelease(form->marks().widgets().cmdIN, Qt::LeftButton);  // no press before
+    QTest::mouseRelease(form->marks().widgets().cmdIN,
+                        Qt::LeftButton);  // no press before
     EXPECT_EQ(inMark(), 0);
     QTest::mouseClick(form->marks().widgets().cmdIN, Qt::LeftButton);
     EXPECT_EQ(inMark(), 60);
@@ -86,7 +91,8 @@ TEST_F(MarksTransport, MouseReleaseActsOnlyAfterAPressOnATrackingControl) {
     QTest::mouseClick(form->marks().widgets().cmdIN, Qt::LeftButton,
                       Qt::ShiftModifier | Qt::ControlModifier);
     EXPECT_EQ(inMark(), 60) << "Shift with another modifier sets, not clears";
-    QTest::mouseClick(form->marks().widgets().cmdIN, Qt::LeftButton, Qt::ShiftModifier);
+    QTest::mouseClick(form->marks().widgets().cmdIN, Qt::LeftButton,
+                      Qt::ShiftModifier);
     EXPECT_EQ(inMark(), 0);
     thumbAt(200);
     QTest::mouseClick(form->marks().widgets().cmdOUT, Qt::LeftButton);
@@ -97,28 +103,29 @@ TEST_F(MarksTransport, DraggingSuspendsStatusUpdatesAndSeeksWithinTheMarks) {
     thumbAt(50);
     keyOn(form->marks().widgets().cmdIN, Qt::Key_Space);
     form->marks().widgets().sldFrames->setSliderDown(true);
-    form->marks().widgets().sldFrames->setSliderPosition(20);  // dragged below the in mark
-    EXPECT_EQ(form->mciControl->updateInterval(), 0);
+    form->marks().widgets().sldFrames->setSliderPosition(
+        20);  // dragged below the in mark
+    EXPECT_EQ(form->transport().widgets().mciControl->updateInterval(), 0);
     EXPECT_EQ(form->marks().widgets().lblCurrentFrame->text(), "20");
     EXPECT_TRUE(devicePositionIs(50));
     form->marks().widgets().sldFrames->setSliderPosition(120);
     EXPECT_EQ(form->marks().widgets().lblCurrentFrame->text(), "120");
     EXPECT_TRUE(devicePositionIs(120));
-    EXPECT_EQ(form->mciControl->updateInterval(), 0);
+    EXPECT_EQ(form->transport().widgets().mciControl->updateInterval(), 0);
     form->marks().widgets().sldFrames->setSliderDown(false);
-    EXPECT_EQ(form->mciControl->updateInterval(), form->state.StatusInterval);
+    EXPECT_EQ(form->transport().widgets().mciControl->updateInterval(), form->state.StatusInterval);
 
     keyOn(form->marks().widgets().sldFrames,
           Qt::Key_Right);  // a key step seeks too and ends with updates on
     EXPECT_TRUE(devicePositionIs(121));
-    EXPECT_EQ(form->mciControl->updateInterval(), form->state.StatusInterval);
+    EXPECT_EQ(form->transport().widgets().mciControl->updateInterval(), form->state.StatusInterval);
 }
 
 TEST_F(MarksTransport, StepBackPrevNextStayInTheMarkedRange) {
     thumbAt(42);
     keyOn(form->marks().widgets().cmdOUT, Qt::Key_Space);
     form->step().widgets().sldStepRate->setValue(5);
-    media::MciControl* mci = form->mciControl;
+    media::MciControl* mci = form->transport().widgets().mciControl;
     const struct {
         void (*click)(media::MciControl*);
         int from;
@@ -142,41 +149,41 @@ TEST_F(MarksTransport, SoundOffSendsNoVolumeAndSoundOnSendsTheStoredOne) {
     const QString volumeCommand =
         QStringLiteral("setaudio ") + form->state.CurrentAlias + QStringLiteral(" volume to ");
     media::MciSystem::instance().clearLog();
-    form->chkSound->click();
-    EXPECT_TRUE(form->mciControl->silent());
+    form->transport().widgets().chkSound->click();
+    EXPECT_TRUE(form->transport().widgets().mciControl->silent());
     EXPECT_FALSE(record->Sound);
-    form->sldVolume->setValue(700);
+    form->transport().widgets().sldVolume->setValue(700);
     EXPECT_EQ(record->Volume, 700);
     EXPECT_TRUE(commandsStartingWith("setaudio").isEmpty()) << log().join('|').toStdString();
 
-    form->chkSound->click();
-    EXPECT_FALSE(form->mciControl->silent());
+    form->transport().widgets().chkSound->click();
+    EXPECT_FALSE(form->transport().widgets().mciControl->silent());
     EXPECT_TRUE(record->Sound);
     EXPECT_EQ(commandsStartingWith("setaudio"), QStringList{volumeCommand + " 700"});
 
     media::MciSystem::instance().clearLog();
-    form->sldVolume->setFocus();
-    keyOn(form->sldVolume, Qt::Key_Home);
-    keyOn(form->sldVolume, Qt::Key_End);
+    form->transport().widgets().sldVolume->setFocus();
+    keyOn(form->transport().widgets().sldVolume, Qt::Key_Home);
+    keyOn(form->transport().widgets().sldVolume, Qt::Key_End);
     EXPECT_EQ(commandsStartingWith("setaudio"),
               (QStringList{volumeCommand + " 0", volumeCommand + " 1000"}));
 
     form->mnuUseConstantSettings->setChecked(true);
-    form->sldVolume->setValue(300);
-    form->chkSound->click();
+    form->transport().widgets().sldVolume->setValue(300);
+    form->transport().widgets().chkSound->click();
     EXPECT_EQ(record->Volume, 1000);
     EXPECT_TRUE(record->Sound);
 }
 
 TEST_F(MarksTransport, SequenceAndLoopToggleTheirCheckMarks) {
-    ASSERT_TRUE(form->mnuSequenceFiles->isChecked());
-    ASSERT_TRUE(form->mnuLoopFiles->isChecked());
-    form->mnuSequenceFiles->trigger();
-    form->mnuLoopFiles->trigger();
-    EXPECT_FALSE(form->mnuSequenceFiles->isChecked());
-    EXPECT_FALSE(form->mnuLoopFiles->isChecked());
-    form->mnuLoopFiles->trigger();
-    EXPECT_TRUE(form->mnuLoopFiles->isChecked());
+    ASSERT_TRUE(form->transport().widgets().mnuSequenceFiles->isChecked());
+    ASSERT_TRUE(form->transport().widgets().mnuLoopFiles->isChecked());
+    form->transport().widgets().mnuSequenceFiles->trigger();
+    form->transport().widgets().mnuLoopFiles->trigger();
+    EXPECT_FALSE(form->transport().widgets().mnuSequenceFiles->isChecked());
+    EXPECT_FALSE(form->transport().widgets().mnuLoopFiles->isChecked());
+    form->transport().widgets().mnuLoopFiles->trigger();
+    EXPECT_TRUE(form->transport().widgets().mnuLoopFiles->isChecked());
 }
 
 }  // namespace

@@ -20,33 +20,41 @@ class PlayingControls : public ControlsTest {
   protected:
     void SetUp() override {
         ControlsTest::SetUp();
-        form->mnuLoopFiles->setChecked(false);
+        form->transport().widgets().mnuLoopFiles->setChecked(false);
         record = &openVideo(video(300));
-        auto original = form->mciControl->onDone;
-        form->mciControl->onDone = [this, original](int code) {
+        auto original = form->transport().widgets().mciControl->onDone;
+        form->transport().widgets().mciControl->onDone = [this, original](int code) {
             if (code == 1) ++completions;
             original(code);
         };
     }
-    bool devicePlays() const { return form->mciControl->mode() == media::kModePlay; }
+    bool devicePlays() const {
+        return form->transport().widgets().mciControl->mode() == media::kModePlay;
+    }
     bool stepping() const {
-        return form->timPlay->Interval() > 0 || form->timReversePlay->Interval() > 0;
+        return form->transport().widgets().timPlay->Interval() > 0 ||
+               form->transport().widgets().timReversePlay->Interval() > 0;
     }
     bool running() const { return devicePlays() || stepping(); }
-    bool backwards() const { return form->mciControl->From > form->mciControl->To; }
+    bool backwards() const {
+        return form->transport().widgets().mciControl->From >
+               form->transport().widgets().mciControl->To;
+    }
 
     // The playback-state table: one of stopped, device playing, stepping one way.
     ::testing::AssertionResult stateIsConsistent() const {
-        const int forward = form->timPlay->Interval(), reverse = form->timReversePlay->Interval();
+        const int forward = form->transport().widgets().timPlay->Interval(),
+                  reverse = form->transport().widgets().timReversePlay->Interval();
         if (forward > 0 && reverse > 0) return ::testing::AssertionFailure() << "both timers run";
         if (stepping() && devicePlays())
             return ::testing::AssertionFailure() << "a timer runs while the device plays";
-        const bool play = form->mciControl->playVisible(), pause = form->mciControl->pauseVisible();
+        const bool play = form->transport().widgets().mciControl->playVisible(),
+                   pause = form->transport().widgets().mciControl->pauseVisible();
         if (play == pause) return ::testing::AssertionFailure() << "Play and Pause both " << play;
         if (pause != running())
             return ::testing::AssertionFailure()
                    << "Pause shown " << pause << ", running " << running();
-        if (stepping() && form->mciControl->playEnabled())
+        if (stepping() && form->transport().widgets().mciControl->playEnabled())
             return ::testing::AssertionFailure() << "Play enabled while stepping";
         if (completions > logCount("play"))
             return ::testing::AssertionFailure()
@@ -84,9 +92,10 @@ class PlayingControls : public ControlsTest {
 
 TEST_F(PlayingControls, RateToZeroPausesAndFocusRestartsAcrossZeroBackwards) {
     form->rate().widgets().sldFrameRate->setValue(2);  // "/10"
-    form->marks().widgets().sldFrames->setValue(150);  // backwards needs room before the in mark
+    form->marks().widgets().sldFrames->setValue(
+        150);  // backwards needs room before the in mark
     bool cancel = false;
-    form->mciControl_PlayClick(cancel);
+    form->transport().mciControl_PlayClick(cancel);
     ASSERT_TRUE(devicePlays());
     focusRate();
     ASSERT_TRUE(form->rate().PlayingOnRateFocus());
@@ -131,11 +140,11 @@ TEST_F(PlayingControls, SeekPlayToggleRestartsOnlyWhilePlaying) {
 
     form->rate().widgets().sldFrameRate->setValue(25);
     bool cancel = false;
-    form->mciControl_PlayClick(cancel);
+    form->transport().mciControl_PlayClick(cancel);
     ASSERT_TRUE(devicePlays());
     form->step().widgets().mnuSeekPlay->trigger();
     EXPECT_FALSE(devicePlays());
-    EXPECT_EQ(form->timPlay->Interval(), 67);
+    EXPECT_EQ(form->transport().widgets().timPlay->Interval(), 67);
     CHECK_STATE("seek play on");
     form->step().widgets().mnuSeekPlay->trigger();
     EXPECT_TRUE(devicePlays());
@@ -153,29 +162,30 @@ TEST_F(PlayingControls, AMarkSetWhilePlayingEndsThePlayThere) {
         form->rate().widgets().sldFrameRate->setValue(c.reverse ? -25 : 25);  // 15 frames a second
         form->marks().widgets().sldFrames->setValue(c.reverse ? 300 : 0);
         bool cancel = false;
-        form->mciControl_PlayClick(cancel);
+        form->transport().mciControl_PlayClick(cancel);
         ASSERT_TRUE(devicePlays());
         ASSERT_TRUE(advanceUntil([&] {
-            return c.reverse ? form->mciControl->position() < c.passing
-                             : form->mciControl->position() > c.passing;
+            return c.reverse ? form->transport().widgets().mciControl->position() < c.passing
+                             : form->transport().widgets().mciControl->position() > c.passing;
         }));
         int16_t key = c.key, shift = 0;
         completions = 0;
         form->HandleDisplayKey(key, shift);
-        const int mark = c.reverse ? form->marks().widgets().sldFrames->SelStart()
-                                   : form->marks().widgets().sldFrames->SelStart() +
-                                         form->marks().widgets().sldFrames->SelLength();
+        const int mark = c.reverse
+                             ? form->marks().widgets().sldFrames->SelStart()
+                             : form->marks().widgets().sldFrames->SelStart() +
+                                   form->marks().widgets().sldFrames->SelLength();
         EXPECT_TRUE(c.reverse ? mark < c.passing : mark > c.passing) << mark;
         std::vector<int> after;
         ASSERT_TRUE(advanceUntil(
             [&] {
-                after.push_back(form->mciControl->position());
+                after.push_back(form->transport().widgets().mciControl->position());
                 return !running();
             },
             30s));
         const auto [lowest, highest] = std::minmax_element(after.begin(), after.end());
         EXPECT_EQ(c.reverse ? *lowest : *highest, mark) << "the play went on past the mark";
-        EXPECT_EQ(form->mciControl->position(), mark);
+        EXPECT_EQ(form->transport().widgets().mciControl->position(), mark);
         CHECK_STATE("stopped at the new mark");
         form->HandleDisplayKey(key, shift = 1);  // the mark cleared again
     }
@@ -186,7 +196,7 @@ TEST_F(PlayingControls, AMarkSetWhilePlayingEndsThePlayThere) {
 TEST_F(PlayingControls, OnlyPositionKeysReleasedOnTheSliderSeek) {
     form->rate().widgets().sldFrameRate->setValue(25);
     bool cancel = false;
-    form->mciControl_PlayClick(cancel);
+    form->transport().mciControl_PlayClick(cancel);
     ASSERT_TRUE(devicePlays());
     for (const int key : {int(Qt::Key_Control), int(Qt::Key_Shift), int(Qt::Key_S)}) {
         QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
@@ -196,7 +206,7 @@ TEST_F(PlayingControls, OnlyPositionKeysReleasedOnTheSliderSeek) {
     QKeyEvent right(QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier);
     QCoreApplication::sendEvent(form->marks().widgets().sldFrames, &right);
     EXPECT_FALSE(devicePlays()) << "a position key seeks the slider's frame";
-    EXPECT_TRUE(waitFor([&] { return form->mciControl->playVisible(); }))
+    EXPECT_TRUE(waitFor([&] { return form->transport().widgets().mciControl->playVisible(); }))
         << "the stopped play's completion shows the Play button";
     CHECK_STATE("after the position key");
 }
@@ -229,34 +239,35 @@ TEST_F(PlayingControls, TurningEveryControlKeepsThePlaybackStateSound) {
     CHECK_STATE("seek play");
     for (int i = 0; i < 3; ++i) {
         displayKey(83, 2);  // S with Ctrl: step up
-        form->timPlay->fire();
+        form->transport().widgets().timPlay->fire();
         advance(20ms);
         CHECK_STATE("step " + stepText().toStdString());
     }
     clearLog();
     displayKey(36, shiftNone);  // Home: Prev seeks to the in mark, stepping goes on
-    EXPECT_EQ(form->mciControl->position(), 0);
-    EXPECT_GT(form->timPlay->Interval(), 0);
+    EXPECT_EQ(form->transport().widgets().mciControl->position(), 0);
+    EXPECT_GT(form->transport().widgets().timPlay->Interval(), 0);
     displayKey(35, shiftNone);  // End: Next
-    EXPECT_EQ(form->mciControl->position(), 300);
+    EXPECT_EQ(form->transport().widgets().mciControl->position(), 300);
     EXPECT_EQ(logCount("play"), 0);
     EXPECT_EQ(logCount("stop"), 0);
     CHECK_STATE("prev and next");
     form->marks().widgets().sldFrames->setValue(150);
     displayKey(82, shiftNone);  // backwards while stepping
-    EXPECT_GT(form->timReversePlay->Interval(), 0);
+    EXPECT_GT(form->transport().widgets().timReversePlay->Interval(), 0);
     CHECK_STATE("stepping backwards");
-    form->timReversePlay->fire();
-    form->timPlay->fire();  // a tick of the stopped timer does nothing
+    form->transport().widgets().timReversePlay->fire();
+    form->transport().widgets().timPlay->fire();  // a tick of the stopped timer does nothing
     CHECK_STATE("ticks");
 
     for (int at : {200, 20, 150}) {  // drag the position
         form->marks().widgets().sldFrames->setSliderDown(true);
         form->marks().widgets().sldFrames->setSliderPosition(at);
-        form->timReversePlay->fire();
+        form->transport().widgets().timReversePlay->fire();
         CHECK_STATE("dragging to " + std::to_string(at));
         form->marks().widgets().sldFrames->setSliderDown(false);
-        EXPECT_EQ(form->mciControl->updateInterval(), form->state.StatusInterval);
+        EXPECT_EQ(form->transport().widgets().mciControl->updateInterval(),
+                  form->state.StatusInterval);
     }
 
     displayKey(75, shiftNone);  // K: seek play off, the device plays backwards
@@ -285,7 +296,7 @@ TEST_F(PlayingControls, TurningEveryControlKeepsThePlaybackStateSound) {
     ASSERT_TRUE(advanceUntil([&] { return !running(); }, 120s));
     advance(500ms);
     EXPECT_EQ(completions, 1);
-    EXPECT_EQ(form->mciControl->position(), 300);
+    EXPECT_EQ(form->transport().widgets().mciControl->position(), 300);
     CHECK_STATE("end of range");
 }
 

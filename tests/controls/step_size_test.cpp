@@ -18,7 +18,7 @@ class StepSize : public ControlsTest {
 };
 
 TEST_F(StepSize, StepAboveOneGoesWithSeekPlay) {
-    ASSERT_EQ(form->mciControl->length(), 300);
+    ASSERT_EQ(form->transport().widgets().mciControl->length(), 300);
     form->step().widgets().sldStepRate->setValue(5);
     EXPECT_EQ(stepText(), "5");
     EXPECT_TRUE(seekPlay());
@@ -86,7 +86,8 @@ TEST_F(StepSize, StoredStepIsCutToTheVideoLength) {
     EXPECT_EQ(form->step().widgets().sldStepRate->value(), 300);
     EXPECT_TRUE(seekPlay());
     EXPECT_EQ(recordAt(pos).StepSize, 300);
-    EXPECT_EQ(form->mciControl->Frames, 300);  // the corrected size, not the stored 500
+    EXPECT_EQ(form->transport().widgets().mciControl->Frames,
+              300);  // the corrected size, not the stored 500
 }
 
 }  // namespace

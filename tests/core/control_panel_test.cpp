@@ -47,15 +47,16 @@ TEST_F(ControlPanelTest, StartsWithNothingOpenAndTheDeviceConfigured) {
     ASSERT_TRUE(panel->frmDisplay) << "the windowed display is loaded";
     EXPECT_FALSE(panel->frmDisplay->isVisible());
     EXPECT_EQ(panel->state.ActiveDisplay, panel->frmDisplay);
-    EXPECT_FALSE(panel->mciControl->Notify);
-    EXPECT_FALSE(panel->mciControl->Shareable);
-    EXPECT_EQ(panel->mciControl->updateInterval(), 200);
-    EXPECT_EQ(panel->mciControl->TimeFormat, 3);
+    EXPECT_FALSE(panel->transport().widgets().mciControl->Notify);
+    EXPECT_FALSE(panel->transport().widgets().mciControl->Shareable);
+    EXPECT_EQ(panel->transport().widgets().mciControl->updateInterval(), 200);
+    EXPECT_EQ(panel->transport().widgets().mciControl->TimeFormat, 3);
     EXPECT_TRUE(panel->state.MouseReleased);
     EXPECT_FALSE(panel->rate().PlayingOnRateFocus());
     // The stopped state: the media control shows Play and not Pause.
     QStringList shown;
-    for (const QToolButton* b : panel->mciControl->findChildren<QToolButton*>()) {
+    for (const QToolButton* b :
+         panel->transport().widgets().mciControl->findChildren<QToolButton*>()) {
         if (b->isVisible()) shown << b->accessibleName();
     }
     EXPECT_EQ(shown, QStringList({"Previous", "Play", "Back", "Step", "Next"}));
@@ -70,7 +71,7 @@ TEST_F(ControlPanelTest, ControlsStandAtTheirDesignPlacesInTwips) {
     const Place places[] = {
         {panel->marks().widgets().sldFrames, 0, 30, 6795, 255},
         {panel->marks().widgets().cmdIN, 1035, 300, 1440, 315},
-        {panel->mciControl, 30, 720, 1980, 510},
+        {panel->transport().widgets().mciControl, 30, 720, 1980, 510},
         {panel->lstFiles, 30, 1320, 5805, 1620},
         {panel->cmdDown, 6330, 2730, 450, 285},
         {panel->rate().widgets().txtFrameRate, 3630, 630, 555, 285},
@@ -98,7 +99,7 @@ TEST_F(ControlPanelTest, ControlsStandAtTheirDesignPlacesInTwips) {
     EXPECT_TRUE(panel->rate().widgets().txtFrameRate->isReadOnly());
     EXPECT_EQ(panel->rate().widgets().sldFrameRate->minimum(), -90);
     EXPECT_EQ(panel->rate().widgets().sldFrameRate->maximum(), 90);
-    EXPECT_EQ(panel->sldVolume->value(), 500);
+    EXPECT_EQ(panel->transport().widgets().sldVolume->value(), 500);
     EXPECT_EQ(panel->lstFiles->selectionMode(), QAbstractItemView::ExtendedSelection);
 }
 

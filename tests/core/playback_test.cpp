@@ -21,8 +21,9 @@ class PlaybackTest : public PlayerTest {
                panel->marks().widgets().sldFrames->SelLength();
     }
     bool stopped() const {
-        return !playing() && panel->timPlay->Interval() == 0 &&
-               panel->timReversePlay->Interval() == 0 && panel->mciControl->playVisible();
+        return !playing() && panel->transport().widgets().timPlay->Interval() == 0 &&
+               panel->transport().widgets().timReversePlay->Interval() == 0 &&
+               panel->transport().widgets().mciControl->playVisible();
     }
     // Opens the entry at `position` as playback moving on would.
     void openAt(int position) {
@@ -49,13 +50,13 @@ TEST_F(PlaybackTest, EndOfRangeMovesOnAsSequenceAndLoopSay) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << "seq " << c.sequence << " loop " << c.loop << " from " << c.current);
-        panel->StopFile();
-        panel->mnuSequenceFiles->setChecked(c.sequence);
-        panel->mnuLoopFiles->setChecked(c.loop);
+        panel->transport().StopFile();
+        panel->transport().widgets().mnuSequenceFiles->setChecked(c.sequence);
+        panel->transport().widgets().mnuLoopFiles->setChecked(c.loop);
         openAt(c.current);
-        panel->SeekFrame(outMark());
+        panel->transport().SeekFrame(outMark());
         clearLog();
-        panel->PlayFile();
+        panel->transport().PlayFile();
         if (c.next < 0) {
             EXPECT_EQ(panel->state.CurrentIndex, c.current);
             EXPECT_TRUE(stopped());
@@ -64,7 +65,7 @@ TEST_F(PlaybackTest, EndOfRangeMovesOnAsSequenceAndLoopSay) {
         } else {
             EXPECT_EQ(panel->state.CurrentIndex, c.next);
             EXPECT_TRUE(playing());
-            EXPECT_FALSE(panel->mciControl->playVisible());
+            EXPECT_FALSE(panel->transport().widgets().mciControl->playVisible());
             EXPECT_EQ(logCount("open"), c.next == c.current ? 0 : 1);
         }
     }
@@ -74,10 +75,10 @@ TEST_F(PlaybackTest, OneSelectedEntryRestartsOnlyWithLoop) {
     add({video(30), video(30)});
     select(1);
     for (bool loop : {true, false}) {
-        panel->StopFile();
-        panel->mnuLoopFiles->setChecked(loop);
-        panel->SeekFrame(outMark());
-        panel->PlayFile();
+        panel->transport().StopFile();
+        panel->transport().widgets().mnuLoopFiles->setChecked(loop);
+        panel->transport().SeekFrame(outMark());
+        panel->transport().PlayFile();
         EXPECT_EQ(panel->state.CurrentIndex, 1);
         EXPECT_EQ(playing(), loop) << loop;
     }
@@ -90,7 +91,7 @@ TEST_F(PlaybackTest, DevicePlayOfTheWholeRangeCompletesAndMovesOn) {
     select(2);
     select(3);
     clearLog();
-    panel->PlayFile();
+    panel->transport().PlayFile();
     EXPECT_TRUE(logHasInOrder({"set " + panel->state.CurrentAlias + " speed  1000", "play"}));
     auto playingEntry = [&](int entry) {
         return advanceUntil([&] { return panel->state.CurrentIndex == entry && playing(); });
@@ -99,16 +100,16 @@ TEST_F(PlaybackTest, DevicePlayOfTheWholeRangeCompletesAndMovesOn) {
     for (int entry : {2, 3, 0}) ASSERT_TRUE(playingEntry(entry)) << entry;
     ASSERT_TRUE(playingEntry(2));
     // Loop off: past the last selected entry playback stops at its out mark.
-    panel->mnuLoopFiles->setChecked(false);
+    panel->transport().widgets().mnuLoopFiles->setChecked(false);
     ASSERT_TRUE(playingEntry(3));
     ASSERT_TRUE(advanceUntil([&] { return stopped(); }));
     EXPECT_EQ(panel->state.CurrentIndex, 3);
     EXPECT_EQ(position(), 30);
     EXPECT_TRUE(waitFor([&] { return surfaceFrame() == 29; })) << surfaceFrame();
     // Sequence off, Loop on: the same file again.
-    panel->mnuSequenceFiles->setChecked(false);
-    panel->mnuLoopFiles->setChecked(true);
-    panel->PlayFile();
+    panel->transport().widgets().mnuSequenceFiles->setChecked(false);
+    panel->transport().widgets().mnuLoopFiles->setChecked(true);
+    panel->transport().PlayFile();
     ASSERT_TRUE(playing());
     ASSERT_TRUE(advanceUntil([&] { return position() > 20; }));
     ASSERT_TRUE(advanceUntil([&] { return position() < 10 && playing(); }));  // round again
@@ -120,15 +121,16 @@ TEST_F(PlaybackTest, EachFileOfASequencePlaysInTheDirectionOfItsOwnRate) {
     add({clip, clip, clip});
     panel->state.FileSettingsTable[0].setFrameRate("-15");  // backwards; the others forwards
     panel->state.FileSettingsTable[2].setFrameRate("-15");
-    panel->mnuLoopFiles->setChecked(false);
+    panel->transport().widgets().mnuLoopFiles->setChecked(false);
     panel->cmdSelectAll_Click();
     ASSERT_TRUE(panel->rate().widgets().mnuReversePlay->isChecked());
-    panel->SeekFrame(0);  // at the end of its range backwards: the next file plays
+    panel->transport().SeekFrame(0);  // at the end of its range backwards: the next file plays
     std::vector<bool> backwards;
-    panel->PlayFile();
+    panel->transport().PlayFile();
     for (int entry = 1; entry <= 2; ++entry) {
         ASSERT_TRUE(advanceUntil([&] { return panel->state.CurrentIndex == entry; })) << entry;
-        backwards.push_back(panel->mciControl->From > panel->mciControl->To);
+        backwards.push_back(panel->transport().widgets().mciControl->From >
+                            panel->transport().widgets().mciControl->To);
         EXPECT_EQ(panel->rate().widgets().mnuReversePlay->isChecked(), backwards.back()) << entry;
     }
     EXPECT_EQ(backwards, (std::vector<bool>{false, true}));
@@ -142,11 +144,11 @@ TEST_F(PlaybackTest, ReverseDevicePlayRunsFromTheOutMarkDownToTheInMark) {
     panel->state.FileSettingsTable[0].InFrame = 5;
     panel->state.FileSettingsTable[0].OutFrame = 20;
     panel->state.FileSettingsTable[0].setFrameRate("-15");  // backwards
-    panel->mnuLoopFiles->setChecked(false);
+    panel->transport().widgets().mnuLoopFiles->setChecked(false);
     select(0);
     ASSERT_TRUE(panel->rate().widgets().mnuReversePlay->isChecked());
     ASSERT_EQ(panel->marks().widgets().sldFrames->value(), 20);
-    panel->PlayFile();
+    panel->transport().PlayFile();
     ASSERT_TRUE(playing());
     std::vector<int> seen;
     ASSERT_TRUE(advanceUntil([&] {
@@ -163,20 +165,20 @@ TEST_F(PlaybackTest, ReverseDevicePlayRunsFromTheOutMarkDownToTheInMark) {
 
 TEST_F(PlaybackTest, SteppingByTwoEndsOnTheOutMarkAndNeverPassesIt) {
     add({video(31)});
-    panel->mnuLoopFiles->setChecked(false);
+    panel->transport().widgets().mnuLoopFiles->setChecked(false);
     select(0);
     panel->step().widgets().txtStepRate->setText("2");
-    panel->PlayFile();
-    EXPECT_EQ(panel->timPlay->Interval(), 67);  // rate 15
-    EXPECT_EQ(panel->timReversePlay->Interval(), 0);
-    EXPECT_FALSE(panel->mciControl->autoEnable());
-    EXPECT_FALSE(panel->mciControl->playEnabled());
+    panel->transport().PlayFile();
+    EXPECT_EQ(panel->transport().widgets().timPlay->Interval(), 67);  // rate 15
+    EXPECT_EQ(panel->transport().widgets().timReversePlay->Interval(), 0);
+    EXPECT_FALSE(panel->transport().widgets().mciControl->autoEnable());
+    EXPECT_FALSE(panel->transport().widgets().mciControl->playEnabled());
 
     std::vector<int> seeks;
-    for (int tick = 0; tick < 100 && panel->timPlay->Interval() > 0; ++tick) {
-        panel->mciControl_StatusUpdate();  // the slider follows the device
-        panel->timPlay_Timer();
-        if (panel->timPlay->Interval() > 0) seeks.push_back(position());
+    for (int tick = 0; tick < 100 && panel->transport().widgets().timPlay->Interval() > 0; ++tick) {
+        panel->transport().mciControl_StatusUpdate();  // the slider follows the device
+        panel->transport().timPlay_Timer();
+        if (panel->transport().widgets().timPlay->Interval() > 0) seeks.push_back(position());
     }
     std::vector<int> expected;
     for (int f = 2; f < 31; f += 2) expected.push_back(f);
@@ -184,7 +186,7 @@ TEST_F(PlaybackTest, SteppingByTwoEndsOnTheOutMarkAndNeverPassesIt) {
     EXPECT_EQ(seeks, expected);
     EXPECT_TRUE(stopped());
     EXPECT_EQ(position(), 31);
-    EXPECT_TRUE(panel->mciControl->autoEnable());
+    EXPECT_TRUE(panel->transport().widgets().mciControl->autoEnable());
 }
 
 TEST_F(PlaybackTest, SteppingEndsWhenTheVideoIsClosedUnderIt) {
@@ -195,10 +197,11 @@ TEST_F(PlaybackTest, SteppingEndsWhenTheVideoIsClosedUnderIt) {
         panel->rate().widgets().mnuReversePlay->setChecked(reverse);
         panel->rate().widgets().txtFrameRate->setText(reverse ? "-15" : "15");
         panel->step().widgets().txtStepRate->setText("2");
-        panel->SeekFrame(15);
-        panel->mciControl_StatusUpdate();
-        panel->PlayFile();
-        toolkit::Timer* timer = reverse ? panel->timReversePlay : panel->timPlay;
+        panel->transport().SeekFrame(15);
+        panel->transport().mciControl_StatusUpdate();
+        panel->transport().PlayFile();
+        toolkit::Timer* timer = reverse ? panel->transport().widgets().timReversePlay
+                                        : panel->transport().widgets().timPlay;
         ASSERT_GT(timer->Interval(), 0);
         panel->lstFiles->setSelected(0, false);  // closes the video
         clearLog();
@@ -214,15 +217,15 @@ TEST_F(PlaybackTest, RateTextSetsTimerPeriodAndDeviceSpeed) {
     panel->rate().widgets().txtFrameRate->setText("/4");
     panel->step().widgets().txtStepRate->setText("3");
     clearLog();
-    panel->PlayFile();
-    EXPECT_EQ(panel->timPlay->Interval(), 4000);
+    panel->transport().PlayFile();
+    EXPECT_EQ(panel->transport().widgets().timPlay->Interval(), 4000);
     EXPECT_TRUE(logHasInOrder({"seek", "set " + panel->state.CurrentAlias + " speed  16"}));
     panel->rate().widgets().txtFrameRate->setText("80");
-    panel->SetFrameRate();
-    EXPECT_EQ(panel->timPlay->Interval(), 12);
+    panel->transport().SetFrameRate();
+    EXPECT_EQ(panel->transport().widgets().timPlay->Interval(), 12);
     // The rate "0" has no frame period: running stepping pauses.
     panel->rate().widgets().txtFrameRate->setText("0");
-    panel->SetFrameRate();
+    panel->transport().SetFrameRate();
     EXPECT_TRUE(stopped());
 }
 
@@ -231,7 +234,7 @@ TEST_F(PlaybackTest, NothingPlaysAtRateZeroOrWithoutAnOpenDevice) {
     select(0);
     panel->rate().widgets().txtFrameRate->setText("0");
     clearLog();
-    panel->PlayFile();
+    panel->transport().PlayFile();
     EXPECT_TRUE(stopped());
     EXPECT_EQ(logCount("play"), 0);
 
@@ -242,9 +245,9 @@ TEST_F(PlaybackTest, NothingPlaysAtRateZeroOrWithoutAnOpenDevice) {
     select(1);
     ASSERT_EQ(messages.prompts().size(), 1u);
     clearLog();
-    panel->PlayFile();
+    panel->transport().PlayFile();
     panel->step().widgets().txtStepRate->setText("2");
-    panel->PlayFile();
+    panel->transport().PlayFile();
     EXPECT_TRUE(stopped());
     EXPECT_EQ(logCount("play"), 0);
     EXPECT_EQ(logCount("seek"), 0);
@@ -255,16 +258,16 @@ TEST_F(PlaybackTest, StopAndCompletionCodes) {
     add({video(30)});
     select(0);
     clearLog();
-    panel->StopFile();  // nothing plays: no "stop"
+    panel->transport().StopFile();  // nothing plays: no "stop"
     EXPECT_EQ(logCount("stop"), 0);
     EXPECT_TRUE(stopped());
 
-    panel->PlayFile();
+    panel->transport().PlayFile();
     ASSERT_TRUE(playing());
-    panel->mciControl_Done(2);  // not a normal end: buttons only
+    panel->transport().mciControl_Done(2);  // not a normal end: buttons only
     EXPECT_TRUE(playing());
-    EXPECT_FALSE(panel->mciControl->playVisible());
-    panel->StopFile();
+    EXPECT_FALSE(panel->transport().widgets().mciControl->playVisible());
+    panel->transport().StopFile();
     EXPECT_EQ(logCount("stop"), 1);
     EXPECT_TRUE(stopped());
 }

@@ -87,7 +87,7 @@ bool PlayerTest::advanceUntil(const std::function<bool()>& pred, std::chrono::mi
     while (!pred()) {
         if (moved > limit) return false;
         waitFor([] { return false; }, 2ms);
-        panel->mciControl_StatusUpdate();
+        panel->transport().mciControl_StatusUpdate();
         if (pred()) return true;
         clock->advance(10ms);
         moved += 10ms;
@@ -95,8 +95,10 @@ bool PlayerTest::advanceUntil(const std::function<bool()>& pred, std::chrono::mi
     return true;
 }
 
-bool PlayerTest::playing() const { return panel->mciControl->mode() == media::kModePlay; }
-int PlayerTest::position() const { return panel->mciControl->position(); }
+bool PlayerTest::playing() const {
+    return panel->transport().widgets().mciControl->mode() == media::kModePlay;
+}
+int PlayerTest::position() const { return panel->transport().widgets().mciControl->position(); }
 
 int PlayerTest::surfaceFrame() const {
     auto* display = qobject_cast<ui::DisplayWindow*>(panel->state.ActiveDisplay.data());

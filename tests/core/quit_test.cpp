@@ -30,7 +30,7 @@ class QuitTest : public PlayerTest {
     void startPlaying() {
         add({video(200)});
         select(0);
-        panel->PlayFile();
+        panel->transport().PlayFile();
         ASSERT_TRUE(advanceUntil([&] { return playing() && position() > 5; }));
     }
     // Runs the quit through the menu with a box that answers `answer`.

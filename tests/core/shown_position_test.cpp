@@ -23,11 +23,11 @@ class ShownPosition : public PlayerTest {
     void SetUp() override {
         PlayerTest::SetUp();
         add({video(60)});
-        panel->mnuLoopFiles->setChecked(false);
+        panel->transport().widgets().mnuLoopFiles->setChecked(false);
         select(0);
         // Status updates as rare as they can be: within a test none of them runs.
         panel->state.StatusInterval = 32767;
-        panel->mciControl->setUpdateInterval(32767);
+        panel->transport().widgets().mciControl->setUpdateInterval(32767);
     }
     // Video time passes, without status updates, until the device has reached `frame`.
     bool playUntil(int frame) {
@@ -42,43 +42,43 @@ class ShownPosition : public PlayerTest {
 TEST_F(ShownPosition, SeekPlayTicksAndStepsGoOnFromTheLastSeek) {
     panel->step().widgets().sldStepRate->setValue(5);  // seek play at 15 ticks a second
     ASSERT_TRUE(panel->step().widgets().mnuSeekPlay->isChecked());
-    panel->PlayFile();
-    ASSERT_GT(panel->timPlay->Interval(), 0);
+    panel->transport().PlayFile();
+    ASSERT_GT(panel->transport().widgets().timPlay->Interval(), 0);
     std::vector<int> seen;
     for (int tick = 0; tick < 3; ++tick) {
-        panel->timPlay->fire();
+        panel->transport().widgets().timPlay->fire();
         seen.push_back(position());
     }
     EXPECT_EQ(seen, (std::vector<int>{5, 10, 15}));
 
     panel->rate().mnuReversePlay_Click();  // restarts backwards from 15
-    ASSERT_GT(panel->timReversePlay->Interval(), 0);
+    ASSERT_GT(panel->transport().widgets().timReversePlay->Interval(), 0);
     seen.clear();
     for (int tick = 0; tick < 3; ++tick) {
-        panel->timReversePlay->fire();
+        panel->transport().widgets().timReversePlay->fire();
         seen.push_back(position());
     }
     EXPECT_EQ(seen, (std::vector<int>{10, 5, 0}));
     EXPECT_EQ(panel->marks().widgets().sldFrames->value(), 0);
 
-    panel->StopFile();
+    panel->transport().StopFile();
     struct Press {
-        void (frmControl::*handler)(bool&);
+        void (Transport::*handler)(bool&);
         int expected;
     };
-    const Press presses[] = {{&frmControl::mciControl_StepClick, 5},
-                             {&frmControl::mciControl_StepClick, 10},
-                             {&frmControl::mciControl_StepClick, 15},
-                             {&frmControl::mciControl_BackClick, 10}};
+    const Press presses[] = {{&Transport::mciControl_StepClick, 5},
+                             {&Transport::mciControl_StepClick, 10},
+                             {&Transport::mciControl_StepClick, 15},
+                             {&Transport::mciControl_BackClick, 10}};
     for (const Press& p : presses) {
         bool cancel = true;
-        (panel.get()->*p.handler)(cancel);
+        (panel->transport().*p.handler)(cancel);
         EXPECT_EQ(position(), p.expected);
     }
 }
 
 TEST_F(ShownPosition, ADevicePlayIsRedrawnMarkedAndReversedAtTheFrameItReached) {
-    panel->PlayFile();
+    panel->transport().PlayFile();
     ASSERT_TRUE(playing());
     ASSERT_TRUE(playUntil(10));
     const int reached = position();
@@ -98,7 +98,8 @@ TEST_F(ShownPosition, ADevicePlayIsRedrawnMarkedAndReversedAtTheFrameItReached) 
     panel->rate().mnuReversePlay_Click();  // stops and plays backwards from where it stopped
     EXPECT_TRUE(playing());
     EXPECT_GE(position(), turned);
-    EXPECT_GT(panel->mciControl->From, panel->mciControl->To);
+    EXPECT_GT(panel->transport().widgets().mciControl->From,
+              panel->transport().widgets().mciControl->To);
 }
 
 }  // namespace

@@ -51,7 +51,8 @@ class FileListTest : public PanelTest {
 void click(QPushButton* b) { b->click(); }
 
 TEST_F(FileListTest, AddedEntryGetsTheNextRecordWithDefaultsAndIsNotSelected) {
-    panel->sldVolume->setValue(900);  // what the panel shows does not reach the new record
+    panel->transport().widgets().sldVolume->setValue(
+        900);  // what the panel shows does not reach the new record
     addEntries("AB");
     EXPECT_EQ(entries(), "A B");
     panel->AddFileToList(path("C.avi"));

@@ -59,8 +59,8 @@ class SettingsPanelTest : public SettingsFilesTest {
         select(0);
         recordAt(0) = FileSettings{};
         recordAt(1) = secondRecord();
-        panel->mnuSequenceFiles->setChecked(true);
-        panel->mnuLoopFiles->setChecked(true);
+        panel->transport().widgets().mnuSequenceFiles->setChecked(true);
+        panel->transport().widgets().mnuLoopFiles->setChecked(true);
         FormGeometry(panel.get()).setTop(675);
         FormGeometry(panel.get()).setLeft(135);
         panel->setPanelHeight(3030);
@@ -87,7 +87,7 @@ TEST_F(SettingsPanelTest, WorkedExampleIsWrittenByteForByteAndReadBack) {
     EXPECT_EQ(contents(path), crlf(kExample));
 
     emptyList();
-    panel->mnuSequenceFiles->setChecked(false);
+    panel->transport().widgets().mnuSequenceFiles->setChecked(false);
     panel->mnuFullScreen->setChecked(true);
     FormGeometry(panel.get()).setTop(1500);
     FormGeometry(panel->LoadDisplay()).setLeft(3000);
@@ -98,8 +98,8 @@ TEST_F(SettingsPanelTest, WorkedExampleIsWrittenByteForByteAndReadBack) {
     EXPECT_TRUE(sameRecord(recordAt(1), secondRecord()));
     EXPECT_TRUE(panel->lstFiles->Selected(0));
     EXPECT_FALSE(panel->lstFiles->Selected(1));
-    EXPECT_TRUE(panel->mnuSequenceFiles->isChecked());
-    EXPECT_TRUE(panel->mnuLoopFiles->isChecked());
+    EXPECT_TRUE(panel->transport().widgets().mnuSequenceFiles->isChecked());
+    EXPECT_TRUE(panel->transport().widgets().mnuLoopFiles->isChecked());
     EXPECT_FALSE(panel->mnuFullScreen->isChecked());
     EXPECT_EQ(FormGeometry(panel.get()).Top(), 675);
     EXPECT_EQ(FormGeometry(panel.get()).Left(), 135);
@@ -115,21 +115,21 @@ TEST_F(SettingsPanelTest, SavedStateLoadsBackIntoAnEmptyList) {
     select(0);
     ASSERT_EQ(panel->state.CurrentIndex, 0);
     recordAt(1) = secondRecord();
-    panel->mnuSequenceFiles->setChecked(true);
+    panel->transport().widgets().mnuSequenceFiles->setChecked(true);
     FormGeometry(panel.get()).setLeft(300);
     FormGeometry(panel->LoadDisplay()).setTop(2400);
     const FileSettings first = recordAt(0);
     const QByteArray saved = contents(save("real.Zelmor"));
 
     emptyList();
-    panel->mnuSequenceFiles->setChecked(false);
+    panel->transport().widgets().mnuSequenceFiles->setChecked(false);
     FormGeometry(panel.get()).setLeft(900);
     FormGeometry(panel->LoadDisplay()).setTop(600);
     panel->OpenSettings(dir + "/real.Zelmor");
     EXPECT_EQ(panel->state.CurrentIndex, 0);
     EXPECT_TRUE(sameRecord(recordAt(0), first));
     EXPECT_TRUE(sameRecord(recordAt(1), secondRecord()));
-    EXPECT_TRUE(panel->mnuSequenceFiles->isChecked());
+    EXPECT_TRUE(panel->transport().widgets().mnuSequenceFiles->isChecked());
     EXPECT_EQ(FormGeometry(panel.get()).Left(), 300);
     EXPECT_EQ(FormGeometry(panel->LoadDisplay()).Top(), 2400);
     EXPECT_EQ(contents(save("again.Zelmor")), saved);
@@ -141,8 +141,8 @@ TEST_F(SettingsPanelTest, ConstantModesStoreTheSharedControlsAndTheDisplaySize) 
     panel->mnuUseConstantDisplay->setChecked(true);
     panel->rate().widgets().txtFrameRate->setText("-15");
     panel->step().widgets().txtStepRate->setText("1");
-    panel->chkSound->setChecked(true);
-    panel->sldVolume->setValue(500);
+    panel->transport().widgets().chkSound->setChecked(true);
+    panel->transport().widgets().sldVolume->setValue(500);
     panel->mnuConstantAspectRatio->setChecked(true);
     FormGeometry display(panel->LoadDisplay());
     display.setSize(display.Width() - display.ScaleWidth() + 3540,
@@ -157,11 +157,11 @@ TEST_F(SettingsPanelTest, ConstantModesStoreTheSharedControlsAndTheDisplaySize) 
     // Read back: the display's client area takes the stored size, its frame stays.
     display.setSize(display.Width() - display.ScaleWidth() + 2400,
                     display.Height() - display.ScaleHeight() + 1200);
-    panel->sldVolume->setValue(100);
+    panel->transport().widgets().sldVolume->setValue(100);
     panel->OpenSettings(dir + "/constant.Zelmor");
     EXPECT_EQ(display.ScaleWidth(), 3540);
     EXPECT_EQ(display.ScaleHeight(), 1770);
-    EXPECT_EQ(panel->sldVolume->value(), 500);
+    EXPECT_EQ(panel->transport().widgets().sldVolume->value(), 500);
 
     panel->mnuFullScreen->setChecked(true);
     EXPECT_FALSE(contents(save("full.Zelmor")).contains("WinWidth"));
@@ -177,14 +177,14 @@ TEST_F(SettingsPanelTest, EmptyListStoresTheSharedControls) {
 
 TEST_F(SettingsPanelTest, LowerCaseHeaderIsRejectedWithNothingChanged) {
     add({"/v/kept.avi"});
-    panel->mnuSequenceFiles->setChecked(false);
+    panel->transport().widgets().mnuSequenceFiles->setChecked(false);
     const QString path =
         file("lower.Zelmor", crlf("[files]\n/v/a.avi,NONE\n\n[SETTINGS]\nSequence=True\n"));
     messages.answer(toolkit::kOk);
     panel->OpenSettings(path);
     expectOnlyError(path + " is not a proper Zelmor Settings file");
     EXPECT_EQ(entries(), QStringList({"/v/kept.avi"}));
-    EXPECT_FALSE(panel->mnuSequenceFiles->isChecked());
+    EXPECT_FALSE(panel->transport().widgets().mnuSequenceFiles->isChecked());
 }
 
 TEST_F(SettingsPanelTest, LoadIsAdditiveAndAppliesKeysThroughTheControls) {
@@ -194,19 +194,19 @@ TEST_F(SettingsPanelTest, LoadIsAdditiveAndAppliesKeysThroughTheControls) {
         file("keys.Zelmor", crlf("[FILES]\n/v/new.avi,12.5,3,True,0,0,True,500,0,0,True,False\n"
                                  "no comma\n\n[SETTINGS]\nColour=red\nno equals\n\n"
                                  "Sound=False\nVolume=250\nSeek=True\n"));
-    panel->chkSound->setChecked(true);
+    panel->transport().widgets().chkSound->setChecked(true);
     panel->OpenSettings(path);
     EXPECT_EQ(entries(), QStringList({"/v/old.avi", "/v/new.avi"}));
     EXPECT_EQ(recordAt(0).StepSize, 9);
     EXPECT_EQ(recordAt(1).FrameRate, "12.5");
     EXPECT_EQ(recordAt(1).StepSize, 3);
-    EXPECT_FALSE(panel->chkSound->isChecked());
-    EXPECT_EQ(panel->sldVolume->value(), 250);
+    EXPECT_FALSE(panel->transport().widgets().chkSound->isChecked());
+    EXPECT_EQ(panel->transport().widgets().sldVolume->value(), 250);
     EXPECT_TRUE(panel->step().widgets().mnuSeekPlay->isChecked());
     EXPECT_TRUE(messages.prompts().empty());
 
     panel->OpenSettings(file("sound.Zelmor", crlf("[FILES]\n\n[SETTINGS]\nSound=True\n")));
-    EXPECT_TRUE(panel->chkSound->isChecked());
+    EXPECT_TRUE(panel->transport().widgets().chkSound->isChecked());
 }
 
 // The volume slider holds its value within 0 to 1000: a file written elsewhere with a
@@ -220,10 +220,10 @@ TEST_F(SettingsPanelTest, VolumeBeyondTheSliderIsHeldInsideItWithoutAMessage) {
         SCOPED_TRACE(c.volume);
         panel->OpenSettings(file("volume.Zelmor", crlf("[FILES]\n\n[SETTINGS]\nVolume=") +
                                                       c.volume + crlf("\nLoop=False\n")));
-        EXPECT_EQ(panel->sldVolume->value(), c.slider);
-        EXPECT_FALSE(panel->mnuLoopFiles->isChecked()) << "the keys after it are read";
+        EXPECT_EQ(panel->transport().widgets().sldVolume->value(), c.slider);
+        EXPECT_FALSE(panel->transport().widgets().mnuLoopFiles->isChecked()) << "the keys after it are read";
         EXPECT_TRUE(messages.prompts().empty());
-        panel->mnuLoopFiles->setChecked(true);
+        panel->transport().widgets().mnuLoopFiles->setChecked(true);
     }
 }
 
@@ -281,13 +281,13 @@ TEST_F(SettingsPanelTest, NonBooleanFieldStopsTheLoadKeepingWhatWasRead) {
         file("bad.Zelmor", crlf("[FILES]\n/v/a.avi,NONE,4,False,0,0,True,500,0,0,True,False\n"
                                 "/v/b.avi,NONE,5,yes,0,0,True,500,0,0,True,False\n"
                                 "/v/c.avi,NONE\n\n[SETTINGS]\nSequence=True\n"));
-    panel->mnuSequenceFiles->setChecked(false);
+    panel->transport().widgets().mnuSequenceFiles->setChecked(false);
     messages.answer(toolkit::kOk);
     panel->OpenSettings(path);
     EXPECT_EQ(entries(), QStringList({"/v/a.avi", "/v/b.avi"}));
     EXPECT_EQ(recordAt(0).StepSize, 4);
     EXPECT_EQ(recordAt(1).StepSize, 5);
-    EXPECT_FALSE(panel->mnuSequenceFiles->isChecked());
+    EXPECT_FALSE(panel->transport().widgets().mnuSequenceFiles->isChecked());
     expectOnlyError(path + ", line 3: \"yes\" is not True or False");
 }
 

@@ -93,11 +93,12 @@ TEST_F(DisplayWindowTest, TheCloseQuestionIsAboutTheVideoShownWhenAsked) {
     messages.whileShown = [&] { advanceUntil([] { return false; }, 3s); };
     for (int answer : {toolkit::kNo, toolkit::kYes}) {
         SCOPED_TRACE(answer == toolkit::kYes ? "Yes" : "No");
-        panel->PlayFile();
-        ASSERT_TRUE(panel->mciControl->mode() == media::kModePlay);
+        panel->transport().PlayFile();
+        ASSERT_TRUE(panel->transport().widgets().mciControl->mode() == media::kModePlay);
         messages.answer(answer);
         display().close();
-        EXPECT_NE(panel->mciControl->mode(), media::kModePlay);  // stopped before asking
+        EXPECT_NE(panel->transport().widgets().mciControl->mode(),
+                  media::kModePlay);  // stopped before asking
         EXPECT_TRUE(display().isVisible());
         EXPECT_EQ(panel->state.CurrentIndex, answer == toolkit::kYes ? 1 : 0);
         EXPECT_EQ(panel->lstFiles->Selected(0), answer == toolkit::kNo);
@@ -115,7 +116,7 @@ TEST_F(DisplayWindowTest, FullScreenTakesTheWholeScreenAndItsCloseKeyReturns) {
     EXPECT_TRUE(fullScreen().isVisible());
     EXPECT_FALSE(display().isVisible());
     EXPECT_EQ(panel->state.ActiveDisplay, &fullScreen());
-    EXPECT_EQ(panel->mciControl->hWndDisplay(), fullScreen().hWnd());
+    EXPECT_EQ(panel->transport().widgets().mciControl->hWndDisplay(), fullScreen().hWnd());
     // The 1920 x 1080 screen with no status bar strip, at the video's aspect ratio (on by
     // the record's default): the height decides. The screen's size goes into the record.
     EXPECT_EQ(lastPut(), put(1440, 1080));
@@ -128,7 +129,7 @@ TEST_F(DisplayWindowTest, FullScreenTakesTheWholeScreenAndItsCloseKeyReturns) {
     EXPECT_TRUE(display().isVisible());
     EXPECT_FALSE(panel->mnuFullScreen->isChecked());
     EXPECT_EQ(panel->state.ActiveDisplay, panel->frmDisplay);
-    EXPECT_EQ(panel->mciControl->hWndDisplay(), display().hWnd());
+    EXPECT_EQ(panel->transport().widgets().mciControl->hWndDisplay(), display().hWnd());
     EXPECT_TRUE(deviceOpen());
     EXPECT_TRUE(messages.prompts().empty());
 }
@@ -164,7 +165,7 @@ TEST_F(DisplayWindowTest, QuittingFromFullScreenAsksOnlyTheQuitQuestion) {
 TEST_F(DisplayWindowTest, SwitchingFullScreenWhilePlayingPlaysOn) {
     add({video(200)});
     select(0);
-    panel->PlayFile();
+    panel->transport().PlayFile();
     ASSERT_TRUE(playing());
     panel->mnuFullScreen_Click();
     EXPECT_TRUE(playing());
@@ -221,15 +222,15 @@ TEST_F(DisplayWindowTest, ClientShorterThanTheStatusBarShowsNoPicture) {
 TEST_F(DisplayWindowTest, ResizeWhilePlayingResumesOnceTheSizeSettles) {
     add({video(200)});
     select(0);
-    panel->PlayFile();
+    panel->transport().PlayFile();
     ASSERT_TRUE(playing());
     toolkit::FormGeometry g(&display());
     g.setWidth(g.Width() + 300);
     EXPECT_TRUE(panel->state.ResumeAfterResize);
-    EXPECT_FALSE(playing());           // placing the picture halts the video
-    panel->mciControl_StatusUpdate();  // size noted
+    EXPECT_FALSE(playing());                       // placing the picture halts the video
+    panel->transport().mciControl_StatusUpdate();  // size noted
     EXPECT_FALSE(playing());
-    panel->mciControl_StatusUpdate();  // unchanged since: play on
+    panel->transport().mciControl_StatusUpdate();  // unchanged since: play on
     EXPECT_FALSE(panel->state.ResumeAfterResize);
     EXPECT_TRUE(playing());
 
@@ -237,7 +238,7 @@ TEST_F(DisplayWindowTest, ResizeWhilePlayingResumesOnceTheSizeSettles) {
     add({video(30)});
     for (bool otherFile : {false, true}) {
         SCOPED_TRACE(otherFile ? "another file" : "paused");
-        if (!playing()) panel->PlayFile();
+        if (!playing()) panel->transport().PlayFile();
         g.setWidth(g.Width() - 100);
         ASSERT_TRUE(panel->state.ResumeAfterResize);
         if (otherFile) {
@@ -246,9 +247,9 @@ TEST_F(DisplayWindowTest, ResizeWhilePlayingResumesOnceTheSizeSettles) {
             ASSERT_EQ(panel->state.CurrentIndex, 1);
         } else {
             bool cancel = true;
-            panel->mciControl_PauseClick(cancel);
+            panel->transport().mciControl_PauseClick(cancel);
         }
-        for (int update = 0; update < 3; ++update) panel->mciControl_StatusUpdate();
+        for (int update = 0; update < 3; ++update) panel->transport().mciControl_StatusUpdate();
         EXPECT_FALSE(playing());
     }
 }

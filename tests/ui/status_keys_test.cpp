@@ -80,20 +80,20 @@ TEST_F(StatusKeys, RateStepAndMarkKeysWithExactShiftStates) {
     EXPECT_EQ(form->marks().widgets().cmdOUT->text(), "OUT ->  300");
 
     // Volume: Ctrl raises, Shift toggles the sound, anything else lowers; held at the ends.
-    form->sldVolume->setValue(995);
+    form->transport().widgets().sldVolume->setValue(995);
     key(display(), Qt::Key_V, ctrl);
     key(display(), Qt::Key_V, ctrl);
-    EXPECT_EQ(form->sldVolume->value(), 1000);
+    EXPECT_EQ(form->transport().widgets().sldVolume->value(), 1000);
     key(display(), Qt::Key_V, alt);
-    EXPECT_EQ(form->sldVolume->value(), 990);
+    EXPECT_EQ(form->transport().widgets().sldVolume->value(), 990);
     key(display(), Qt::Key_V, shift);
-    EXPECT_FALSE(form->chkSound->isChecked());
+    EXPECT_FALSE(form->transport().widgets().chkSound->isChecked());
     key(display(), Qt::Key_V, shift);
-    EXPECT_TRUE(form->chkSound->isChecked());
-    form->sldVolume->setValue(5);
+    EXPECT_TRUE(form->transport().widgets().chkSound->isChecked());
+    form->transport().widgets().sldVolume->setValue(5);
     key(display(), Qt::Key_V, shift | ctrl);
     key(display(), Qt::Key_V);
-    EXPECT_EQ(form->sldVolume->value(), 0);
+    EXPECT_EQ(form->transport().widgets().sldVolume->value(), 0);
 
     ASSERT_TRUE(form->step().widgets().mnuSeekPlay->isChecked());  // since the step went above 1
     key(display(), Qt::Key_K);
@@ -102,9 +102,9 @@ TEST_F(StatusKeys, RateStepAndMarkKeysWithExactShiftStates) {
     EXPECT_TRUE(form->rate().widgets().mnuReversePlay->isChecked());
     EXPECT_EQ(rateText(), "-15");
     key(display(), Qt::Key_Q);
-    EXPECT_FALSE(form->mnuSequenceFiles->isChecked());
+    EXPECT_FALSE(form->transport().widgets().mnuSequenceFiles->isChecked());
     key(display(), Qt::Key_L);
-    EXPECT_FALSE(form->mnuLoopFiles->isChecked());
+    EXPECT_FALSE(form->transport().widgets().mnuLoopFiles->isChecked());
 }
 
 TEST_F(StatusKeys, RatePanelClickUsesTheShiftHeldOnTheDisplay) {
@@ -157,19 +157,19 @@ TEST_F(StatusKeys, UpAndDownSelectOneEntryAlone) {
 
 TEST_F(StatusKeys, SpacePlaysAndPauses) {
     openVideo(video(300));
-    ASSERT_TRUE(form->mciControl->playVisible());
+    ASSERT_TRUE(form->transport().widgets().mciControl->playVisible());
     key(display(), Qt::Key_Space);
-    EXPECT_TRUE(form->mciControl->pauseVisible());
-    EXPECT_FALSE(form->mciControl->playVisible());
+    EXPECT_TRUE(form->transport().widgets().mciControl->pauseVisible());
+    EXPECT_FALSE(form->transport().widgets().mciControl->playVisible());
     key(display(), Qt::Key_Space);
-    EXPECT_TRUE(form->mciControl->playVisible());
-    EXPECT_NE(form->mciControl->mode(), media::kModePlay);
+    EXPECT_TRUE(form->transport().widgets().mciControl->playVisible());
+    EXPECT_NE(form->transport().widgets().mciControl->mode(), media::kModePlay);
 
-    form->mciControl->setPlayVisible(false);  // neither button shown: nothing
-    form->mciControl->setPauseVisible(false);
+    form->transport().widgets().mciControl->setPlayVisible(false);  // neither button shown: nothing
+    form->transport().widgets().mciControl->setPauseVisible(false);
     key(display(), Qt::Key_Space);
-    EXPECT_NE(form->mciControl->mode(), media::kModePlay);
-    EXPECT_EQ(form->timPlay->Interval(), 0);
+    EXPECT_NE(form->transport().widgets().mciControl->mode(), media::kModePlay);
+    EXPECT_EQ(form->transport().widgets().timPlay->Interval(), 0);
 }
 
 }  // namespace

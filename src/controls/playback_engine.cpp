@@ -5,15 +5,27 @@
 #include <QAction>
 #include <QLineEdit>
 
-#include "core/frm_control.h"
+#include "controls/position_marks.h"
+#include "controls/rate_control.h"
+#include "controls/step_control.h"
+#include "controls/transport.h"
 #include "platform/media/mci.h"
 #include "platform/media/media_engine.h"
-#include "platform/toolkit/file_list.h"
-#include "platform/toolkit/range_slider.h"
 #include "platform/toolkit/timer.h"
+#include "playlist/player_state.h"
 #include "rules/playback_math.h"
 
 namespace zelmor {
+
+Transport::Transport(const TransportWidgets& widgets, PlayerState& state, Records& records,
+                     TransportLinks links)
+    : w_(widgets), state_(state), records_(records), links_(std::move(links)) {}
+
+void Transport::attach(const RateControl& rate, const StepControl& step, PositionMarks& marks) {
+    rate_ = &rate;
+    step_ = &step;
+    marks_ = &marks;
+}
 
 namespace {
 
@@ -22,17 +34,11 @@ bool deviceOpen() {
     return engine && engine->isOpen();
 }
 
-int selectedCount(const toolkit::FileList& list) {
-    int n = 0;
-    for (int i = 0; i < list.ListCount(); ++i) n += list.Selected(i) ? 1 : 0;
-    return n;
-}
-
 }  // namespace
 
-void frmControl::PlayFile() {
+void Transport::PlayFile() {
     bool reverse = rate_->reversePlay();
-    const int position = mciControl->position();
+    const int position = w_.mciControl->position();
     // At the mark that ends the range, or past it: a device that went on beyond a mark
     // moved behind it is at the end too, rather than resumed against the direction of play.
     const bool endReached = reverse ? position <= marks_->selStart()
@@ -40,20 +46,20 @@ void frmControl::PlayFile() {
     int from = 0;
     if (endReached) {
         int next = -1;
-        if (mnuSequenceFiles->isChecked() && selectedCount(*lstFiles) > 1) {
-            next = GetNextSelectedFile(static_cast<int16_t>(state.CurrentIndex + 1));
+        if (w_.mnuSequenceFiles->isChecked() && links_.selectedCount() > 1) {
+            next = links_.GetNextSelectedFile(static_cast<int16_t>(state_.CurrentIndex + 1));
             if (next == -1) {
-                if (!mnuLoopFiles->isChecked()) return StopFile();
-                next = GetNextSelectedFile(0);
+                if (!w_.mnuLoopFiles->isChecked()) return StopFile();
+                next = links_.GetNextSelectedFile(0);
             }
         } else {
-            if (!mnuLoopFiles->isChecked()) return StopFile();
-            next = state.CurrentIndex;
+            if (!w_.mnuLoopFiles->isChecked()) return StopFile();
+            next = state_.CurrentIndex;
         }
         if (next == -1) return;
-        if (next != state.CurrentIndex) {
-            state.CurrentIndex = static_cast<int16_t>(next);
-            OpenFile();
+        if (next != state_.CurrentIndex) {
+            state_.CurrentIndex = static_cast<int16_t>(next);
+            links_.OpenFile();
             // The new file's own rate text gives the direction of its play.
             reverse = rate_->reversePlay();
         }
@@ -67,22 +73,22 @@ void frmControl::PlayFile() {
     PlayCurrentFile(reverse ? QStringLiteral("reverse") : QStringLiteral("forward"), from, to);
 }
 
-void frmControl::StopFile() {
-    const bool devicePlayed = mciControl->mode() == media::kModePlay;
-    if (devicePlayed) mciControl->setCommand(QStringLiteral("stop"));
-    timReversePlay->setInterval(0);
-    timPlay->setInterval(0);
+void Transport::StopFile() {
+    const bool devicePlayed = w_.mciControl->mode() == media::kModePlay;
+    if (devicePlayed) w_.mciControl->setCommand(QStringLiteral("stop"));
+    w_.timReversePlay->setInterval(0);
+    w_.timPlay->setInterval(0);
     SetPlayButton(false);
-    mciControl->setAutoEnable(true);
+    w_.mciControl->setAutoEnable(true);
     // A resize that halted the device no longer resumes it: stopped means stopped, also
     // once the window has settled or another file is open.
-    state.ResumeAfterResize = false;
+    state_.ResumeAfterResize = false;
     // A play resumed next (a change of direction or mode) goes on from where the device
     // stopped.
     if (devicePlayed) FollowDevicePosition();
 }
 
-void frmControl::PlayCurrentFile(const QString& direction, int32_t fromframe, int32_t toframe) {
+void Transport::PlayCurrentFile(const QString& direction, int32_t fromframe, int32_t toframe) {
     // Nothing plays without an open device (a failed open leaves it closed) or at the rate
     // "0", which has no frame period: the player stays stopped.
     if (!deviceOpen() || AbsFPS(rate_->rateText()) == 0) return StopFile();
@@ -95,81 +101,76 @@ void frmControl::PlayCurrentFile(const QString& direction, int32_t fromframe, in
         const int m = AbsFPS(rate_->rateText());
         const int interval = static_cast<int>(core::roundHalfEven(1000.0f / static_cast<float>(m)));
         // At most one stepping timer runs.
-        toolkit::Timer* running = dir == QLatin1String("forward") ? timPlay : timReversePlay;
-        toolkit::Timer* other = running == timPlay ? timReversePlay : timPlay;
+        toolkit::Timer* running = dir == QLatin1String("forward") ? w_.timPlay : w_.timReversePlay;
+        toolkit::Timer* other = running == w_.timPlay ? w_.timReversePlay : w_.timPlay;
         other->setInterval(0);
         running->setInterval(interval);
         SetFrameRate();
     } else {
         SetFrameRate();
-        mciControl->From = fromframe;
-        mciControl->To = toframe;
-        mciControl->setCommand(QStringLiteral("play"));
+        w_.mciControl->From = fromframe;
+        w_.mciControl->To = toframe;
+        w_.mciControl->setCommand(QStringLiteral("play"));
     }
 }
 
-void frmControl::SeekFrame(int32_t framenum) {
+void Transport::SeekFrame(int32_t framenum) {
     const int in = marks_->selStart();
     const int out = in + marks_->selLength();
     if (framenum < in)
         framenum = in;
     else if (framenum > out)
         framenum = out;
-    mciControl->To = framenum;
-    mciControl->setCommand(QStringLiteral("seek"));
+    w_.mciControl->To = framenum;
+    w_.mciControl->setCommand(QStringLiteral("seek"));
     // The next tick or step moves on from this frame.
     FollowDevicePosition();
 }
 
-void frmControl::SetFrameRate() {
+void Transport::SetFrameRate() {
     const double fps = core::framesPerSecond(rate_->rateText());
     // A device that failed to open is closed even though a file was open before it.
-    if (!state.DeviceClosed && deviceOpen()) {
-        media::mciExecute(QStringLiteral("set ") + state.CurrentAlias + QStringLiteral(" speed ") +
-                          core::signPositionText(core::deviceSpeed(fps, state.NominalRate)));
+    if (!state_.DeviceClosed && deviceOpen()) {
+        media::mciExecute(QStringLiteral("set ") + state_.CurrentAlias + QStringLiteral(" speed ") +
+                          core::signPositionText(core::deviceSpeed(fps, state_.NominalRate)));
     }
     if (fps <= 0.0) {
         // The rate "0" has no frame period: running stepping pauses.
-        if (timPlay->Interval() > 0 || timReversePlay->Interval() > 0) StopFile();
+        if (w_.timPlay->Interval() > 0 || w_.timReversePlay->Interval() > 0) StopFile();
         return;
     }
     const int interval = core::frameIntervalMs(fps);
-    if (timPlay->Interval() > 0) timPlay->setInterval(interval);
-    if (timReversePlay->Interval() > 0) timReversePlay->setInterval(interval);
+    if (w_.timPlay->Interval() > 0) w_.timPlay->setInterval(interval);
+    if (w_.timReversePlay->Interval() > 0) w_.timReversePlay->setInterval(interval);
 }
 
-int16_t frmControl::AbsFPS(const QString& fpstext) {
+int16_t Transport::AbsFPS(const QString& fpstext) {
     return static_cast<int16_t>(core::AbsFPS(fpstext));
 }
 
-bool frmControl::isPlaying() { return mciControl->pauseVisible(); }
+bool Transport::isPlaying() { return w_.mciControl->pauseVisible(); }
 
-bool frmControl::isRunning() {
-    return timPlay->Interval() != 0 || timReversePlay->Interval() != 0 ||
-           mciControl->mode() == media::kModePlay;
+bool Transport::isRunning() {
+    return w_.timPlay->Interval() != 0 || w_.timReversePlay->Interval() != 0 ||
+           w_.mciControl->mode() == media::kModePlay;
 }
 
-media::MciControl& frmControl::device() { return *mciControl; }
+media::MciControl& Transport::device() { return *w_.mciControl; }
 
-void frmControl::UpdateFPSandSTEP() {
-    rate_->UpdateFPS();
-    step_->UpdateSTEP();
+void Transport::SetPlayButton(bool playmode) {
+    w_.mciControl->setPlayVisible(!playmode);
+    w_.mciControl->setPauseVisible(playmode);
+    w_.mciControl->Refresh();
 }
 
-void frmControl::SetPlayButton(bool playmode) {
-    mciControl->setPlayVisible(!playmode);
-    mciControl->setPauseVisible(playmode);
-    mciControl->Refresh();
-}
-
-void frmControl::ButtonsToManual() {
-    mciControl->setAutoEnable(false);
-    mciControl->setPauseEnabled(true);
-    mciControl->setPlayEnabled(false);
-    mciControl->setPrevEnabled(true);
-    mciControl->setNextEnabled(true);
-    mciControl->setBackEnabled(true);
-    mciControl->setStepEnabled(true);
+void Transport::ButtonsToManual() {
+    w_.mciControl->setAutoEnable(false);
+    w_.mciControl->setPauseEnabled(true);
+    w_.mciControl->setPlayEnabled(false);
+    w_.mciControl->setPrevEnabled(true);
+    w_.mciControl->setNextEnabled(true);
+    w_.mciControl->setBackEnabled(true);
+    w_.mciControl->setStepEnabled(true);
 }
 
 }  // namespace zelmor

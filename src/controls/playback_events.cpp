@@ -5,11 +5,13 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "core/frm_control.h"
+#include "controls/position_marks.h"
+#include "controls/step_control.h"
+#include "controls/transport.h"
 #include "platform/media/mci.h"
 #include "platform/media/media_engine.h"
-#include "platform/toolkit/range_slider.h"
 #include "platform/toolkit/timer.h"
+#include "playlist/player_state.h"
 #include "platform/toolkit/twips.h"
 #include "rules/playback_math.h"
 
@@ -23,8 +25,8 @@ bool deviceOpen() {
 }
 }  // namespace
 
-void frmControl::timPlay_Timer() {
-    if (timPlay->Interval() == 0) return;
+void Transport::timPlay_Timer() {
+    if (w_.timPlay->Interval() == 0) return;
     // The video was closed under a running timer (the selection emptied, the window
     // closed): stepping ends instead of seeking a closed device at every tick.
     if (!deviceOpen()) return StopFile();
@@ -37,8 +39,8 @@ void frmControl::timPlay_Timer() {
     }
 }
 
-void frmControl::timReversePlay_Timer() {
-    if (timReversePlay->Interval() == 0) return;
+void Transport::timReversePlay_Timer() {
+    if (w_.timReversePlay->Interval() == 0) return;
     if (!deviceOpen()) return StopFile();
     const int value = marks_->position();
     if (marks_->selStart() < value) {
@@ -49,28 +51,28 @@ void frmControl::timReversePlay_Timer() {
     }
 }
 
-void frmControl::mciControl_Done(int16_t NotifyCode) {
-    if (timPlay->Interval() == 0 && timReversePlay->Interval() == 0) SetPlayButton(false);
-    if (mciControl->mode() == media::kModePlay) SetPlayButton(true);
+void Transport::mciControl_Done(int16_t NotifyCode) {
+    if (w_.timPlay->Interval() == 0 && w_.timReversePlay->Interval() == 0) SetPlayButton(false);
+    if (w_.mciControl->mode() == media::kModePlay) SetPlayButton(true);
     if (NotifyCode == 1) PlayFile();
 }
 
-void frmControl::FollowDevicePosition() {
-    if (mciControl->updateInterval() > 0 && deviceOpen()) marks_->ShowDevicePosition();
+void Transport::FollowDevicePosition() {
+    if (w_.mciControl->updateInterval() > 0 && deviceOpen()) marks_->ShowDevicePosition();
 }
 
-void frmControl::mciControl_StatusUpdate() {
+void Transport::mciControl_StatusUpdate() {
     marks_->ShowDevicePosition();
-    if (!state.ResumeAfterResize) return;
+    if (!state_.ResumeAfterResize) return;
 
     // The stored size is 16-bit twips; larger windows are held at the top of that range, so
     // the comparison still sees the size settle.
-    const toolkit::FormGeometry g(LoadDisplay());
+    const toolkit::FormGeometry g(links_.LoadDisplay());
     const int16_t width = static_cast<int16_t>(core::saturateInt16(core::roundHalfEven(g.Width())));
     const int16_t height =
         static_cast<int16_t>(core::saturateInt16(core::roundHalfEven(g.Height())));
     if (LastDisplayWidth == width && LastDisplayHeight == height) {
-        state.ResumeAfterResize = false;
+        state_.ResumeAfterResize = false;
         PlayFile();
     } else {
         LastDisplayWidth = width;

@@ -1,0 +1,117 @@
+#pragma once
+// Transport and sound: the media control and its buttons, the stepping timers, the Sequence
+// and Loop switches, sound and volume, and the playback engine that plays the marked range
+// (device play, or stepping play by the timers for seek play) and moves on at its end.
+// It is the controls' controls::Playback. Every handler runs synchronously inside its
+// caller; frames are display indexes, intervals milliseconds, volumes 0 .. 1000.
+// UI thread only.
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+#include "controls/playback.h"
+
+class QAction;
+class QCheckBox;
+class QSlider;
+class QWidget;
+
+namespace zelmor {
+
+class PositionMarks;
+class RateControl;
+class Records;
+class StepControl;
+struct PlayerState;
+
+namespace toolkit {
+class Timer;
+}
+
+struct TransportWidgets {
+    media::MciControl* mciControl = nullptr;
+    QCheckBox* chkSound = nullptr;
+    QSlider* sldVolume = nullptr;  // 0 .. 1000
+    QAction* mnuSequenceFiles = nullptr;
+    QAction* mnuLoopFiles = nullptr;
+    // Stepping timers: the interval in ms is also the state (0 = off).
+    toolkit::Timer* timPlay = nullptr;
+    toolkit::Timer* timReversePlay = nullptr;
+};
+
+// The calls the transport makes into the pieces above it, set by the control panel.
+struct TransportLinks {
+    std::function<void()> OpenFile;  // opens the entry at CurrentIndex
+    // The play list: the first selected position from `start`, or -1; how many are selected.
+    std::function<int16_t(int16_t start)> GetNextSelectedFile;
+    std::function<int()> selectedCount;
+    std::function<void()> UpdateStatusBar;
+    std::function<QWidget*()> LoadDisplay;  // the windowed display, loaded if need be
+};
+
+class Transport : public controls::Playback {
+  public:
+    Transport(const TransportWidgets& widgets, PlayerState& state, Records& records,
+              TransportLinks links);
+
+    // The controls the engine reads (the rate and step shown, the marked range). They call
+    // back into the engine, so the panel builds the transport first and attaches them.
+    void attach(const RateControl& rate, const StepControl& step, PositionMarks& marks);
+
+    // controls::Playback
+    bool isPlaying() override;
+    bool isRunning() override;
+    void PlayFile() override;
+    void StopFile() override;
+    void SeekFrame(int32_t framenum) override;
+    void SetFrameRate() override;
+    void FollowDevicePosition() override;
+    void mciControl_PlayClick(bool& Cancel) override;
+    void mciControl_PauseClick(bool& Cancel) override;
+    media::MciControl& device() override;
+
+    void PlayCurrentFile(const QString& direction, int32_t fromframe, int32_t toframe);
+    int16_t AbsFPS(const QString& fpstext);
+    void SetPlayButton(bool playmode);
+    void ButtonsToManual();
+    void timPlay_Timer();
+    void timReversePlay_Timer();
+    void mciControl_Done(int16_t NotifyCode);
+    // The position takes the device's; a resize of the windowed display that halted play
+    // resumes it once the window's size has settled.
+    void mciControl_StatusUpdate();
+
+    void mciControl_StepClick(bool& Cancel);
+    void mciControl_BackClick(bool& Cancel);
+    void mciControl_PrevClick(bool& Cancel);
+    void mciControl_NextClick(bool& Cancel);
+    void mnuSequenceFiles_Click();
+    void mnuLoopFiles_Click();
+    void chkSound_Click();
+    void sldVolume_Scroll();
+    void sldVolume_Change();
+
+    bool sequenceFiles() const;  // Sequence Files is checked
+    bool loopFiles() const;      // Loop Files is checked
+    bool soundOn() const;        // Sound On is not cleared
+    int volume() const;          // the volume slider, 0 .. 1000
+
+    const TransportWidgets& widgets() const { return w_; }
+
+  private:
+    // The position moved by `sign` steps of the step text, rounded (frames).
+    int32_t steppedPosition(int sign);
+
+    TransportWidgets w_;
+    PlayerState& state_;
+    Records& records_;
+    TransportLinks links_;
+    const RateControl* rate_ = nullptr;
+    const StepControl* step_ = nullptr;
+    PositionMarks* marks_ = nullptr;
+    int16_t LastDisplayWidth = 0;  // outer size of frmDisplay at the last update, whole twips
+    int16_t LastDisplayHeight = 0;
+};
+
+}  // namespace zelmor
