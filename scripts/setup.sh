@@ -9,7 +9,7 @@ packages=(
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev libavfilter-dev
   pulseaudio pulseaudio-utils
   libgtest-dev libgmock-dev
-  xvfb xauth fonts-dejavu-core desktop-file-utils
+  xvfb xauth openbox fonts-dejavu-core desktop-file-utils
   dpkg-dev appstream
   clang libclang-rt-14-dev
 )

@@ -16,8 +16,8 @@ namespace zelmor::ui {
 
 QStringList settingsViewEntry(const QString& text, const FileSettings& r, bool selected) {
     QStringList row = playlist::recordFieldTexts(playlist::settingsRecord(r));
-    row[0] =
-        r.FrameRate;  // the view shows the rate text as stored, 4 characters; the file trims it
+    // The view shows the rate text as stored, 4 characters; the file trims it.
+    row[0] = r.FrameRate;
     row.prepend(text);
     row.append(playlist::text::boolText(selected));
     return row;

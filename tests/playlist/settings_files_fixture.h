@@ -33,6 +33,19 @@ class SettingsFilesTest : public PlayerTest {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
     }
+    // Saves the settings to `name` in the test's folder as "&Save Settings" does; the bytes.
+    QByteArray saveTo(const QString& name) {
+        panel->cdgSettings.fileName = dir + "/" + name;
+        panel->mnuSaveSettings_Click();
+        return contents(panel->cdgSettings.fileName);
+    }
+    // The value of a [SETTINGS] key in a file's bytes, "<none>" when it is not there.
+    static QByteArray keyValue(const QByteArray& bytes, const char* key) {
+        for (const QByteArray& line : bytes.split('\n')) {
+            if (line.startsWith(QByteArray(key) + '=')) return line.mid(qstrlen(key) + 1).trimmed();
+        }
+        return "<none>";
+    }
 
     QString dir;
 };

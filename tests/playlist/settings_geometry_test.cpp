@@ -10,23 +10,7 @@
 namespace zelmor::test {
 namespace {
 
-using toolkit::FormGeometry;
-
-class SettingsGeometryTest : public SettingsFilesTest {
-  protected:
-    QByteArray saveAs(const QString& name) {
-        panel->cdgSettings.fileName = dir + "/" + name;
-        panel->mnuSaveSettings_Click();
-        return contents(panel->cdgSettings.fileName);
-    }
-    static QByteArray key(const QByteArray& bytes, const char* name) {
-        for (const QByteArray& line : bytes.split('\n')) {
-            if (line.startsWith(QByteArray(name) + '='))
-                return line.mid(qstrlen(name) + 1).trimmed();
-        }
-        return "<none>";
-    }
-};
+class SettingsGeometryTest : public SettingsFilesTest {};
 
 TEST_F(SettingsGeometryTest, LoadedPositionsSaveBackUnchangedWithTheFrameAtThePoint) {
     const QByteArray keys =
@@ -54,11 +38,11 @@ TEST_F(SettingsGeometryTest, LoadedPositionsSaveBackUnchangedWithTheFrameAtThePo
         EXPECT_EQ(panel->frameGeometry().topLeft(), QPoint(100, 80));
         EXPECT_EQ(display->frameGeometry().topLeft(), QPoint(300, 400));
         EXPECT_NE(display->geometry().topLeft(), QPoint(300, 400)) << "the test needs frames";
-        const QByteArray saved = saveAs("again.Zelmor");
-        EXPECT_EQ(key(saved, "ControlTop"), "1200");
-        EXPECT_EQ(key(saved, "ControlLeft"), "1500");
-        EXPECT_EQ(key(saved, "DisplayTop"), "6000");
-        EXPECT_EQ(key(saved, "DisplayLeft"), "4500");
+        const QByteArray saved = saveTo("again.Zelmor");
+        EXPECT_EQ(keyValue(saved, "ControlTop"), "1200");
+        EXPECT_EQ(keyValue(saved, "ControlLeft"), "1500");
+        EXPECT_EQ(keyValue(saved, "DisplayTop"), "6000");
+        EXPECT_EQ(keyValue(saved, "DisplayLeft"), "4500");
         messages.answer(toolkit::kYes);
         panel->cmdRemoveAll_Click();
     }
