@@ -12,6 +12,7 @@ packages=(
   xvfb xauth openbox fonts-dejavu-core desktop-file-utils
   dpkg-dev appstream
   clang libclang-rt-14-dev
+  libtsan2
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the whole test suite:
-# once in a normal build with warnings as errors, once with ASan and UBSan.
+# once in a normal build with warnings as errors, once with ASan and UBSan, and the tests of
+# the media device (its decoder, presenter, sound and event threads) once more with TSan.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/setup.sh"
@@ -12,4 +13,12 @@ jobs=$(nproc)
 if [ "${ZELMOR_SKIP_SANITIZERS:-0}" != 1 ]; then
   "$here/scripts/build.sh" build-asan -DZELMOR_WERROR=ON -DZELMOR_SANITIZE=ON -DZELMOR_BUILD_BENCH=OFF
   (cd "$here/build-asan" && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure --parallel "$jobs" --timeout 900)
+
+  # Only the media tests' binaries are built; ctest in their folder runs only their tests.
+  cmake -S "$here" -B "$here/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DZELMOR_WERROR=ON -DZELMOR_TSAN=ON -DZELMOR_BUILD_BENCH=OFF
+  cmake --build "$here/build-tsan" --parallel "$jobs" --target tests_platform_media
+  (cd "$here/build-tsan/tests/platform/media" &&
+    TSAN_OPTIONS="suppressions=$here/tests/tsan.supp second_deadlock_stack=1" \
+      ctest --output-on-failure --parallel "$jobs" --timeout 900)
 fi

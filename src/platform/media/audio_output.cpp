@@ -14,6 +14,7 @@
 #include "audio_filter.h"
 #include "audio_gain.h"
 #include "audio_sink.h"
+#include "queued_call.h"
 
 namespace zelmor::media {
 
@@ -237,6 +238,8 @@ class ThreadedAudioPlayer : public AudioPlayer {
         thread_.setObjectName("zelmor-audio");
         feeder_->moveToThread(&thread_);
         QObject::connect(&thread_, &QThread::finished, feeder_, &QObject::deleteLater);
+        QObject::connect(
+            &thread_, &QThread::finished, feeder_, [] { markHandover(); }, Qt::DirectConnection);
         thread_.start();
         started_ = true;
         return true;
@@ -250,21 +253,20 @@ class ThreadedAudioPlayer : public AudioPlayer {
         stop();
         thread_.quit();
         thread_.wait();
+        markHandover();
     }
 
     void start(double seconds, int speed) override {
         const unsigned long start = ++starts_;
         clock_.begin(start);
         const double tempo = speed / 1000.0;
-        QMetaObject::invokeMethod(
-            feeder_, [f = feeder_, seconds, tempo, start] { f->begin(seconds, tempo, start); },
-            Qt::QueuedConnection);
+        postQueued(feeder_,
+                   [f = feeder_, seconds, tempo, start] { f->begin(seconds, tempo, start); });
     }
 
     void stop() override {
         clock_.endAll();
-        QMetaObject::invokeMethod(
-            feeder_, [f = feeder_] { f->end(); }, Qt::QueuedConnection);
+        postQueued(feeder_, [f = feeder_] { f->end(); });
     }
 
     std::optional<double> heardAt(Clock::duration now) const override {
@@ -284,8 +286,7 @@ class ThreadedAudioPlayer : public AudioPlayer {
   private:
     void apply() {
         const double gain = silent_ ? 0.0 : volumeGain(volume_);
-        QMetaObject::invokeMethod(
-            feeder_, [f = feeder_, gain] { f->setGain(gain); }, Qt::QueuedConnection);
+        postQueued(feeder_, [f = feeder_, gain] { f->setGain(gain); });
     }
 
     AudioClock clock_;     // outlives the feeder, which publishes to it

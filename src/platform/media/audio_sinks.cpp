@@ -60,7 +60,9 @@ AudioFormat NullAudioSink::format() const {
 
 QByteArray NullAudioSink::written() const {
     std::lock_guard lock(mutex_);
-    return written_;
+    // A copy of its own: an implicitly shared buffer would be freed by whichever thread drops
+    // it last, ordered only by Qt's reference count.
+    return QByteArray(written_.constData(), written_.size());
 }
 
 int NullAudioSink::resets() const {

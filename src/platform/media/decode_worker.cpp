@@ -59,6 +59,12 @@ bool DecodeWorker::openDecoder(int threads, std::string* error) {
         *error = "cannot set up the video decoder";
         return false;
     }
+#if defined(__SANITIZE_THREAD__)
+    // FFmpeg's frame threads hand frames over through C11 atomics inside the library, which is
+    // not instrumented, so ThreadSanitizer would see races that are none: a TSan build decodes
+    // on this worker thread alone.
+    threads = 1;
+#endif
     codec_->thread_count = threads;
     codec_->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
     const int rc = avcodec_open2(codec_.get(), decoder, nullptr);

@@ -1,6 +1,6 @@
 #include "mci_funnel.h"
 
-#include <QMetaObject>
+#include "queued_call.h"
 
 namespace zelmor::media {
 
@@ -26,8 +26,7 @@ void EventChannel::post(Event event) {
         }
         queue_.push_back(std::move(event));
     }
-    QMetaObject::invokeMethod(
-        receiver_, [self = shared_from_this()] { self->deliverNext(); }, Qt::QueuedConnection);
+    postQueued(receiver_, [self = shared_from_this()] { self->deliverNext(); });
 }
 
 void EventChannel::deliverNext() {
