@@ -118,10 +118,13 @@ TEST_F(EngineAudio, VolumeFollowsItsCurveAndNeverRestartsTheSound) {
                          Case{1000, false, 1.0}, Case{0, false, 0.0}, Case{1000, true, 0.0}}) {
         engine.setVolume(c.volume);
         engine.setSilent(c.silent);
-        // What is written once the clock has moved on carries the new gain.
-        clock->advance(milliseconds(150));
-        heard += qsizetype(kRate) * 150 / 1000 * 2;
-        ASSERT_TRUE(zelmor::test::waitFor([&] { return sink->written().size() >= heard; }));
+        // What is written once the clock has moved on twice carries the new gain (the first
+        // step may be written by a tick that ran before the sound thread took the change).
+        for (int step = 0; step < 2; ++step) {
+            clock->advance(milliseconds(150));
+            heard += qsizetype(kRate) * 150 / 1000 * 2;
+            ASSERT_TRUE(zelmor::test::waitFor([&] { return sink->written().size() >= heard; }));
+        }
         const QByteArray last = sink->written().mid(heard - kRate / 20 * 2, kRate / 20 * 2);
         EXPECT_NEAR(peak(last), 9000 * c.gain, 2.0) << c.volume << (c.silent ? " silent" : "");
     }
