@@ -3,8 +3,7 @@
 // Pacing follows the manual clock, so the tests never sleep.
 #include <numeric>
 
-#include "engine_codecs.h"
-#include "engine_probe.h"
+#include "engine_fixture.h"
 #include "test_env.h"
 
 namespace zelmor::media::test {
@@ -25,14 +24,9 @@ std::vector<int> range(int from, int to) {
     return v;
 }
 
-class EnginePlay : public ::testing::TestWithParam<CodecCase> {};
+class EnginePlay : public CodecEngineTest {};
 
 TEST_P(EnginePlay, ForwardAndBackwardPlaysShowEveryFrameAndCompleteOnce) {
-    const testvideo::VideoParams& params = GetParam().params;
-    skipWithoutEncoder(params);
-    EngineProbe probe;
-    MediaEngine& engine = probe.engine();
-    ASSERT_EQ(engine.open(fixture(params)).code, kErrNone);
     const int n = params.frames;
 
     // To the end-of-range position: the last frame is shown and the position becomes n.
@@ -60,11 +54,6 @@ TEST_P(EnginePlay, ForwardAndBackwardPlaysShowEveryFrameAndCompleteOnce) {
 }
 
 TEST_P(EnginePlay, StoppedOrReplacedPlayRaisesOneOtherCode) {
-    const testvideo::VideoParams& params = GetParam().params;
-    skipWithoutEncoder(params);
-    EngineProbe probe;
-    MediaEngine& engine = probe.engine();
-    ASSERT_EQ(engine.open(fixture(params)).code, kErrNone);
     const int n = params.frames;
 
     engine.play(0, n);
@@ -128,12 +117,14 @@ TEST(EngineCache, GopLargerThanTheBudgetPlaysBackwards) {
     }
 }
 
+// Pacing on a 15 fps video.
+class EnginePace : public EngineFixture<> {
+  protected:
+    void SetUp() override { open({160, 120, 15, 1, 30, testvideo::Codec::Mjpeg, 12, 0, false}); }
+};
+
 // Speed scales the frame period: 1000 is the nominal rate.
-TEST(EnginePace, SpeedScalesTheFramePeriod) {
-    const testvideo::VideoParams params{160, 120, 15, 1, 30, testvideo::Codec::Mjpeg, 12, 0, false};
-    EngineProbe probe;
-    MediaEngine& engine = probe.engine();
-    ASSERT_EQ(engine.open(fixture(params)).code, kErrNone);
+TEST_F(EnginePace, SpeedScalesTheFramePeriod) {
     EXPECT_EQ(engine.nominalRateMilli(), 15000);
 
     struct Case {
@@ -171,11 +162,7 @@ TEST(EnginePace, SpeedScalesTheFramePeriod) {
 
 // A play to the end of the video (To = length, one past the last frame, as the out mark
 // stands by default) shows the last frame for its whole period before it completes.
-TEST(EnginePace, ThePlayToTheEndShowsTheLastFrameForItsPeriod) {
-    const testvideo::VideoParams params{160, 120, 15, 1, 30, testvideo::Codec::Mjpeg, 12, 0, false};
-    EngineProbe probe;
-    MediaEngine& engine = probe.engine();
-    ASSERT_EQ(engine.open(fixture(params)).code, kErrNone);
+TEST_F(EnginePace, ThePlayToTheEndShowsTheLastFrameForItsPeriod) {
     engine.setSpeed(1000);
     engine.play(26, engine.length());
     ASSERT_TRUE(probe.runUntilCompletions(1));

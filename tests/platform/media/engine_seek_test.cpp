@@ -2,21 +2,15 @@
 // on every codec (B-frames included), and a burst of seeks ends on the last one.
 #include <random>
 
-#include "engine_codecs.h"
-#include "engine_probe.h"
+#include "engine_fixture.h"
 #include "test_env.h"
 
 namespace zelmor::media::test {
 namespace {
 
-class EngineSeek : public ::testing::TestWithParam<CodecCase> {};
+class EngineSeek : public CodecEngineTest {};
 
 TEST_P(EngineSeek, RandomSeeksShowTheFrameAskedFor) {
-    const testvideo::VideoParams& params = GetParam().params;
-    skipWithoutEncoder(params);
-    EngineProbe probe;
-    MediaEngine& engine = probe.engine();
-    ASSERT_EQ(engine.open(fixture(params)).code, kErrNone);
     ASSERT_EQ(engine.length(), params.frames);
     const int last = params.frames - 1;
 
@@ -42,11 +36,6 @@ TEST_P(EngineSeek, RandomSeeksShowTheFrameAskedFor) {
 }
 
 TEST_P(EngineSeek, BurstOfSeeksEndsOnTheLastTarget) {
-    const testvideo::VideoParams& params = GetParam().params;
-    skipWithoutEncoder(params);
-    EngineProbe probe;
-    MediaEngine& engine = probe.engine();
-    ASSERT_EQ(engine.open(fixture(params)).code, kErrNone);
     const int targets[] = {params.frames - 1, 3, params.frames / 2, 2, params.frames - 2};
     for (int t : targets) engine.seek(t);
     const int final = targets[std::size(targets) - 1];
@@ -62,11 +51,6 @@ TEST_P(EngineSeek, BurstOfSeeksEndsOnTheLastTarget) {
 }
 
 TEST_P(EngineSeek, DestinationSizeScalesThePictureAndRedrawsIt) {
-    const testvideo::VideoParams& params = GetParam().params;
-    skipWithoutEncoder(params);
-    EngineProbe probe;
-    MediaEngine& engine = probe.engine();
-    ASSERT_EQ(engine.open(fixture(params)).code, kErrNone);
     engine.seek(5);
     ASSERT_TRUE(probe.waitPictures(1));
     EXPECT_EQ(engine.currentPicture().size(), QSize(params.width, params.height));
