@@ -40,8 +40,10 @@ bool FrameCache::evictFor(int index, std::size_t bytes, bool evict) {
             hi = last;
     }
     if (evict) {
-        frames_.erase(hi, frames_.end());
+        // The low end first: when every frame goes, lo == hi, and erasing [hi, end) first
+        // would leave lo dangling.
         frames_.erase(frames_.begin(), lo);
+        frames_.erase(hi, frames_.end());
         bytes_ = have;
     }
     return true;

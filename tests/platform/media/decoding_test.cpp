@@ -77,6 +77,14 @@ TEST(FrameCache, EvictsBehindTheFocusFirstThenFarthestAhead) {
         EXPECT_EQ(cached(cache, 20), c.after) << c.what;
     }
 
+    // A frame that needs every cached frame gone, taken from both ends (the nearer first).
+    FrameCache both(3 * kFrame);
+    both.setFocus(6, 0);
+    for (int i : {5, 8}) ASSERT_TRUE(both.put(i, frameOf(kFrame)));
+    EXPECT_TRUE(both.put(6, frameOf(3 * kFrame)));
+    EXPECT_EQ(cached(both, 20), std::vector<int>{6});
+    EXPECT_EQ(both.bytes(), 3 * kFrame);
+
     FrameCache cache(10 * kFrame);
     for (int i = 0; i < 10; ++i) cache.put(i, frameOf(kFrame));
     cache.setFocus(6, -1);
