@@ -6,6 +6,7 @@
 #include <mutex>
 #include <thread>
 
+#include "baseline.h"
 #include "platform/media/media_engine.h"
 
 namespace zelmor::bench {
@@ -273,8 +274,15 @@ double vmHwmMiB() {
 
 double peakRssPlayMiB(const std::string& path, int from, int to, double fps, double* budgetMiB) {
     Recorder r;
-    *budgetMiB = EngineOptions{}.cacheBytes / (1024.0 * 1024.0);
     if (r.engine->open(path).code != kErrNone) return 0;
+    const FileIndex index = readIndex(path);
+    int longest = 1;
+    for (std::size_t i = 0; i < index.keys.size(); ++i)
+        longest = std::max(longest, (i + 1 < index.keys.size() ? index.keys[i + 1] : index.frames) -
+                                        index.keys[i]);
+    *budgetMiB = frameBudget(r.engine->sourceWidth(), r.engine->sourceHeight(), longest,
+                             frameMemorySetting()) /
+                 (1024.0 * 1024.0);
     std::ofstream("/proc/self/clear_refs") << "5";  // restart the peak measure here
     r.engine->setSpeed(speedFor(*r.engine, fps));
     r.engine->play(from, to);

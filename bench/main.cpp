@@ -331,6 +331,23 @@ int main(int argc, char** argv) {
         std::printf("\n%+d: %.1f %% within 12.5 ms, %d late ticks\n", step, 100 * share, late);
         return 0;
     }
+    // Cold exact seeks on one file against the naive way: --seek FILE
+    if (argc == 3 && std::string(argv[1]) == "--seek") {
+        const bench::FileIndex index = bench::readIndex(argv[2]);
+        const int gop = index.keys.size() > 1 ? index.keys[1] : 1;
+        std::mt19937 random(42);
+        std::uniform_int_distribution<int> any(std::min(index.frames - 1, gop), index.frames - 1);
+        std::vector<int> targets(20);
+        for (int& t : targets) t = any(random);
+        bench::NaiveSeeker naive(argv[2]);
+        std::vector<double> naiveMs;
+        for (int t : targets) naiveMs.push_back(naive.seekMs(t));
+        const auto engineMs = bench::engineSeekMs(argv[2], targets);
+        std::printf("engine p50 %.2f p99 %.2f   naive p50 %.2f p99 %.2f ms\n",
+                    percentile(engineMs, 0.5), percentile(engineMs, 0.99), percentile(naiveMs, 0.5),
+                    percentile(naiveMs, 0.99));
+        return 0;
+    }
     // One untimed play of one file, for profiling: --play forward|reverse FILE
     if (argc == 4 && std::string(argv[1]) == "--play") {
         const bool reverse = std::string(argv[2]) == "reverse";

@@ -156,11 +156,22 @@ int DecodeWorker::findHole(const Want& want, bool* inSequence) {
         const int cap = capacity();
         const int first =
             end - gopFirst <= cap ? gopFirst : std::max(gopFirst, want.start - cap / 2);
-        for (int frame = first; frame < end && frame < length_; ++frame) {
-            if (!missing(frame)) continue;
-            if (!worthIt(frame)) return -1;
-            floor_ = first;
-            return frame;
+        auto fill = [&](int from, int to) {
+            for (int frame = from; frame < to && frame < length_; ++frame) {
+                if (!missing(frame)) continue;
+                if (!worthIt(frame)) return -2;
+                floor_ = from;
+                return frame;
+            }
+            return -1;
+        };
+        const int hole = fill(first, end);
+        if (hole != -1) return std::max(-1, hole);
+        // Then the GOP before it, when both fit: a first step back or reverse frame from
+        // here needs it at once.
+        if (first == gopFirst && gopFirst > 0) {
+            const int before = gopRange(gopFirst - 1).first;
+            if (end - before <= cap) return std::max(-1, fill(before, gopFirst));
         }
     }
     return -1;

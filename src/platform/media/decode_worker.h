@@ -23,7 +23,8 @@
 namespace zelmor::media {
 
 // What the presenter will ask for, in order: start, start + step, ... (count frames), then
-// optional hints, then (fillGop) the rest of the GOP holding `start`.
+// optional hints, then (fillGop) the rest of the GOP holding `start` and, when the budget holds
+// both, the GOP before it.
 struct Want {
     int start = -1;  // -1: nothing
     int step = 1;    // signed frames between successive requests

@@ -1,6 +1,9 @@
 // The FFmpeg engine: one open file at a time, with its reader, frame cache, decoder thread,
 // presenter thread and sound. All methods run on the controlling thread.
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
 
 #include "audio_output.h"
 #include "decode_worker.h"
@@ -12,6 +15,13 @@
 namespace zelmor::media {
 
 namespace {
+
+int longestGop(const std::vector<int>& keys, int frames) {
+    int longest = 1;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        longest = std::max(longest, (i + 1 < keys.size() ? keys[i + 1] : frames) - keys[i]);
+    return longest;
+}
 
 class FfmpegEngine final : public MediaEngine {
   public:
@@ -25,7 +35,9 @@ class FfmpegEngine final : public MediaEngine {
         auto s = std::make_unique<Session>();
         OpenResult r = Demuxer::open(path, &s->demuxer);
         if (r.code != kErrNone) return r;
-        s->cache = std::make_unique<FrameCache>(options_.cacheBytes);
+        s->cache = std::make_unique<FrameCache>(frameBudget(
+            s->demuxer->width(), s->demuxer->height(),
+            longestGop(s->demuxer->keyframes(), s->demuxer->frameCount()), options_.cacheBytes));
         s->worker = std::make_unique<DecodeWorker>(*s->demuxer, *s->cache);
         std::string error;
         if (!s->worker->openDecoder(options_.decoderThreads, &error))
@@ -131,7 +143,34 @@ class FfmpegEngine final : public MediaEngine {
 
 }  // namespace
 
+std::size_t physicalMemory() {
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long size = sysconf(_SC_PAGE_SIZE);
+    if (pages <= 0 || size <= 0) return std::size_t(4) << 30;  // unknown: assume 4 GiB
+    return static_cast<std::size_t>(pages) * static_cast<std::size_t>(size);
+}
+
+std::size_t frameMemorySetting() {
+    const char* text = std::getenv("ZELMOR_FRAME_MEMORY");
+    if (!text) return 0;
+    char* end = nullptr;
+    const unsigned long long mib = std::strtoull(text, &end, 10);
+    if (end == text || *end != '\0' || mib == 0 || mib > (1ULL << 30)) return 0;
+    return static_cast<std::size_t>(mib) << 20;
+}
+
+std::size_t frameBudget(int width, int height, int longestGop, std::size_t setting) {
+    const std::size_t ceiling = physicalMemory() / 4;
+    if (setting > 0) return std::min(setting, ceiling);
+    const std::size_t frame = static_cast<std::size_t>(std::max(1, width)) *
+                              static_cast<std::size_t>(std::max(1, height)) * 3 / 2;
+    const std::size_t wanted = frame * static_cast<std::size_t>(std::max(1, longestGop)) *
+                               static_cast<std::size_t>(kBudgetGops);
+    return std::min(std::max(wanted, kMinFrameBudget), ceiling);
+}
+
 std::unique_ptr<MediaEngine> createFfmpegEngine(EngineOptions options) {
+    if (options.cacheBytes == 0) options.cacheBytes = frameMemorySetting();
     // Damaged files are expected; their decoder complaints are not for the user's terminal.
     av_log_set_level(AV_LOG_FATAL);
     return std::make_unique<FfmpegEngine>(std::move(options));

@@ -79,11 +79,23 @@ enum : int { kDoneSuccessful = 1, kDoneSuperseded = 2, kDoneAborted = 4, kDoneFa
 
 class AudioSink;
 
+// Memory for decoded frames, in bytes. The default holds kBudgetGops of the file's longest GOPs
+// as planar YUV 4:2:0 at source size (the GOP shown, the one decoded before it, and one more
+// for the decoders that run ahead), at least kMinFrameBudget. A setting (a positive `setting`;
+// in the program the environment variable ZELMOR_FRAME_MEMORY in MiB) replaces the default.
+// Either way the budget never exceeds a quarter of physical memory.
+inline constexpr int kBudgetGops = 3;
+inline constexpr std::size_t kMinFrameBudget = 256u << 20;
+std::size_t frameBudget(int width, int height, int longestGop, std::size_t setting = 0);
+std::size_t physicalMemory();  // bytes
+// The setting from ZELMOR_FRAME_MEMORY (MiB), or 0 when unset or not a positive number.
+std::size_t frameMemorySetting();
+
 struct EngineOptions {
-    std::shared_ptr<Clock> clock;         // null: steadyClock()
-    std::size_t cacheBytes = 768u << 20;  // frame-cache budget in bytes
-    int decoderThreads = 0;               // 0: FFmpeg's automatic choice
-    bool audio = true;                    // false: a null audio sink paced by the clock
+    std::shared_ptr<Clock> clock;  // null: steadyClock()
+    std::size_t cacheBytes = 0;    // frame-cache budget in bytes; 0: frameBudget()'s default
+    int decoderThreads = 0;        // 0: FFmpeg's automatic choice
+    bool audio = true;             // false: a null audio sink paced by the clock
     // Used instead of the automatic choice when set (tests). The automatic choice is the
     // default output device, or a null sink paced by the clock when there is none.
     std::shared_ptr<AudioSink> audioSink;
