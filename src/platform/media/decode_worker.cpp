@@ -2,13 +2,9 @@
 
 #include <algorithm>
 
-#include "picture_order.h"
-
 namespace zelmor::media {
 
 namespace {
-// Packets read after a keyframe to count its open-GOP pictures.
-constexpr int kMaxLeading = 16;
 // Frames of the budget a pass may plan to store: the rest is slack for the frames the
 // presenter holds and for rounding (kPlanNum / kPlanDen).
 constexpr std::size_t kPlanNum = 7, kPlanDen = 8;
@@ -26,18 +22,22 @@ constexpr int kPoolSpare = 4;
 }  // namespace
 
 DecodeWorker::DecodeWorker(Demuxer& demuxer, FrameCache& cache)
+    : DecodeWorker(demuxer, cache, std::make_unique<GopMap>(demuxer), nullptr, 0, 1) {}
+
+DecodeWorker::DecodeWorker(Demuxer& demuxer, FrameCache& cache, GopMap& gops, int index, int count)
+    : DecodeWorker(demuxer, cache, nullptr, &gops, index, count) {}
+
+DecodeWorker::DecodeWorker(Demuxer& demuxer, FrameCache& cache, std::unique_ptr<GopMap> own,
+                           GopMap* shared, int index, int count)
     : demuxer_(demuxer),
       cache_(cache),
+      ownGops_(std::move(own)),
+      gops_(shared ? *shared : *ownGops_),
+      index_(index),
+      count_(std::max(1, count)),
       length_(demuxer.frameCount()),
       keyframes_(demuxer.keyframes()),
       packet_(makePacket()) {
-    const bool reorder = hasDetectableReordering(demuxer.videoCodec());
-    leading_.assign(keyframes_.size(), reorder ? -1 : 0);
-    leading_[0] = 0;  // nothing precedes the first keyframe
-    for (std::size_t i = 0; i < keyframes_.size(); ++i) {
-        const int end = i + 1 < keyframes_.size() ? keyframes_[i + 1] : length_;
-        longestGop_ = std::max(longestGop_, end - keyframes_[i]);
-    }
     const AVCodecParameters* par = demuxer.videoParameters();
     frameBytes_ = static_cast<std::size_t>(par->width) * par->height * 3 / 2;
 }
@@ -88,22 +88,10 @@ void DecodeWorker::setWant(Want want) {
     cv_.notify_all();
 }
 
-int DecodeWorker::leading(int keyIndex) const { return std::max(0, leading_[keyIndex]); }
-
-int DecodeWorker::planKey(int frame) const {
-    auto it = std::upper_bound(keyframes_.begin(), keyframes_.end(), frame);
-    int ki = std::max(0, static_cast<int>(it - keyframes_.begin()) - 1);
-    while (ki > 0 && keyframes_[ki] + leading(ki) > frame) --ki;
-    return ki;
-}
-
-std::pair<int, int> DecodeWorker::gopRange(int frame) const {
-    const int ki = planKey(frame);
-    const int first = keyframes_[ki] + leading(ki);
-    const int kn = ki + 1;
-    const int end =
-        kn < static_cast<int>(keyframes_.size()) ? keyframes_[kn] + leading(kn) : length_;
-    return {first, std::max(first + 1, end)};
+bool DecodeWorker::owns(int frame) {
+    if (count_ == 1) return true;
+    const int unit = gops_.intraOnly() ? frame : gops_.passKey(frame);
+    return unit % count_ == index_;
 }
 
 bool DecodeWorker::missing(int frame) const {
@@ -139,7 +127,7 @@ int DecodeWorker::findHole(const Want& want, bool* inSequence) {
         const long long f = want.start + static_cast<long long>(i) * want.step;
         if (f < 0 || f >= length_) break;
         const int frame = static_cast<int>(f);
-        if (!missing(frame)) continue;
+        if (!owns(frame) || !missing(frame)) continue;
         *inSequence = true;
         if (i != 0 && cache_.awaited() != frame && !worthIt(frame)) return -1;
         // Backwards, a pass from the keyframe up to the hole stores only the frames below the
@@ -148,7 +136,8 @@ int DecodeWorker::findHole(const Want& want, bool* inSequence) {
         return frame;
     }
     for (int frame : want.hints) {
-        if (frame >= 0 && frame < length_ && missing(frame) && worthIt(frame)) return frame;
+        if (frame >= 0 && frame < length_ && owns(frame) && missing(frame) && worthIt(frame))
+            return frame;
     }
     if (want.fillGop) {
         // The whole GOP, or the part of it around the frame shown that the budget holds.
@@ -158,7 +147,7 @@ int DecodeWorker::findHole(const Want& want, bool* inSequence) {
             end - gopFirst <= cap ? gopFirst : std::max(gopFirst, want.start - cap / 2);
         auto fill = [&](int from, int to) {
             for (int frame = from; frame < to && frame < length_; ++frame) {
-                if (!missing(frame)) continue;
+                if (!owns(frame) || !missing(frame)) continue;
                 if (!worthIt(frame)) return -2;
                 floor_ = from;
                 return frame;
@@ -191,8 +180,8 @@ void DecodeWorker::run() {
 }
 
 void DecodeWorker::workToward(int hole) {
-    const int ki = planKey(hole);
-    const int first = keyframes_[ki] + leading(ki);
+    const int ki = gops_.passKey(hole);
+    const int first = keyframes_[ki] + gops_.leading(ki);
     if (valid_ && first <= next_ && next_ <= hole) {
         step();
         if (!valid_ && next_ <= hole && missing(hole)) cache_.markBad(hole);  // file ended
@@ -209,52 +198,23 @@ void DecodeWorker::workToward(int hole) {
 
 bool DecodeWorker::reposition(int keyIndex) {
     avcodec_flush_buffers(codec_.get());
-    pending_.clear();
     skipped_.clear();
     valid_ = false;
-    const int chunk = keyframes_[keyIndex];
-    if (!demuxer_.seekToChunk(chunk)) return false;
-    if (leading_[keyIndex] < 0) {
-        // Read ahead to count the B-pictures that follow the keyframe in decode order.
-        int count = 0;
-        bool counting = true;
-        while (counting && static_cast<int>(pending_.size()) < kMaxLeading) {
-            PacketPtr p = makePacket();
-            int c = -1;
-            if (!demuxer_.read(p.get(), &c)) break;
-            if (p->stream_index != demuxer_.videoStream()) continue;
-            if (c > chunk) {
-                const auto type = pictureType(demuxer_.videoCodec(), p->data, p->size);
-                if (type == PictureType::Bidirectional)
-                    ++count;
-                else
-                    counting = false;
-            }
-            pending_.emplace_back(std::move(p), c);
-        }
-        leading_[keyIndex] = count;
-    }
-    next_ = chunk + leading_[keyIndex];
+    const int lead = gops_.leading(keyIndex);
+    if (!demuxer_.seekToChunk(keyframes_[keyIndex])) return false;
+    next_ = keyframes_[keyIndex] + lead;
     passStart_ = next_;
     valid_ = true;
     return true;
 }
 
 void DecodeWorker::step() {
-    PacketPtr own;
     AVPacket* pkt = nullptr;
     int chunk = -1;
-    if (!pending_.empty()) {
-        own = std::move(pending_.front().first);
-        chunk = pending_.front().second;
-        pending_.pop_front();
-        pkt = own.get();
-    } else {
-        while (demuxer_.read(packet_.get(), &chunk)) {
-            if (packet_->stream_index == demuxer_.videoStream()) {
-                pkt = packet_.get();
-                break;
-            }
+    while (demuxer_.read(packet_.get(), &chunk)) {
+        if (packet_->stream_index == demuxer_.videoStream()) {
+            pkt = packet_.get();
+            break;
         }
     }
     if (!pkt) {
@@ -281,8 +241,8 @@ void DecodeWorker::receiveFrames() {
         if (frame->pts != AV_NOPTS_VALUE) {
             auto it = std::lower_bound(keyframes_.begin(), keyframes_.end(), frame->pts);
             if (it != keyframes_.end() && *it == frame->pts) {
-                const int ki = static_cast<int>(it - keyframes_.begin());
-                if (leading_[ki] >= 0 && *it + leading_[ki] > index) index = *it + leading_[ki];
+                const int lead = gops_.leading(static_cast<int>(it - keyframes_.begin()));
+                if (*it + lead > index) index = *it + lead;
             }
         }
         for (int gap = next_; gap < index && skipped_.size() < kMaxSkipped; ++gap)
@@ -293,7 +253,7 @@ void DecodeWorker::receiveFrames() {
         if (bytes != frameBytes_) {
             const int inFlight = kPicturesPerThread * std::max(1, codec_->thread_count) +
                                  codec_->has_b_frames + kPoolSpare;
-            cache_.setReserve(bytes * static_cast<std::size_t>(inFlight));
+            cache_.setReserve(index_, bytes * static_cast<std::size_t>(inFlight));
             frameBytes_ = bytes;
         }
         if (worthStoring(index)) cache_.put(index, shareFrame(std::move(frame)));

@@ -5,13 +5,17 @@
 // Display indexes: AVI stores frames in decode order with no presentation times. Decoding
 // from a keyframe at chunk k, the n-th picture the decoder outputs is display frame
 // k + L + n, where L is the number of open-GOP B-pictures right after the keyframe (they
-// belong before it and cannot be decoded from it; 0 for closed GOPs and intra-only codecs).
-// Each packet carries its chunk number as pts, so a keyframe's output re-anchors the count.
+// belong before it and cannot be decoded from it; 0 for closed GOPs and intra-only codecs;
+// see gop_map.h). Each packet carries its chunk number as pts, so a keyframe's output
+// re-anchors the count.
+//
+// Several workers share a file (decoder_pool.h): each has its own reader and decoder and
+// works only on the frames of its own units (a pass for long-GOP files, a frame for
+// intra-only ones), unit u belonging to worker u mod count. So no two decode the same frame.
 
 #include <atomic>
 #include <climits>
 #include <condition_variable>
-#include <deque>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -19,6 +23,7 @@
 
 #include "demuxer.h"
 #include "frame_cache.h"
+#include "gop_map.h"
 
 namespace zelmor::media {
 
@@ -39,7 +44,10 @@ struct Want {
 
 class DecodeWorker {
   public:
+    // A worker alone on the file.
     DecodeWorker(Demuxer& demuxer, FrameCache& cache);
+    // Worker `index` of `count` sharing `gops`; `demuxer` is its own reader.
+    DecodeWorker(Demuxer& demuxer, FrameCache& cache, GopMap& gops, int index, int count);
     ~DecodeWorker();
 
     // Opens the decoder (threads: 0 = FFmpeg's choice). Call once before start().
@@ -47,25 +55,26 @@ class DecodeWorker {
     void start();
     void setWant(Want want);  // any thread
 
-    // [first, end) display indexes of the GOP that holds `frame`, as far as known.
-    std::pair<int, int> gopRange(int frame) const;
-    int longestGop() const { return longestGop_; }
+    // [first, end) display indexes of the pass that outputs `frame`.
+    std::pair<int, int> gopRange(int frame) { return gops_.gopRange(frame); }
+    int longestGop() const { return gops_.longestGop(); }
     // Pictures the decoder has output since it was opened (any thread).
     long long decoded() const { return decoded_.load(); }
     // Frames a backward play or run of back-steps asks for ahead of the frame shown: two GOPs
     // (the one shown and the one before it) and a margin for open-GOP pictures.
-    int reverseHorizon() const { return 2 * longestGop_ + kReverseMargin; }
+    int reverseHorizon() const { return 2 * longestGop() + kReverseMargin; }
     static constexpr int kReverseMargin = 16;
 
   private:
+    DecodeWorker(Demuxer& demuxer, FrameCache& cache, std::unique_ptr<GopMap> own, GopMap* shared,
+                 int index, int count);
     void run();
     // The hole, and whether it belongs to the want's sequence (its keep rule applies).
     int findHole(const Want& want, bool* inSequence);
     bool worthStoring(int frame) const;
     int capacity() const;  // frames the cache budget holds
     void workToward(int hole);
-    int planKey(int frame) const;  // index into keyframes()
-    int leading(int keyIndex) const;
+    bool owns(int frame);  // the frame belongs to one of this worker's units
     bool reposition(int keyIndex);
     void step();
     void receiveFrames();
@@ -73,14 +82,15 @@ class DecodeWorker {
 
     Demuxer& demuxer_;
     FrameCache& cache_;
+    std::unique_ptr<GopMap> ownGops_;  // a worker alone has a map of its own
+    GopMap& gops_;
+    const int index_;
+    const int count_;
     const int length_;
     const std::vector<int>& keyframes_;
-    std::vector<int> leading_;  // per keyframe: open-GOP pictures before it, -1 unknown
-    int longestGop_ = 1;
     CodecPtr codec_;
     PacketPtr packet_;
-    std::deque<std::pair<PacketPtr, int>> pending_;  // packets read ahead, with chunk number
-    bool valid_ = false;                             // the decoder continues a pass
+    bool valid_ = false;     // the decoder continues a pass
     int passStart_ = -1;     // first display index of the current (or last) pass
     int next_ = 0;           // display index of the next picture the decoder outputs
     std::set<int> skipped_;  // frames this pass did not produce (damaged)

@@ -4,9 +4,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <thread>
 
 #include "audio_output.h"
-#include "decode_worker.h"
+#include "decoder_pool.h"
 #include "demuxer.h"
 #include "frame_cache.h"
 #include "media_engine.h"
@@ -38,10 +39,10 @@ class FfmpegEngine final : public MediaEngine {
         s->cache = std::make_unique<FrameCache>(frameBudget(
             s->demuxer->width(), s->demuxer->height(),
             longestGop(s->demuxer->keyframes(), s->demuxer->frameCount()), options_.cacheBytes));
-        s->worker = std::make_unique<DecodeWorker>(*s->demuxer, *s->cache);
+        s->worker = std::make_unique<DecoderPool>(*s->demuxer, *s->cache, options_.decoders,
+                                                  options_.decoderThreads);
         std::string error;
-        if (!s->worker->openDecoder(options_.decoderThreads, &error))
-            return OpenResult{kErrOther, error};
+        if (!s->worker->open(&error)) return OpenResult{kErrOther, error};
         s->audio = createAudioPlayer(*s->demuxer, options_);
         if (s->audio) {
             s->audio->setVolume(volume_);
@@ -125,7 +126,7 @@ class FfmpegEngine final : public MediaEngine {
     struct Session {
         std::unique_ptr<Demuxer> demuxer;
         std::unique_ptr<FrameCache> cache;
-        std::unique_ptr<DecodeWorker> worker;
+        std::unique_ptr<DecoderPool> worker;
         std::unique_ptr<AudioPlayer> audio;
         std::unique_ptr<Presenter> presenter;
     };
@@ -164,8 +165,10 @@ std::size_t frameBudget(int width, int height, int longestGop, std::size_t setti
     if (setting > 0) return std::min(setting, ceiling);
     const std::size_t frame = static_cast<std::size_t>(std::max(1, width)) *
                               static_cast<std::size_t>(std::max(1, height)) * 3 / 2;
-    const std::size_t wanted = frame * static_cast<std::size_t>(std::max(1, longestGop)) *
-                               static_cast<std::size_t>(kBudgetGops);
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const int gops = DecoderPool::automaticDecoders(false, cores) + 1;
+    const std::size_t wanted =
+        frame * static_cast<std::size_t>(std::max(1, longestGop)) * static_cast<std::size_t>(gops);
     return std::min(std::max(wanted, kMinFrameBudget), ceiling);
 }
 

@@ -105,8 +105,13 @@ std::size_t FrameCache::budget() const {
     return budget_;
 }
 
-void FrameCache::setReserve(std::size_t bytes) {
+void FrameCache::setReserve(int decoder, std::size_t bytes) {
     std::lock_guard lock(mutex_);
+    if (decoder < 0) return;
+    if (reserves_.size() <= static_cast<std::size_t>(decoder)) reserves_.resize(decoder + 1);
+    reserves_[decoder] = bytes;
+    bytes = 0;
+    for (std::size_t r : reserves_) bytes += r;
     budget_ = std::max(total_ / kMinShare, total_ > bytes ? total_ - bytes : 0);
 }
 

@@ -12,6 +12,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <vector>
 
 #include "ffmpeg_ptr.h"
 
@@ -38,7 +39,8 @@ class FrameCache {
     std::size_t budget() const;
     // Bytes of the budget the decoder holds outside the cache (frames in flight in its
     // threads): the cache itself keeps to the rest, at least 1/kMinShare of the budget.
-    void setReserve(std::size_t bytes);
+    // Each decoder sets its own; the cache keeps to the budget less their sum.
+    void setReserve(int decoder, std::size_t bytes);
 
     // Marks a frame that the decoder cannot produce; waiters for it give up.
     void markBad(int index);
@@ -68,6 +70,7 @@ class FrameCache {
     std::set<int> bad_;
     const std::size_t total_;
     std::size_t budget_;
+    std::vector<std::size_t> reserves_;  // per decoder
     std::size_t bytes_ = 0;
     int focus_ = 0;
     int direction_ = 0;

@@ -79,12 +79,11 @@ enum : int { kDoneSuccessful = 1, kDoneSuperseded = 2, kDoneAborted = 4, kDoneFa
 
 class AudioSink;
 
-// Memory for decoded frames, in bytes. The default holds kBudgetGops of the file's longest GOPs
-// as planar YUV 4:2:0 at source size (the GOP shown, the one decoded before it, and one more
-// for the decoders that run ahead), at least kMinFrameBudget. A setting (a positive `setting`;
-// in the program the environment variable ZELMOR_FRAME_MEMORY in MiB) replaces the default.
-// Either way the budget never exceeds a quarter of physical memory.
-inline constexpr int kBudgetGops = 3;
+// Memory for decoded frames, in bytes. The default holds the file's longest GOP as planar
+// YUV 4:2:0 at source size once for the GOP shown and once for each decoder that runs ahead
+// (decoder_pool.h: one per four cores, up to four), at least kMinFrameBudget. A setting (a
+// positive `setting`; in the program the environment variable ZELMOR_FRAME_MEMORY in MiB)
+// replaces the default. Either way the budget never exceeds a quarter of physical memory.
 inline constexpr std::size_t kMinFrameBudget = 256u << 20;
 std::size_t frameBudget(int width, int height, int longestGop, std::size_t setting = 0);
 std::size_t physicalMemory();  // bytes
@@ -94,7 +93,8 @@ std::size_t frameMemorySetting();
 struct EngineOptions {
     std::shared_ptr<Clock> clock;  // null: steadyClock()
     std::size_t cacheBytes = 0;    // frame-cache budget in bytes; 0: frameBudget()'s default
-    int decoderThreads = 0;        // 0: FFmpeg's automatic choice
+    int decoders = 0;              // decoder instances; 0: by the cores and the budget
+    int decoderThreads = 0;        // threads of each decoder; 0: automatic
     bool audio = true;             // false: a null audio sink paced by the clock
     // Used instead of the automatic choice when set (tests). The automatic choice is the
     // default output device, or a null sink paced by the clock when there is none.

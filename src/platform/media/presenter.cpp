@@ -23,7 +23,7 @@ constexpr std::chrono::milliseconds kSoundStartWait{500};
 constexpr std::chrono::milliseconds kSoundPoll{5};
 }  // namespace
 
-Presenter::Presenter(Demuxer& demuxer, FrameCache& cache, DecodeWorker& worker,
+Presenter::Presenter(Demuxer& demuxer, FrameCache& cache, DecoderPool& worker,
                      std::shared_ptr<Clock> clock, PresenterCallbacks callbacks, AudioPlayer* audio)
     : demuxer_(demuxer),
       cache_(cache),

@@ -17,7 +17,7 @@
 #include <mutex>
 #include <thread>
 
-#include "decode_worker.h"
+#include "decoder_pool.h"
 #include "media_engine.h"
 #include "picture_converter.h"
 
@@ -39,7 +39,7 @@ struct PresenterCallbacks {
 
 class Presenter {
   public:
-    Presenter(Demuxer& demuxer, FrameCache& cache, DecodeWorker& worker,
+    Presenter(Demuxer& demuxer, FrameCache& cache, DecoderPool& worker,
               std::shared_ptr<Clock> clock, PresenterCallbacks callbacks, AudioPlayer* audio);
     ~Presenter();  // raises kDoneAborted for an unfinished play, then joins
 
@@ -69,7 +69,7 @@ class Presenter {
 
     Demuxer& demuxer_;
     FrameCache& cache_;
-    DecodeWorker& worker_;
+    DecoderPool& worker_;
     std::shared_ptr<Clock> clock_;
     PresenterCallbacks callbacks_;
     AudioPlayer* audio_;

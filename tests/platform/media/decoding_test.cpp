@@ -1,8 +1,10 @@
 // The frame cache's budget and eviction, and the decoder thread's keep rules and open-GOP
-// counting, on real files; a backward play decodes each GOP once when it fits the budget.
+// counting, on real files; plays on one decoder or several show every frame in order and,
+// within the budget, decode each frame once.
 #include <thread>
 
 #include "decode_worker.h"
+#include "decoder_pool.h"
 #include "demuxer.h"
 #include "engine_codecs.h"
 #include "engine_probe.h"
@@ -44,9 +46,10 @@ TEST(FrameCache, KeepsToItsBudgetAndAlwaysTakesAFirstFrame) {
 
     // A reserve for frames in flight shrinks the budget, never below its floor.
     FrameCache reserved(8 * kFrame);
-    reserved.setReserve(3 * kFrame);
+    reserved.setReserve(0, kFrame);
+    reserved.setReserve(1, 2 * kFrame);
     EXPECT_EQ(reserved.budget(), 5 * kFrame);
-    reserved.setReserve(100 * kFrame);
+    reserved.setReserve(0, 100 * kFrame);
     EXPECT_EQ(reserved.budget(), 8 * kFrame / FrameCache::kMinShare);
 }
 
@@ -166,44 +169,60 @@ TEST_P(DecodeWorkerTest, FramesAroundAKeyframeAreTheOnesAskedFor) {
     }
 }
 
-TEST_P(DecodeWorkerTest, BackwardPlayDecodesEachGopOnceWithinTheBudget) {
+INSTANTIATE_TEST_SUITE_P(Codecs, DecodeWorkerTest, ::testing::ValuesIn(codecCases()), caseName);
+
+// Plays on one decoder and on several at once: every frame comes in order, read back from the
+// pixels, and within the budget each frame is decoded once (open GOPs: the leading pictures of
+// each GOP also come out of the pass before it).
+class DecoderPoolPlay : public ::testing::TestWithParam<CodecCase> {};
+
+TEST_P(DecoderPoolPlay, EveryFrameInOrderEachDecodedOnce) {
     const testvideo::VideoParams& params = GetParam().params;
     skipWithoutEncoder(params);
-    Decoding d(params);
-    std::mutex mutex;
-    std::vector<int> shown;
-    std::vector<int> done;
-    PresenterCallbacks callbacks{[&](int, QImage picture) {
-                                     std::lock_guard lock(mutex);
-                                     shown.push_back(testvideo::readFrameIndex(picture));
-                                 },
-                                 [&](int code) {
-                                     std::lock_guard lock(mutex);
-                                     done.push_back(code);
-                                 }};
-    Presenter presenter(*d.demuxer, d.cache, *d.worker, steadyClock(), callbacks, nullptr);
-    presenter.setSpeed(1 << 30);  // untimed
-    presenter.start();
     const int last = params.frames - 1;
-    presenter.submit(Command{Command::Play, last, 0});
-    for (int i = 0; i < 3000; ++i) {
-        {
-            std::lock_guard lock(mutex);
-            if (!done.empty()) break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    std::lock_guard lock(mutex);
-    ASSERT_EQ(done, std::vector<int>{kDoneSuccessful});
-    ASSERT_EQ(shown.size(), static_cast<std::size_t>(params.frames));
-    for (int i = 0; i <= last; ++i) EXPECT_EQ(shown[i], last - i);
-    // Open GOPs decode the leading pictures of the next GOP with the one before it.
     const int gops = (params.frames + params.gop - 1) / params.gop;
     const int slack = params.codec == testvideo::Codec::Mpeg4 ? gops * params.bframes : 0;
-    EXPECT_LE(d.worker->decoded(), params.frames + slack);
+    for (const int decoders : {1, 3}) {
+        for (const bool backward : {true, false}) {
+            SCOPED_TRACE(::testing::Message()
+                         << decoders << " decoders, " << (backward ? "backward" : "forward"));
+            std::unique_ptr<Demuxer> demuxer;
+            ASSERT_EQ(Demuxer::open(fixture(params), &demuxer).code, kErrNone);
+            FrameCache cache(256u << 20);
+            DecoderPool pool(*demuxer, cache, decoders, 1);
+            std::string error;
+            ASSERT_TRUE(pool.open(&error)) << error;
+            EXPECT_EQ(pool.size(), decoders);
+            std::mutex mutex;
+            std::condition_variable cv;
+            std::vector<int> shown;
+            std::vector<int> done;
+            PresenterCallbacks callbacks{[&](int, QImage picture) {
+                                             std::lock_guard lock(mutex);
+                                             shown.push_back(testvideo::readFrameIndex(picture));
+                                         },
+                                         [&](int code) {
+                                             std::lock_guard lock(mutex);
+                                             done.push_back(code);
+                                             cv.notify_all();
+                                         }};
+            Presenter presenter(*demuxer, cache, pool, steadyClock(), callbacks, nullptr);
+            presenter.setSpeed(1 << 30);  // untimed
+            pool.start();
+            presenter.start();
+            presenter.submit(backward ? Command{Command::Play, last, 0}
+                                      : Command{Command::Play, 0, last});
+            std::unique_lock lock(mutex);
+            ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(60), [&] { return !done.empty(); }));
+            ASSERT_EQ(done, std::vector<int>{kDoneSuccessful});
+            ASSERT_EQ(shown.size(), static_cast<std::size_t>(params.frames));
+            for (int i = 0; i <= last; ++i) EXPECT_EQ(shown[i], backward ? last - i : i);
+            EXPECT_LE(pool.decoded(), params.frames + slack);
+        }
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Codecs, DecodeWorkerTest, ::testing::ValuesIn(codecCases()), caseName);
+INSTANTIATE_TEST_SUITE_P(Codecs, DecoderPoolPlay, ::testing::ValuesIn(codecCases()), caseName);
 
 }  // namespace
 }  // namespace zelmor::media::test

@@ -18,9 +18,9 @@ struct Pipeline {
         const OpenResult r = Demuxer::open(fixture(params), &demuxer);
         EXPECT_EQ(r.code, kErrNone) << r.message;
         cache = std::make_unique<FrameCache>(64u << 20);
-        worker = std::make_unique<DecodeWorker>(*demuxer, *cache);
+        worker = std::make_unique<DecoderPool>(*demuxer, *cache, 1, 1);
         std::string error;
-        EXPECT_TRUE(worker->openDecoder(1, &error)) << error;
+        EXPECT_TRUE(worker->open(&error)) << error;
         presenter = std::make_unique<Presenter>(*demuxer, *cache, *worker, clock,
                                                 std::move(callbacks), nullptr);
     }
@@ -32,7 +32,7 @@ struct Pipeline {
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
     std::unique_ptr<Demuxer> demuxer;
     std::unique_ptr<FrameCache> cache;
-    std::unique_ptr<DecodeWorker> worker;
+    std::unique_ptr<DecoderPool> worker;
     std::unique_ptr<Presenter> presenter;  // destroyed first
 };
 

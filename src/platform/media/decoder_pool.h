@@ -1,0 +1,53 @@
+#pragma once
+// The decoders of one open file: one or more DecodeWorkers, each with its own reader and
+// decoder, sharing the frame cache and the GOP map. Every worker receives the same want and
+// decodes only its own units (decode_worker.h), so several GOPs of a backward play, or
+// several frames of an intra-only file, are decoded at once, and none twice.
+//
+// How many: intra-only files get one single-threaded decoder per core (up to
+// kMaxIntraDecoders), long-GOP files one decoder per kCoresPerDecoder cores (up to
+// kMaxGopDecoders) with the cores shared among them, and no more than the frame budget holds
+// GOPs beside the one shown. One core or two: a single decoder on all of them.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "decode_worker.h"
+#include "gop_map.h"
+
+namespace zelmor::media {
+
+class DecoderPool {
+  public:
+    static constexpr int kMaxIntraDecoders = 8;
+    static constexpr int kMaxGopDecoders = 4;
+    static constexpr int kCoresPerDecoder = 4;
+
+    // decoders: 0 for the automatic count above; threads: per decoder, 0 for automatic.
+    DecoderPool(Demuxer& demuxer, FrameCache& cache, int decoders, int threads);
+    bool open(std::string* error);  // call once, before start()
+    void start();
+
+    void setWant(const Want& want);  // any thread
+    std::pair<int, int> gopRange(int frame) { return gops_.gopRange(frame); }
+    int longestGop() const { return gops_.longestGop(); }
+    // Frames a backward play asks for ahead of the frame shown: the GOP shown and one more for
+    // each decoder, and a margin for open-GOP pictures.
+    int reverseHorizon() const;
+    int size() const { return static_cast<int>(workers_.size()); }
+    long long decoded() const;  // pictures output by all decoders so far
+
+    // The automatic decoder count for a file (before the budget's limit).
+    static int automaticDecoders(bool intraOnly, int cores);
+
+  private:
+    Demuxer& demuxer_;
+    FrameCache& cache_;
+    GopMap gops_;
+    int threads_ = 0;
+    std::vector<std::unique_ptr<Demuxer>> readers_;  // of the workers after the first
+    std::vector<std::unique_ptr<DecodeWorker>> workers_;
+};
+
+}  // namespace zelmor::media
