@@ -19,6 +19,8 @@ constexpr std::size_t kMaxSkipped = 4096;
 // decoder's own pool: together the frames in flight outside the cache.
 constexpr int kPicturesPerThread = 2;
 constexpr int kPoolSpare = 4;
+// How often background work that gave way looks again whether the awaited frame came.
+constexpr std::chrono::milliseconds kYieldPoll{2};
 }  // namespace
 
 DecodeWorker::DecodeWorker(Demuxer& demuxer, FrameCache& cache)
@@ -173,9 +175,17 @@ void DecodeWorker::run() {
         const unsigned long generation = generation_;
         lock.unlock();
         const int hole = findHole(current_, &keepRule_);
-        if (hole >= 0) workToward(hole);
+        // Work in the background (filling a GOP, hints) gives way while the presenter waits
+        // for a frame another decoder owns, so that frame gets the cores.
+        const int awaited = cache_.awaited();
+        const bool yield = hole >= 0 && !keepRule_ && count_ > 1 && awaited >= 0 &&
+                           awaited != hole && !owns(awaited) && missing(awaited);
+        if (hole >= 0 && !yield) workToward(hole);
         lock.lock();
-        if (hole < 0) cv_.wait(lock, [&] { return quit_ || generation_ != generation; });
+        if (yield)
+            cv_.wait_for(lock, kYieldPoll, [&] { return quit_ || generation_ != generation; });
+        else if (hole < 0)
+            cv_.wait(lock, [&] { return quit_ || generation_ != generation; });
     }
 }
 

@@ -24,8 +24,8 @@ DecoderPool::DecoderPool(Demuxer& demuxer, FrameCache& cache, int decoders, int 
     }
     if (threads > 0)
         threads_ = threads;
-    else if (count > 1)
-        threads_ = gops_.intraOnly() ? 1 : std::max(1, cores / count);
+    else if (count > 1 && gops_.intraOnly())
+        threads_ = 1;  // no frame delay: a seek decodes its one frame
     for (int i = 0; i < count; ++i) {
         Demuxer* reader = &demuxer;
         if (i > 0) {

@@ -6,8 +6,9 @@
 //
 // How many: intra-only files get one single-threaded decoder per core (up to
 // kMaxIntraDecoders), long-GOP files one decoder per kCoresPerDecoder cores (up to
-// kMaxGopDecoders) with the cores shared among them, and no more than the frame budget holds
-// GOPs beside the one shown. One core or two: a single decoder on all of them.
+// kMaxGopDecoders), each with threads on every core (one that works alone, as for the frame
+// the presenter waits for, gets them all), and no more than the frame budget holds GOPs
+// beside the one shown. One core or two: a single decoder on all of them.
 
 #include <memory>
 #include <string>
