@@ -159,6 +159,9 @@ TEST(EngineSync, ThePictureFollowsTheSound) {
         EngineOptions options;
         auto sink = std::make_shared<ShiftedSink>(clock, milliseconds(c.offsetMs));
         options.audioSink = sink;
+        // One decoder, far ahead of the play: the manual clock moves whenever the sound
+        // waits, so a frame must never keep the presenter off the clock.
+        options.decoders = 1;
         EngineProbe probe(options, clock);
         ASSERT_EQ(probe.engine().open(fixture(params)).code, kErrNone);
         probe.engine().play(0, 30);
