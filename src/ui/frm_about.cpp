@@ -5,8 +5,10 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "rules/version.h"
+#include "platform/media/media_engine.h"
+#include "platform/toolkit/on_screen.h"
 #include "platform/toolkit/twips.h"
+#include "rules/version.h"
 #include "ui/help_file.h"
 #include "ui/program_icon.h"
 
@@ -15,6 +17,10 @@ namespace zelmor::ui {
 namespace {
 
 constexpr double kClientWidth = 4665, kClientHeight = 1320;  // design client area, twips
+// Below the design's controls: the versions of the libraries in use and the licence.
+constexpr double kVersionsTop = 1335, kVersionsHeight = 225, kBottomMargin = 60;
+// Room kept between a label's text and the right edge of the box, twips.
+constexpr double kRightMargin = 180;
 
 using toolkit::twipsToPixelsX;
 using toolkit::twipsToPixelsY;
@@ -51,7 +57,7 @@ frmAbout::frmAbout(QWidget* controlPanel)
     QFont lettering = font();  // the control panel's lettering
     lettering.setPointSizeF(8);
     setFont(lettering);
-    setFixedSize(twipsToPixelsX(kClientWidth), twipsToPixelsY(kClientHeight));
+    setFixedSize(twipsToPixelsX(kClientWidth), clientHeight());
 
     imgAVIicon = whiteLabel(this);
     imgAVIicon->setPixmap(programIcon().pixmap(twipsToPixelsX(480), twipsToPixelsY(480)));
@@ -74,6 +80,13 @@ frmAbout::frmAbout(QWidget* controlPanel)
         QStringLiteral("Click Instructions below to learn how to use the player."));
     place(lblInformation, 585, 645, 3900, 225);
 
+    lblVersions = whiteLabel(this);
+    lblVersions->setText(QStringLiteral("Qt %1 \u00b7 FFmpeg %2 \u00b7 Licence: %3")
+                             .arg(QString::fromLatin1(qVersion()),
+                                  QString::fromStdString(media::ffmpegVersion()),
+                                  QString::fromUtf8(kLicence)));
+    place(lblVersions, 585, kVersionsTop, 3990, kVersionsHeight);
+
     cmdInstructions = new QPushButton(QStringLiteral("&Instructions..."), this);
     place(cmdInstructions, 45, 945, 3240, 300);
     cmdClose = new QPushButton(QStringLiteral("Close"), this);
@@ -91,26 +104,31 @@ frmAbout::frmAbout(QWidget* controlPanel)
 void frmAbout::Form_Load() {
     lblTitle->setText(controlPanel_->windowTitle());
     fitTexts();
+    toolkit::keepOnScreen(this);
 }
 
 // The layout is designed for narrower lettering than the desktop's; where a text would be
 // cut off, the labels, the Instructions button and the box grow by what is missing and the
 // Close button moves along, so that the box keeps its shape and every text shows whole.
 void frmAbout::fitTexts() {
+    // Each text must end at least kRightMargin before the box's design right edge.
     int missing = 0;
-    for (QLabel* label : {lblTitle, lblCreationDate, lblInformation}) {
+    const int edge = twipsToPixelsX(kClientWidth - kRightMargin);
+    for (QLabel* label : {lblTitle, lblCreationDate, lblInformation, lblVersions}) {
         const int needed = label->fontMetrics().horizontalAdvance(label->text()) + 2;
-        missing = std::max(missing, needed - twipsToPixelsX(label == lblTitle          ? 4005
-                                                            : label == lblCreationDate ? 3990
-                                                                                       : 3900));
+        missing = std::max(missing, label->x() + needed - edge);
     }
     if (missing <= 0) return;
-    for (QWidget* w :
-         {static_cast<QWidget*>(lblTitle), static_cast<QWidget*>(lblCreationDate),
-          static_cast<QWidget*>(lblInformation), static_cast<QWidget*>(cmdInstructions)})
+    for (QWidget* w : {static_cast<QWidget*>(lblTitle), static_cast<QWidget*>(lblCreationDate),
+                       static_cast<QWidget*>(lblInformation), static_cast<QWidget*>(lblVersions),
+                       static_cast<QWidget*>(cmdInstructions)})
         w->resize(w->width() + missing, w->height());
     cmdClose->move(cmdClose->x() + missing, cmdClose->y());
-    setFixedSize(twipsToPixelsX(kClientWidth) + missing, twipsToPixelsY(kClientHeight));
+    setFixedSize(twipsToPixelsX(kClientWidth) + missing, clientHeight());
+}
+
+int frmAbout::clientHeight() {
+    return twipsToPixelsY(kVersionsTop + kVersionsHeight + kBottomMargin);
 }
 
 void frmAbout::cmdClose_Click() { hide(); }

@@ -24,6 +24,7 @@ class frmAbout : public QDialog {
     QLabel* lblTitle;
     QLabel* lblCreationDate;
     QLabel* lblInformation;
+    QLabel* lblVersions;  // the Qt and FFmpeg versions in use and the licence
     QPushButton* cmdInstructions;
     QPushButton* cmdClose;
 
@@ -32,6 +33,7 @@ class frmAbout : public QDialog {
 
   private:
     void fitTexts();
+    static int clientHeight();  // pixels: the design's area and the versions line below it
     QWidget* controlPanel_;
 };
 

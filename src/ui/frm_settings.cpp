@@ -2,10 +2,12 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QStyle>
 #include <QTableWidget>
 #include <algorithm>
 #include <cmath>
 
+#include "platform/toolkit/on_screen.h"
 #include "ui/program_icon.h"
 
 namespace zelmor::ui {
@@ -101,6 +103,34 @@ void frmSettings::Form_Load(const SettingsViewSource& source) {
     for (int r = 1; r < Rows(); ++r)
         widest = std::max(widest, metrics.horizontalAdvance(TextMatrix(r, 0)) * twipsPerPixelX());
     setColWidth(0, widest + kColumn0Extra);
+    openAtContentSize();
+}
+
+// The window opens as large as its grid needs to show every column and row without a
+// scroll bar, never smaller than the design and at most 80 % of the screen's available
+// area (the grid then scrolls); it stays where it was placed unless that runs off the screen.
+void frmSettings::openAtContentSize() {
+    grid_->horizontalHeader()->setStretchLastSection(false);
+    const int frame = 2 * grid_->frameWidth();
+    int needW = frame, needH = frame + grid_->horizontalHeader()->sizeHint().height();
+    for (int c = 0; c < kColumns; ++c) needW += grid_->columnWidth(c);
+    for (int r = 0; r < grid_->rowCount(); ++r) needH += grid_->rowHeight(r);
+    const int marginW = width() - grid_->width(), marginH = height() - grid_->height();
+    QSize need(needW + marginW, needH + marginH);
+    const QRect area = toolkit::screenAreaFor(QRect(pos(), need));
+    QSize most(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (!area.isEmpty()) {
+        // 80 % of the screen for the whole window, its frame included.
+        const QSize frameExtra = toolkit::outerFrame(this).size() - size();
+        most = QSize(area.width() * 8 / 10, area.height() * 8 / 10) - frameExtra;
+        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        if (need.width() > most.width()) need.rheight() += bar;   // it scrolls across
+        if (need.height() > most.height()) need.rwidth() += bar;  // it scrolls down
+    }
+    const QSize client = need.expandedTo(size()).boundedTo(most);
+    resize(client);
+    grid_->resize(client.width() - marginW, client.height() - marginH);
+    toolkit::keepOnScreen(this);
 }
 
 void frmSettings::Form_Resize() {

@@ -36,7 +36,8 @@ class frmSettings : public QWidget, public toolkit::FormEvents {
     explicit frmSettings(QWidget* parent = nullptr);
 
     // Places the window 400 twips right of and below the control panel, takes the grid
-    // margins and builds the grid.
+    // margins and builds the grid; then sizes the window to show every column and row, up to
+    // 80 % of the screen.
     void Form_Load(const SettingsViewSource& source);
     // Keeps the grid's margins to the window; never gives the grid a negative size.
     void Form_Resize() override;
@@ -56,6 +57,7 @@ class frmSettings : public QWidget, public toolkit::FormEvents {
     void setCell(int row, int col, const QString& text);
     void colour(int row, int col);
     void setColWidth(int col, double twips);
+    void openAtContentSize();
     QTableWidget* grid_;
 };
 

@@ -15,6 +15,7 @@
 #include <QWhatsThis>
 
 #include "core/frm_control.h"
+#include "platform/media/media_engine.h"
 #include "platform/toolkit/file_list.h"
 #include "platform/toolkit/help_viewer.h"
 #include "platform/toolkit/range_slider.h"
@@ -241,6 +242,20 @@ TEST_F(PanelHelpTest, AboutBoxIsModalKeepsItsFirstCaptionAndOpensTheHelp) {
     EXPECT_FALSE(about->isVisible());
     EXPECT_EQ(about->windowTitle(), "About Zelmor");
     EXPECT_TRUE(about->lblCreationDate->text().contains(QStringLiteral(ZELMOR_RELEASE_DATE)));
+    // Below the design's lines: the libraries in use and the licence. Every text, the bold
+    // title too, ends well before the box's right edge.
+    const QString versions = about->lblVersions->text();
+    EXPECT_TRUE(versions.startsWith(QStringLiteral("Qt ") + qVersion())) << versions.toStdString();
+    EXPECT_TRUE(versions.contains(QStringLiteral("FFmpeg ") +
+                                  QString::fromStdString(media::ffmpegVersion())));
+    EXPECT_TRUE(versions.contains("Licence: GPL-3.0-or-later"));
+    EXPECT_GE(about->lblVersions->y(), about->cmdClose->geometry().bottom());
+    EXPECT_LE(about->lblVersions->geometry().bottom(), about->height());
+    for (const QLabel* label : {about->lblTitle, about->lblCreationDate, about->lblVersions}) {
+        const int textEnd = label->x() + label->fontMetrics().horizontalAdvance(label->text());
+        EXPECT_LE(textEnd + 8, about->width()) << label->text().toStdString();
+        EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()));
+    }
 
     panel_.setWindowTitle("A caption changed later");
     const Seen twice = openAndClose(false);

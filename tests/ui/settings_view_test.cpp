@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>
+#include <QScrollBar>
 #include <QTableWidget>
 
 #include "platform/toolkit/twips.h"
@@ -111,4 +112,48 @@ TEST(SettingsView, PlacedBesideTheControlPanelAndKeepsItsGridMargins) {
                      geometry.Height() - geometry.ScaleHeight() + 45);
     EXPECT_EQ(grid->width(), 0);
     EXPECT_EQ(grid->height(), 0);
+}
+
+// The view opens showing every column and row, up to 80 % of the 1920 x 1080 test screen,
+// where the grid scrolls instead.
+TEST(SettingsView, OpensAtTheSizeThatShowsTheWholeGridUpToMostOfTheScreen) {
+    const QStringList entry{"/videos/a rather long folder name/clip.avi",
+                            "15",
+                            "2",
+                            "True",
+                            "10",
+                            "250",
+                            "False",
+                            "300",
+                            "3675",
+                            "2280",
+                            "False",
+                            "True"};
+    for (int entries : {1, 200}) {
+        SCOPED_TRACE(entries);
+        frmSettings view;
+        view.Form_Load(sourceWith(std::vector<QStringList>(entries, entry),
+                                  {{"Sequence", "True"}, {"Loop", "False"}}));
+        view.show();
+        ASSERT_TRUE(test::waitFor([&] { return view.isVisible(); }));
+        const QTableWidget* grid = view.flxFileSettings();
+        int columns = 0;
+        for (int c = 0; c < grid->columnCount(); ++c) columns += grid->columnWidth(c);
+        EXPECT_GE(grid->viewport()->width(), columns);
+        // Alone, the view cannot know its frame before it is shown: its client area keeps to
+        // 80 %, beside a framed control panel its frame does.
+        EXPECT_LE(view.height(), 1080 * 8 / 10);
+        EXPECT_LE(view.width(), 1920 * 8 / 10);
+        int rows = 0;
+        for (int r = 0; r < grid->rowCount(); ++r) rows += grid->rowHeight(r);
+        if (entries == 1) {
+            EXPECT_GE(grid->viewport()->height(), rows);
+        } else {
+            EXPECT_EQ(view.height(), 1080 * 8 / 10);
+            EXPECT_TRUE(grid->verticalScrollBar()->isVisible());
+        }
+        toolkit::FormGeometry geometry(&view);  // placed beside the control panel as before
+        EXPECT_NEAR(geometry.Left(), 1350 + 400, kPixel);
+        EXPECT_NEAR(geometry.Top(), 675 + 400, kPixel);
+    }
 }

@@ -172,6 +172,8 @@ std::size_t frameBudget(int width, int height, int longestGop, std::size_t setti
     return std::min(std::max(wanted, kMinFrameBudget), ceiling);
 }
 
+std::string ffmpegVersion() { return av_version_info(); }
+
 std::unique_ptr<MediaEngine> createFfmpegEngine(EngineOptions options) {
     if (options.cacheBytes == 0) options.cacheBytes = frameMemorySetting();
     // Damaged files are expected; their decoder complaints are not for the user's terminal.

@@ -141,4 +141,7 @@ class MediaEngine {
 
 std::unique_ptr<MediaEngine> createFfmpegEngine(EngineOptions options = {});
 
+// The version of the FFmpeg libraries in use (as they report it at run time).
+std::string ffmpegVersion();
+
 }  // namespace zelmor::media

@@ -73,8 +73,24 @@ HelpViewer::HelpViewer(const QString& contents)
             [this](QListWidgetItem* item) { browser_->setSource(item->data(kHrefRole).toUrl()); });
 
     resize(960, 640);
+    split_ = split;
     browser_->setSource(QUrl::fromLocalFile(contents_));
     fillTopics();
+    fitTopics();
+}
+
+// The topic list is as wide as its longest title, so no title is cut: up to half of the
+// window, which widens for it as far as the screen allows. A title longer still wraps.
+void HelpViewer::fitTopics() {
+    topics_->setWordWrap(true);
+    const int scrollBar = topics_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int wanted = topics_->sizeHintForColumn(0) + 2 * topics_->frameWidth() + scrollBar + 8;
+    const int browser = 620;
+    int total = std::max(width(), wanted + split_->handleWidth() + browser);
+    if (const QScreen* s = screen()) total = std::min(total, s->availableGeometry().width());
+    resize(total, height());
+    const int list = std::min(wanted, total / 2);
+    split_->setSizes({list, total - list - split_->handleWidth()});
 }
 
 void HelpViewer::showTopic(const QString& topic) {

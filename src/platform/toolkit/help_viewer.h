@@ -11,6 +11,7 @@
 
 class QAction;
 class QListWidget;
+class QSplitter;
 class QTextBrowser;
 
 namespace zelmor::toolkit {
@@ -37,11 +38,13 @@ class HelpViewer : public QWidget {
 
   private:
     void fillTopics();
+    void fitTopics();
     void pageChanged(const QUrl& url);
 
     QString contents_;
     QTextBrowser* browser_;
     QListWidget* topics_;
+    QSplitter* split_ = nullptr;
     QAction* back_;
     QAction* forward_;
     QAction* home_;

@@ -22,9 +22,9 @@ QMargins marginsOf(const QWidget* w) {
     return {g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom()};
 }
 
-// The window's frame: its own once the window manager has framed it, else its client area
-// grown by the margins another framed window of the program has.
-QRect frameOf(QWidget* window) {
+}  // namespace
+
+QRect outerFrame(QWidget* window) {
     QMargins margins = marginsOf(window);
     if (margins.isNull() && !(window->windowFlags() & Qt::FramelessWindowHint)) {
         for (const QWidget* other : QApplication::topLevelWidgets()) {
@@ -42,8 +42,6 @@ QRect frameOf(QWidget* window) {
     const QPoint at = FormGeometry(window).frameRect().topLeft();
     return QRect(at, window->size().grownBy(margins));
 }
-
-}  // namespace
 
 QPoint placeInside(const QRect& frame, const QRect& area) {
     if (area.isEmpty() || area.contains(frame)) return frame.topLeft();
@@ -72,7 +70,7 @@ void keepOnScreen(QWidget* window) {
     if (!window || !window->isWindow()) return;
     if (window->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
         return;
-    const QRect frame = frameOf(window);
+    const QRect frame = outerFrame(window);
     const QPoint to = placeInside(frame, screenAreaFor(frame));
     if (to != frame.topLeft()) FormGeometry(window).moveFrame(to);
 }

@@ -21,6 +21,11 @@ QPoint placeInside(const QRect& frame, const QRect& area);
 // the one it overlaps most, else the primary screen. Null when there is no screen.
 QRect screenAreaFor(const QRect& frame);
 
+// The outer frame of a top-level window, pixels: its own once the window manager has framed
+// it, else its client area grown by the frame margins of another framed window of the
+// program (none: the client area).
+QRect outerFrame(QWidget* window);
+
 // Moves a top-level window by the rule above. A window not yet framed by the window
 // manager is measured with the frame margins of another framed window of the program.
 void keepOnScreen(QWidget* window);

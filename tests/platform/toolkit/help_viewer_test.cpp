@@ -41,6 +41,15 @@ TEST_F(HelpViewerTest, OpensAtTheContentsPageWithItsTopicsListed) {
     EXPECT_EQ(viewer->windowTitle(), "Zelmor Help: Contents");
     EXPECT_FALSE(viewer->backAction()->isEnabled());
 
+    // Every topic title shows whole in the list.
+    const QListWidget* list = viewer->topics();
+    for (int i = 0; i < list->count(); ++i) {
+        const QString title = list->item(i)->text();
+        EXPECT_LE(list->fontMetrics().horizontalAdvance(title),
+                  list->visualItemRect(list->item(i)).width())
+            << title.toStdString();
+    }
+
     QStringList pages;
     for (int i = 0; i < viewer->topics()->count(); ++i)
         pages << viewer->topics()->item(i)->data(Qt::UserRole).toUrl().fileName();
