@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/frm_control.h"
+#include "platform/toolkit/focus_style.h"
 #include "rules/version.h"
 
 namespace {
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
         }
     }
     QApplication app(argc, argv);
+    zelmor::toolkit::installFocusStyle();  // the focus shows in light and dark palettes
     QApplication::setApplicationName(QString::fromLatin1(zelmor::kAppTitle));
     QGuiApplication::setDesktopFileName(QStringLiteral("zelmor"));  // matches zelmor.desktop
     QApplication::setQuitOnLastWindowClosed(false);  // the control panel ends the program

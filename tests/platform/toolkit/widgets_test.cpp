@@ -3,9 +3,13 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMimeData>
+#include <QPainter>
+#include <QSlider>
+#include <QStyleOption>
 #include <QUrl>
 
 #include "platform/toolkit/file_list.h"
+#include "platform/toolkit/focus_style.h"
 #include "platform/toolkit/range_slider.h"
 #include "platform/toolkit/status_bar.h"
 #include "platform/toolkit/timer.h"
@@ -112,4 +116,94 @@ TEST(StatusBar, PanelsWrapIntoRowsAndKeepTheirReservedWidth) {
     bar.setPanelText(2, "FR=-25 and a much longer text ");  // beyond: the panels after it wrap
     EXPECT_GT(bar.rowCount(fits), 1);
     EXPECT_EQ(heightChanges, 1);
+}
+
+namespace {
+
+QPalette darkPalette() {
+    QPalette p;
+    p.setColor(QPalette::Window, QColor(53, 53, 53));
+    p.setColor(QPalette::WindowText, Qt::white);
+    p.setColor(QPalette::Base, QColor(42, 42, 42));
+    p.setColor(QPalette::Text, Qt::white);
+    p.setColor(QPalette::Button, QColor(53, 53, 53));
+    p.setColor(QPalette::ButtonText, Qt::white);
+    p.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    return p;
+}
+
+int distance(QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+           std::abs(qBlue(a) - qBlue(b));
+}
+
+template <typename Draw>
+QImage render(QSize size, const QPalette& palette, Draw draw) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(palette.color(QPalette::Window));
+    QPainter painter(&image);
+    draw(&painter);
+    return image;
+}
+
+}  // namespace
+
+// With the keyboard alone the focus must show: on the locked boxes, which are always filled
+// as selected, and on sliders, in the light and in a dark palette; and slider ticks show on
+// a dark window too.
+TEST(FocusStyle, FocusRingsAndTicksStandOutInLightAndDarkPalettes) {
+    FocusStyle style(QStringLiteral("Fusion"));
+    QSlider slider;  // only for the style's metrics
+    for (const QPalette& base : {style.standardPalette(), darkPalette()}) {
+        SCOPED_TRACE(base.color(QPalette::Window).name().toStdString());
+        QPalette locked = base;  // as the rate and step boxes: highlight fill
+        locked.setColor(QPalette::Base, base.color(QPalette::Highlight));
+        locked.setColor(QPalette::Text, base.color(QPalette::HighlightedText));
+        auto box = [&](bool focus) {
+            QStyleOptionFrame o;
+            o.rect = QRect(0, 0, 37, 19);
+            o.palette = locked;
+            o.lineWidth = 1;
+            o.state = QStyle::State_Enabled | QStyle::State_ReadOnly;
+            if (focus) o.state |= QStyle::State_HasFocus;
+            return render(o.rect.size(), base, [&](QPainter* p) {
+                style.drawPrimitive(QStyle::PE_PanelLineEdit, &o, p);
+            });
+        };
+        const QImage plain = box(false), focused = box(true);
+        for (QPoint at : {QPoint(2, 9), QPoint(18, 2), QPoint(34, 9), QPoint(18, 16)}) {
+            EXPECT_EQ(focused.pixel(at), base.color(QPalette::HighlightedText).rgb()) << at.x();
+            EXPECT_GT(distance(focused.pixel(at), plain.pixel(at)), 150) << at.x();
+        }
+
+        auto slide = [&](bool focus) {
+            QStyleOptionSlider o;
+            o.initFrom(&slider);
+            o.rect = QRect(0, 0, 133, 18);
+            o.palette = base;
+            o.orientation = Qt::Horizontal;
+            o.minimum = -90;
+            o.maximum = 90;
+            o.sliderPosition = o.sliderValue = 0;
+            o.tickInterval = 10;
+            o.tickPosition = QSlider::TicksBelow;
+            o.subControls = QStyle::SC_All;
+            o.state = QStyle::State_Enabled | QStyle::State_Horizontal;
+            if (focus) o.state |= QStyle::State_HasFocus;
+            return render(o.rect.size(), base, [&](QPainter* p) {
+                style.drawComplexControl(QStyle::CC_Slider, &o, p, &slider);
+            });
+        };
+        const QImage still = slide(false), focusedSlider = slide(true);
+        int tickPixels = 0;
+        const QRgb window = base.color(QPalette::Window).rgb();
+        for (int x = 0; x < still.width(); ++x)
+            for (int y = still.height() - 4; y < still.height() - 1; ++y)
+                if (distance(still.pixel(x, y), window) > 150) ++tickPixels;
+        EXPECT_GE(tickPixels, 19 * 2) << "19 ticks from -90 to 90, each at least 2 pixels";
+        EXPECT_EQ(focusedSlider.pixel(0, 9), base.color(QPalette::Highlight).rgb());
+        EXPECT_EQ(focusedSlider.pixel(66, 0), base.color(QPalette::Highlight).rgb());
+        EXPECT_GT(distance(still.pixel(0, 9), focusedSlider.pixel(0, 9)), 100);
+    }
 }
