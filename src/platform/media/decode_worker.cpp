@@ -248,7 +248,11 @@ void DecodeWorker::receiveFrames() {
         if (rc < 0) return;
         ++decoded_;
         int index = next_;
-        if (frame->pts != AV_NOPTS_VALUE) {
+        if (demuxer_.displayOrdered()) {
+            // The packet's display index came through the decoder's reordering as its pts.
+            if (frame->pts == AV_NOPTS_VALUE || frame->pts < 0) continue;  // not shown
+            index = static_cast<int>(std::min<int64_t>(frame->pts, length_));
+        } else if (frame->pts != AV_NOPTS_VALUE) {
             auto it = std::lower_bound(keyframes_.begin(), keyframes_.end(), frame->pts);
             if (it != keyframes_.end() && *it == frame->pts) {
                 const int lead = gops_.leading(static_cast<int>(it - keyframes_.begin()));

@@ -12,6 +12,9 @@
 // Several workers share a file (decoder_pool.h): each has its own reader and decoder and
 // works only on the frames of its own units (a pass for long-GOP files, a frame for
 // intra-only ones), unit u belonging to worker u mod count. So no two decode the same frame.
+//
+// In display-ordered files (MP4/MOV, Matroska) the chunk number is the display index itself,
+// so each decoded picture's pts is its index.
 
 #include <atomic>
 #include <climits>

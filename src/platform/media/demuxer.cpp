@@ -21,6 +21,25 @@ OpenResult failure(int code, std::string message) { return OpenResult{code, std:
 // Longest a scan of a file without an index may take, in total.
 constexpr std::chrono::seconds kScanDeadline{20};
 
+// libavformat's names of the demuxers the device uses.
+constexpr const char* kContainers = "avi,mov,mp4,m4a,3gp,3g2,mj2,matroska,webm";
+
+// The message for a video stream whose codec this build has no decoder for: it names the codec
+// by its full and its short name, or by the file's four-character code when FFmpeg knows no
+// codec for it.
+std::string noDecoderText(const std::string& path, const AVCodecParameters& par) {
+    std::string what;
+    if (const AVCodecDescriptor* desc = avcodec_descriptor_get(par.codec_id)) {
+        what = desc->long_name ? std::string(desc->long_name) + " (" + desc->name + ")"
+                               : std::string(desc->name);
+    } else {
+        char tag[AV_FOURCC_MAX_STRING_SIZE] = {};
+        av_fourcc_make_string(tag, par.codec_tag);
+        what = std::string("an unknown codec (four-character code ") + tag + ")";
+    }
+    return "The video in \"" + path + "\" is coded as " + what + ", which this build cannot decode";
+}
+
 }  // namespace
 
 Demuxer::~Demuxer() = default;
@@ -64,10 +83,11 @@ OpenResult Demuxer::openContext(const std::string& path, Demuxer* d) {
 
     AVDictionary* opts = nullptr;
     av_dict_set(&opts, "protocol_whitelist", "file", 0);
-    // The device plays AVI files only; forcing the demuxer also keeps probing bounded.
-    const AVInputFormat* avi = av_find_input_format("avi");
+    // Only the containers the device plays are probed: AVI, ISO base media (MP4, M4V, MOV) and
+    // Matroska (MKV, WebM). Anything else is not a video file for the device.
+    av_dict_set(&opts, "format_whitelist", kContainers, 0);
     const std::string url = "file:" + path;
-    const int rc = avformat_open_input(&raw, url.c_str(), avi, &opts);
+    const int rc = avformat_open_input(&raw, url.c_str(), nullptr, &opts);
     av_dict_free(&opts);
     if (rc < 0) {  // avformat_open_input freed the context
         if (rc == AVERROR(ENOENT)) return failure(kErrFileNotFound, "file not found");
@@ -76,21 +96,25 @@ OpenResult Demuxer::openContext(const std::string& path, Demuxer* d) {
         return failure(kErrNotVideo, errorText(rc));
     }
     d->fmt_.reset(raw);
+    d->timed_ = std::strcmp(raw->iformat->name, "avi") != 0;
 
     const int vs = av_find_best_stream(raw, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (vs < 0) return failure(kErrNotVideo, "no video stream");
     d->videoStream_ = vs;
     AVStream* video = raw->streams[vs];
     const AVCodecParameters* par = video->codecpar;
+    if (d->timed_ && (par->width < 1 || par->height < 1)) {
+        // Some sample descriptions (MPEG-4 part 2 in MP4) leave the picture size to the
+        // stream's own headers: read the first packets for it, within the usual limits.
+        d->armDeadline();
+        avformat_find_stream_info(raw, nullptr);
+    }
     if (par->width < 1 || par->height < 1 || par->width > kMaxPictureSide ||
         par->height > kMaxPictureSide)
         return failure(kErrNotVideo, "unusable picture size");
     d->width_ = par->width;
     d->height_ = par->height;
-    if (!avcodec_find_decoder(par->codec_id)) {
-        const char* name = avcodec_get_name(par->codec_id);
-        return failure(kErrOther, std::string("no decoder for the video format ") + name);
-    }
+    if (!avcodec_find_decoder(par->codec_id)) return failure(kErrOther, noDecoderText(path, *par));
     const int as = av_find_best_stream(raw, AVMEDIA_TYPE_AUDIO, -1, vs, nullptr, 0);
     d->audioStream_ =
         (as >= 0 && avcodec_find_decoder(raw->streams[as]->codecpar->codec_id)) ? as : -1;
@@ -98,18 +122,25 @@ OpenResult Demuxer::openContext(const std::string& path, Demuxer* d) {
         if (static_cast<int>(i) != vs) raw->streams[i]->discard = AVDISCARD_ALL;
     }
 
-    // AVI stores the rate exactly as the time base (dwScale / dwRate).
-    AVRational rate{video->time_base.den, video->time_base.num};
+    // AVI stores the rate exactly as the time base (dwScale / dwRate); the other containers
+    // give the average rate (a variable-rate file gets its average once it is indexed).
+    AVRational rate =
+        d->timed_ ? video->avg_frame_rate : AVRational{video->time_base.den, video->time_base.num};
     if (rate.num <= 0 || rate.den <= 0) rate = video->avg_frame_rate;
     if (rate.num <= 0 || rate.den <= 0) rate = video->r_frame_rate;
     if (rate.num <= 0 || rate.den <= 0) rate = AVRational{25, 1};
-    d->frameRate_ = rate;
-    const int64_t milli = av_rescale_rnd(1000, rate.num, rate.den, AV_ROUND_NEAR_INF);
-    d->rateMilli_ = static_cast<int>(std::clamp<int64_t>(milli, 1, 1000 * 1000 * 1000));
+    d->setRate(rate);
     return {};
 }
 
+void Demuxer::setRate(AVRational rate) {
+    frameRate_ = rate;
+    const int64_t milli = av_rescale_rnd(1000, rate.num, rate.den, AV_ROUND_NEAR_INF);
+    rateMilli_ = static_cast<int>(std::clamp<int64_t>(milli, 1, 1000 * 1000 * 1000));
+}
+
 OpenResult Demuxer::buildIndex() {
+    if (timed_) return buildDisplayIndex();
     AVStream* video = fmt_->streams[videoStream_];
     auto index = std::make_shared<FrameIndex>();
     std::vector<Chunk>& chunks = index->chunks;
@@ -169,6 +200,7 @@ std::unique_ptr<Demuxer> Demuxer::reopen() const {
     std::unique_ptr<Demuxer> d(new Demuxer);
     d->path_ = path_;
     if (openContext(path_, d.get()).code != kErrNone) return nullptr;
+    d->setRate(frameRate_);  // a variable-rate file's average comes from the index
     d->adoptIndex(index_);
     if (!d->seekToChunk(0)) return nullptr;
     return d;
@@ -228,7 +260,14 @@ bool Demuxer::read(AVPacket* packet, int* chunk) {
         if (av_read_frame(fmt_.get(), packet) < 0) return false;
         *chunk = -1;
         if (packet->stream_index != videoStream_) return true;
-        if (packet->dts != AV_NOPTS_VALUE) *chunk = chunkForTs(packet->dts);
+        if (displayOrdered()) {
+            // Edit-list frames before the start are decoded (later frames refer to them) but
+            // have no display index.
+            if (!(packet->flags & AV_PKT_FLAG_DISCARD) && packet->pts != AV_NOPTS_VALUE)
+                *chunk = shownIndex(packet->pts);
+        } else if (packet->dts != AV_NOPTS_VALUE) {
+            *chunk = chunkForTs(packet->dts);
+        }
         if (*chunk >= 0 && *chunk < skipBelow_) continue;  // before the sought keyframe
         if (*chunk >= 0) skipBelow_ = 0;
         return true;

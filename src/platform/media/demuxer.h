@@ -1,6 +1,13 @@
 #pragma once
-// One reader of an AVI file: opening with the checks a hostile file needs, the frame index
-// (decode order, from the file's index, never from header counts), and packet reading.
+// One reader of a video file (AVI, MP4/MOV, Matroska/WebM): opening with the checks a hostile
+// file needs, the frame index (from the file's index or a packet scan, never from header
+// counts), and packet reading.
+//
+// Chunk numbers: in AVI, which stores no presentation times, a chunk number is the frame's
+// position in decode order. In MP4/MOV and Matroska, which do, it is the frame's display index:
+// the rank of its presentation time among all frames shown (edit-list frames that are decoded
+// but not shown have none), so frames are numbered in display order from 0 whatever the
+// B-frames and the frame durations.
 // A Demuxer is used by one thread at a time, except for its constant properties (index, frame
 // count, rate, picture size), which are fixed at open and may be read from any thread.
 
@@ -18,7 +25,9 @@ namespace zelmor::media {
 
 // One video chunk of the file, in decode order.
 struct Chunk {
-    int64_t ts = 0;    // timestamp in the stream's time base (the chunk number in AVI)
+    // AVI: the timestamp in the stream's time base (the chunk number). Display-ordered files:
+    // the seek timestamp of the keyframe that decoding this frame starts from.
+    int64_t ts = 0;
     int64_t pos = -1;  // byte position in the file as the index gives it
     bool key = false;
 };
@@ -26,8 +35,11 @@ struct Chunk {
 // The frame index of one file, built once at open and shared, read-only, by every reader of
 // that file.
 struct FrameIndex {
-    std::vector<Chunk> chunks;   // sorted by ts
-    std::vector<int> keyframes;  // chunk numbers
+    std::vector<Chunk> chunks;   // sorted by chunk number
+    std::vector<int> keyframes;  // chunk numbers where decoding can start, ascending
+    // Chunk numbers are display indexes; shownPts[i] is the presentation time of frame i.
+    bool displayOrdered = false;
+    std::vector<int64_t> shownPts;
     // Counted by reading the file (it has no usable index): each reader gives these positions
     // to its own format context, which seeks by them.
     bool scanned = false;
@@ -40,8 +52,9 @@ class Demuxer {
 
     ~Demuxer();
 
-    // Opens `path`. Codes: kErrFileNotFound, kErrNotVideo (not a regular file, not an AVI,
-    // no decodable video stream) or kErrOther with a message.
+    // Opens `path`. Codes: kErrFileNotFound, kErrNotVideo (not a regular file, not a video file
+    // of a supported container, no video frames) or kErrOther with a message (among them a
+    // video codec this build cannot decode, named in the message).
     static OpenResult open(const std::string& path, std::unique_ptr<Demuxer>* out);
     // A second, independent reader of the same file. It shares this reader's index (the file
     // is not indexed or scanned again); null if the file can no longer be opened.
@@ -51,6 +64,8 @@ class Demuxer {
     const std::vector<Chunk>& chunks() const { return index_->chunks; }
     const std::vector<int>& keyframes() const { return index_->keyframes; }  // chunk numbers
     int frameCount() const { return static_cast<int>(index_->chunks.size()); }
+    // Whether chunk numbers are display indexes (see above).
+    bool displayOrdered() const { return index_->displayOrdered; }
     int rateMilli() const { return rateMilli_; }
     AVRational frameRate() const { return frameRate_; }  // frames per second
     int width() const { return width_; }                 // pixels
@@ -78,7 +93,10 @@ class Demuxer {
   private:
     Demuxer() = default;
     static OpenResult openContext(const std::string& path, Demuxer* d);
+    void setRate(AVRational rate);  // frames per second
     OpenResult buildIndex();
+    OpenResult buildDisplayIndex();  // demuxer_scan.cpp
+    int shownIndex(int64_t pts) const;
     void adoptIndex(std::shared_ptr<const FrameIndex> index);
     int chunkForTs(int64_t ts) const;
     static int interruptCallback(void* opaque);
@@ -90,6 +108,7 @@ class Demuxer {
     int audioStream_ = -1;
     int rateMilli_ = 0;
     AVRational frameRate_{0, 1};
+    bool timed_ = false;  // the container stores presentation times (MP4/MOV, Matroska)
     int width_ = 0;
     int height_ = 0;
     std::shared_ptr<const FrameIndex> index_;

@@ -13,7 +13,9 @@ constexpr int kMaxLeading = 16;
 
 GopMap::GopMap(const Demuxer& demuxer)
     : demuxer_(demuxer), keyframes_(demuxer.keyframes()), length_(demuxer.frameCount()) {
-    const bool reorder = hasDetectableReordering(demuxer.videoCodec());
+    // Display-ordered files number each packet by its presentation time: nothing to detect.
+    const bool reorder =
+        !demuxer.displayOrdered() && hasDetectableReordering(demuxer.videoCodec());
     leading_.assign(keyframes_.size(), reorder ? -1 : 0);
     if (!leading_.empty()) leading_[0] = 0;  // nothing precedes the first keyframe
     for (std::size_t i = 0; i < keyframes_.size(); ++i) {

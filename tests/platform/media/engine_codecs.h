@@ -1,6 +1,7 @@
 #pragma once
-// The generator's codecs as the engine tests use them: short files with several GOPs,
-// B-frames on the long-GOP codecs.
+// The generator's codecs and containers as the engine tests use them: short files with several
+// GOPs, B-frames on the long-GOP codecs (in MP4 and MOV with an edit list), and one file whose
+// frame durations vary.
 #include <gtest/gtest.h>
 
 #include "test_video.h"
@@ -14,11 +15,18 @@ struct CodecCase {
 
 inline std::vector<CodecCase> codecCases() {
     using testvideo::Codec;
+    using testvideo::Container;
     return {
         {"mjpeg", {160, 120, 15, 1, 30, Codec::Mjpeg, 12, 0, false}},
         {"mpeg4", {160, 120, 25, 1, 40, Codec::Mpeg4, 12, 2, false}},
         {"h264", {160, 120, 25, 1, 40, Codec::H264, 12, 3, false}},
         {"raw", {160, 120, 15, 1, 12, Codec::Raw, 1, 0, false}},
+        {"h264_mp4", {160, 120, 25, 1, 40, Codec::H264, 12, 3, false, Container::Mp4}},
+        {"mpeg4_mp4", {160, 120, 25, 1, 40, Codec::Mpeg4, 12, 2, false, Container::Mp4}},
+        {"h264_mov", {160, 120, 30000, 1001, 40, Codec::H264, 12, 2, false, Container::Mov}},
+        {"h264_mkv", {160, 120, 25, 1, 40, Codec::H264, 12, 3, false, Container::Mkv}},
+        {"mjpeg_mkv", {160, 120, 15, 1, 30, Codec::Mjpeg, 12, 0, false, Container::Mkv}},
+        {"mpeg4_mkv_vfr", {160, 120, 25, 1, 39, Codec::Mpeg4, 12, 2, false, Container::Mkv, true}},
     };
 }
 

@@ -2,6 +2,9 @@
 // foreign and hostile files give a code promptly and never crash.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
 
 #include <QDir>
 #include <chrono>
@@ -26,22 +29,58 @@ EngineOptions silentOptions() {
 
 struct RateCase {
     int num, den, milli;
+    testvideo::Container container = testvideo::Container::Avi;
+    bool variableRate = false;
 };
 
+// The nominal rate is the stream's average rate (AVI's exact rate) in thousandths; the length
+// counts the frames shown.
 TEST(EngineOpen, ReportsLengthRateAndSize) {
-    for (const RateCase c : {RateCase{30000, 1001, 29970}, RateCase{1, 2, 500},
-                             RateCase{240, 1, 240000}, RateCase{25, 1, 25000}}) {
-        const testvideo::VideoParams params{96, 64, c.num, c.den, 7, testvideo::Codec::Mjpeg,
-                                            12, 0,  false};
+    using testvideo::Container;
+    for (const RateCase c :
+         {RateCase{30000, 1001, 29970}, RateCase{1, 2, 500}, RateCase{240, 1, 240000},
+          RateCase{25, 1, 25000}, RateCase{30000, 1001, 29970, Container::Mp4},
+          RateCase{24, 1, 24000, Container::Mov}, RateCase{25, 1, 25000, Container::Mkv},
+          RateCase{25, 1, 25000, Container::Mkv, true},
+          RateCase{10, 1, 10000, Container::Mp4, true}}) {
+        testvideo::VideoParams params{96, 64, c.num, c.den, 12, testvideo::Codec::Mjpeg,
+                                      12, 0,  false};
+        params.container = c.container;
+        params.variableRate = c.variableRate;
         auto engine = createFfmpegEngine(silentOptions());
-        ASSERT_EQ(engine->open(fixture(params)).code, kErrNone);
-        EXPECT_EQ(engine->nominalRateMilli(), c.milli) << c.num << "/" << c.den;
-        EXPECT_EQ(engine->length(), 7);
+        const std::string path = fixture(params);
+        ASSERT_EQ(engine->open(path).code, kErrNone) << path;
+        EXPECT_EQ(engine->nominalRateMilli(), c.milli) << path;
+        EXPECT_EQ(engine->length(), 12) << path;
         EXPECT_EQ(engine->sourceWidth(), 96);
         EXPECT_EQ(engine->sourceHeight(), 64);
         EXPECT_EQ(engine->position(), 0);
         EXPECT_FALSE(engine->playing());
     }
+}
+
+// A video whose codec this build lacks is refused with a message that names the codec; the
+// next file opens as usual.
+TEST(EngineOpen, UndecodableCodecIsNamed) {
+    struct Candidate {
+        AVCodecID id;
+        const char* name;
+    };
+    const Candidate* lacking = nullptr;
+    static const Candidate candidates[] = {{AV_CODEC_ID_AVS2, "AVS2"}, {AV_CODEC_ID_AVS3, "AVS3"}};
+    for (const Candidate& c : candidates)
+        if (!avcodec_find_decoder(c.id)) lacking = &c;
+    if (!lacking) GTEST_SKIP() << "this build decodes every candidate codec";
+    const std::string path = scratch("undecodable.mkv");
+    ASSERT_EQ(testvideo::writeUndecodable(path, lacking->id, 10), "");
+    auto engine = createFfmpegEngine(silentOptions());
+    const OpenResult r = engine->open(path);
+    EXPECT_EQ(r.code, kErrOther);
+    EXPECT_NE(r.message.find(lacking->name), std::string::npos) << r.message;
+    EXPECT_NE(r.message.find("\"" + path + "\""), std::string::npos) << r.message;
+    EXPECT_FALSE(engine->isOpen());
+    EXPECT_EQ(engine->open(fixture({96, 64, 15, 1, 7, testvideo::Codec::Mjpeg, 12, 0, false})).code,
+              kErrNone);
 }
 
 // Copies of a real file's first bytes followed by noise, or cut short.
@@ -60,6 +99,11 @@ TEST(EngineOpen, BadFilesGiveTheirCodeAtOnce) {
     const std::string good = fixture({160, 120, 25, 1, 40, testvideo::Codec::Mpeg4, 12, 2, false});
     const std::string text = scratch("notes.avi");
     ASSERT_EQ(testvideo::writeTextFile(text, "just some text, not a video\n"), "");
+    const std::string textMp4 = scratch("notes.mp4");
+    ASSERT_EQ(testvideo::writeTextFile(textMp4, "just some text, not a video\n"), "");
+    testvideo::VideoParams mkvParams{160, 120, 25, 1, 40, testvideo::Codec::Mjpeg, 12, 0, false};
+    mkvParams.container = testvideo::Container::Mkv;
+    const std::string goodMkv = fixture(mkvParams);
     const std::string fifo = scratch("pipe.avi");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::string folder = scratch("folder.avi");
@@ -76,11 +120,13 @@ TEST(EngineOpen, BadFilesGiveTheirCodeAtOnce) {
         {scratch("no/such/folder/a.avi"), kErrFileNotFound},
         {"", kErrFileNotFound},
         {text, kErrNotVideo},
+        {textMp4, kErrNotVideo},
         {fifo, kErrNotVideo},
         {"/dev/zero", kErrNotVideo},
         {folder, kErrNotVideo},
         {empty, kErrNotVideo},
         {damaged(good, "header_noise.avi", 64, 20000), kErrNotVideo},
+        {damaged(goodMkv, "header_noise.mkv", 24, 20000), kErrNotVideo},
     };
     for (const Case& c : cases) {
         auto engine = createFfmpegEngine(silentOptions());
@@ -122,13 +168,22 @@ TEST(EngineOpen, FileCutShortPlaysWhatRemains) {
 
 // A cut or noisy file either opens (then seeks and plays without crashing) or is refused.
 TEST(EngineOpen, DamagedFilesNeverCrash) {
-    const std::string good = fixture({160, 120, 25, 1, 40, testvideo::Codec::Mpeg4, 12, 2, false});
-    const long size =
-        static_cast<long>(std::ifstream(good, std::ios::binary | std::ios::ate).tellg());
-    const std::string cut = scratch("cut.avi");
-    ASSERT_EQ(testvideo::writeTruncatedCopy(good, cut, size / 2), "");
-    for (const std::string& path : {cut, damaged(good, "body_noise.avi", size / 3, size / 2),
-                                    damaged(good, "tail_noise.avi", size - 600, 600)}) {
+    std::vector<std::string> paths;
+    for (const auto container :
+         {testvideo::Container::Avi, testvideo::Container::Mp4, testvideo::Container::Mkv}) {
+        testvideo::VideoParams params{160, 120, 25, 1, 40, testvideo::Codec::Mpeg4, 12, 2, false};
+        params.container = container;
+        const std::string good = fixture(params);
+        const std::string ext = testvideo::containerExtension(container);
+        const long size =
+            static_cast<long>(std::ifstream(good, std::ios::binary | std::ios::ate).tellg());
+        const std::string cut = scratch("cut." + ext);
+        ASSERT_EQ(testvideo::writeTruncatedCopy(good, cut, size / 2), "");
+        paths.push_back(cut);
+        paths.push_back(damaged(good, "body_noise." + ext, size / 3, size / 2));
+        paths.push_back(damaged(good, "tail_noise." + ext, size - 600, 600));
+    }
+    for (const std::string& path : paths) {
         EngineProbe probe;
         MediaEngine& engine = probe.engine();
         const OpenResult r = engine.open(path);
