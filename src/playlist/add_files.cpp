@@ -32,7 +32,10 @@ bool listFull(const toolkit::FileList& list) {
 void frmControl::mnuAddFiles_Click() {
     transport_->StopFile();
     cdgOpen.title = QStringLiteral("Add AVI Files to List");
-    cdgOpen.filter = QStringLiteral("AVI File (*.avi)|*.avi");
+    cdgOpen.filter = QStringLiteral(
+        "AVI File (*.avi)|*.avi|"
+        "Video Files (*.avi *.mp4 *.m4v *.mov *.mkv *.webm)|*.avi;*.mp4;*.m4v;*.mov;*.mkv;*.webm|"
+        "All Files (*)|*");
     cdgOpen.defaultExtension.clear();
     cdgOpen.multiSelect = true;
     cdgOpen.save = false;
@@ -64,7 +67,7 @@ void frmControl::lstFiles_OLEDragDrop(const QMimeData* Data) {
     for (const QUrl& url : Data->urls()) {
         const QString path = url.toLocalFile();
         const bool isFile = url.isLocalFile() && !QFileInfo(path).isDir();
-        if (isFile && playlist::hasAviExtension(path)) {
+        if (isFile && playlist::hasVideoExtension(path)) {
             if (listFull(*lstFiles)) {
                 playlist::reportError(playlist::listFullText(path) +
                                       QStringLiteral(" The rest of the drop was not added."));

@@ -34,6 +34,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Case{{"/v/ONE.AVI", "/v/TWO.AVI"}, {"/v/ONE.AVI", "/v/TWO.AVI"}, {}},
         Case{{"/home/me/my holiday.avi"}, {"/home/me/my holiday.avi"}, {}},
+        Case{
+            {"/v/clip.mp4", "/v/b.MKV", "/v/c.webm"}, {"/v/clip.mp4", "/v/b.MKV", "/v/c.webm"}, {}},
         Case{{"/p", "/h", "/v/SHOW.ZELMOR"}, {}, {"/v/SHOW.ZELMOR"}, true, true},
         Case{{"/P", "/H", "/v/show.Zelmor"}, {}, {"/v/show.Zelmor"}, true, true},
         Case{{"/p", "/v/ONE.AVI"}, {"/v/ONE.AVI"}, {}, false, true},

@@ -50,13 +50,17 @@ class AddFilesTest : public PlayerTest {
 };
 
 TEST_F(AddFilesTest, DialogAddsTheChosenFilesInOrderUnselected) {
-    dialogs.answerFiles({"/v/c.avi", "/v/a.avi", "/v/b c.avi"});
+    dialogs.answerFiles({"/v/c.avi", "/v/a.mp4", "/v/b c.avi"});
     panel->mnuAddFiles_Click();
-    EXPECT_EQ(entries(), QStringList({"/v/c.avi", "/v/a.avi", "/v/b c.avi"}));
+    EXPECT_EQ(entries(), QStringList({"/v/c.avi", "/v/a.mp4", "/v/b c.avi"}));
     EXPECT_FALSE(anySelected());
     const toolkit::FileDialogRequest& r = dialogs.requests().back();
     EXPECT_EQ(r.title, "Add AVI Files to List");
-    EXPECT_EQ(r.filter, "AVI File (*.avi)|*.avi");
+    // AVI first, then every video file the device plays, then anything.
+    EXPECT_EQ(r.filter,
+              "AVI File (*.avi)|*.avi|"
+              "Video Files (*.avi *.mp4 *.m4v *.mov *.mkv *.webm)|"
+              "*.avi;*.mp4;*.m4v;*.mov;*.mkv;*.webm|All Files (*)|*");
     EXPECT_TRUE(r.multiSelect);
     EXPECT_FALSE(r.save);
 
@@ -82,8 +86,12 @@ TEST_F(AddFilesTest, ResultTextForms) {
 
 TEST_F(AddFilesTest, MixedDropAddsVideosAndShowsOneNotice) {
     messages.answer(toolkit::kOk);
-    panel->lstFiles_OLEDragDrop(files({"/v/a.avi", "/v/notes.txt", "/v/b.AVI", "/v/a.avi"}).get());
-    EXPECT_EQ(entries(), QStringList({"/v/a.avi", "/v/b.AVI", "/v/a.avi"}));
+    panel->lstFiles_OLEDragDrop(
+        files({"/v/a.avi", "/v/notes.txt", "/v/b.AVI", "/v/a.avi", "/v/c.mp4", "/v/d.M4V",
+               "/v/e.MoV", "/v/song.mp3", "/v/f.mkv", "/v/g.WebM", "/v/clip.mp4.txt"})
+            .get());
+    EXPECT_EQ(entries(), QStringList({"/v/a.avi", "/v/b.AVI", "/v/a.avi", "/v/c.mp4", "/v/d.M4V",
+                                      "/v/e.MoV", "/v/f.mkv", "/v/g.WebM"}));
     EXPECT_NE(panel->lstFiles->ItemData(0), panel->lstFiles->ItemData(2));
     EXPECT_FALSE(anySelected());
     expectRefusalNotice();

@@ -49,6 +49,11 @@ TEST(FileNames, Extensions) {
     EXPECT_FALSE(hasAviExtension("/a/b.avi2"));
     EXPECT_TRUE(hasSettingsExtension("/a/b.ZELMOR"));
     EXPECT_FALSE(hasSettingsExtension("zelmor"));
+    for (const char* video :
+         {"/a/b.avi", "/a/b.MP4", "/a/b.m4v", "/a/b.Mov", "/a/b.mkv", "/a/b.WEBM"})
+        EXPECT_TRUE(hasVideoExtension(video)) << video;
+    for (const char* other : {"/a/b.mp3", "/a/b.mp4.txt", "/a/mkv", "/a/b.webm2", "/a/b.Zelmor"})
+        EXPECT_FALSE(hasVideoExtension(other)) << other;
 }
 
 }  // namespace

@@ -49,6 +49,17 @@ bool hasAviExtension(const QString& path) { return path.right(4).toLower() == u"
 
 bool hasSettingsExtension(const QString& path) { return path.right(7).toLower() == u".zelmor"; }
 
+bool hasVideoExtension(const QString& path) {
+    static const QStringList kVideo = {QStringLiteral(".avi"), QStringLiteral(".mp4"),
+                                       QStringLiteral(".m4v"), QStringLiteral(".mov"),
+                                       QStringLiteral(".mkv"), QStringLiteral(".webm")};
+    const QString lower = path.toLower();
+    for (const QString& ext : kVideo) {
+        if (lower.endsWith(ext)) return true;
+    }
+    return false;
+}
+
 QString settingsSaveName(const QString& chosen) {
     if (hasSettingsExtension(chosen)) return chosen;
     QString name = chosen;

@@ -19,6 +19,8 @@ QStringList fileListTexts(const QStringList& files);
 // Extensions compared on the lower-cased end of the path.
 bool hasAviExtension(const QString& path);       // ".avi"
 bool hasSettingsExtension(const QString& path);  // ".zelmor"
+// The video files the device plays: ".avi", ".mp4", ".m4v", ".mov", ".mkv", ".webm".
+bool hasVideoExtension(const QString& path);
 
 // The settings-file name "Save As" writes to: a name ending in ".zelmor" (any case) stays as
 // typed; otherwise a ".avi" ending is dropped and ".Zelmor" appended.
