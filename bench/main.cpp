@@ -18,6 +18,7 @@
 #include "baseline.h"
 #include "engine_runs.h"
 #include "ffmpeg_ptr.h"
+#include "large_file.h"
 #include "test_video.h"
 
 using namespace zelmor;
@@ -295,6 +296,36 @@ void report(const Item& item, const Figures& f) {
 
 }  // namespace
 
+// The open of a 2 GiB Matroska file, three times each, medians: the device from open() to its
+// first picture (a process of its own, as the player starts), the index in parts and in one
+// pass, and plain libavformat decoding the first frame without counting anything.
+int reportLarge(const std::string& dir) {
+    const std::string path = bench::ensureLargeMkv(dir);
+    if (path.empty()) return 1;
+    Series device, parts, whole, plain;
+    bench::LargeOpen counted, once;
+    for (int r = 0; r < 3; ++r) {
+        plain.v.push_back(bench::plainFirstFrameMs(path));
+        device.v.push_back(child("--open '" + path + "'", 1)[0]);
+        counted = bench::indexLargeFile(path, true);
+        parts.v.push_back(counted.ms);
+        once = bench::indexLargeFile(path, false);
+        whole.v.push_back(once.ms);
+    }
+    std::printf("\n2 GiB Matroska, 1080p H.264, %d frames (one pass: %d)\n", counted.frames,
+                once.frames);
+    std::printf("  open to first frame     %7.0f ms (%.0f-%.0f)  goal < 1000 ms  %s\n",
+                device.median(), device.lo(), device.hi(),
+                device.median() < 1000 ? "met" : "MISSED");
+    std::printf("  index, %d parts at once %7.0f ms (%.0f-%.0f)\n", counted.parts, parts.median(),
+                parts.lo(), parts.hi());
+    std::printf("  index, one pass         %7.0f ms (%.0f-%.0f)\n", whole.median(), whole.lo(),
+                whole.hi());
+    std::printf("  plain first frame       %7.0f ms (%.0f-%.0f)  (libavformat, nothing counted)\n",
+                plain.median(), plain.lo(), plain.hi());
+    return 0;
+}
+
 int main(int argc, char** argv) {
     self = argv[0];
     av_log_set_level(AV_LOG_ERROR);  // the baselines' decoders and scalers
@@ -357,6 +388,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     QDir().mkpath(QString::fromStdString(dir));
+    if (argc >= 2 && std::string(argv[1]) == "--large") return reportLarge(dir);
     double load = 0;
     if (FILE* l = std::fopen("/proc/loadavg", "r")) {
         if (std::fscanf(l, "%lf", &load) != 1) load = 0;
@@ -445,5 +477,5 @@ int main(int argc, char** argv) {
     std::printf("\nload %.1f at the end\n", load);
     for (std::size_t i = 0; i < items.size(); ++i)
         if (!paths[i].empty()) report(items[i], figures[i]);
-    return 0;
+    return quick ? 0 : reportLarge(dir);
 }

@@ -54,7 +54,8 @@ void Demuxer::armDeadline() {
                       std::memory_order_relaxed);
 }
 
-OpenResult Demuxer::open(const std::string& path, std::unique_ptr<Demuxer>* out) {
+OpenResult Demuxer::open(const std::string& path, std::unique_ptr<Demuxer>* out,
+                         const DemuxerOptions& options) {
     struct stat st {};
     if (path.empty() || ::stat(path.c_str(), &st) != 0) {
         const int err = path.empty() ? ENOENT : errno;
@@ -66,6 +67,8 @@ OpenResult Demuxer::open(const std::string& path, std::unique_ptr<Demuxer>* out)
 
     std::unique_ptr<Demuxer> d(new Demuxer);
     d->path_ = path;
+    d->fileBytes_ = static_cast<int64_t>(st.st_size);
+    d->parallelScanFrom_ = options.parallelScanFrom;
     OpenResult r = openContext(path, d.get());
     if (r.code != kErrNone) return r;
     r = d->buildIndex();

@@ -40,9 +40,15 @@ struct FrameIndex {
     // Chunk numbers are display indexes; shownPts[i] is the presentation time of frame i.
     bool displayOrdered = false;
     std::vector<int64_t> shownPts;
+    int scanParts = 0;  // parts the file was read in at once to index it (0: not read)
     // Counted by reading the file (it has no usable index): each reader gives these positions
     // to its own format context, which seeks by them.
     bool scanned = false;
+};
+
+struct DemuxerOptions {
+    // Display-ordered files from this size on (bytes) are indexed by several readers at once.
+    int64_t parallelScanFrom = int64_t(64) << 20;
 };
 
 class Demuxer {
@@ -55,7 +61,8 @@ class Demuxer {
     // Opens `path`. Codes: kErrFileNotFound, kErrNotVideo (not a regular file, not a video file
     // of a supported container, no video frames) or kErrOther with a message (among them a
     // video codec this build cannot decode, named in the message).
-    static OpenResult open(const std::string& path, std::unique_ptr<Demuxer>* out);
+    static OpenResult open(const std::string& path, std::unique_ptr<Demuxer>* out,
+                           const DemuxerOptions& options = {});
     // A second, independent reader of the same file. It shares this reader's index (the file
     // is not indexed or scanned again); null if the file can no longer be opened.
     std::unique_ptr<Demuxer> reopen() const;
@@ -95,7 +102,12 @@ class Demuxer {
     static OpenResult openContext(const std::string& path, Demuxer* d);
     void setRate(AVRational rate);  // frames per second
     OpenResult buildIndex();
-    OpenResult buildDisplayIndex();  // demuxer_scan.cpp
+    // demuxer_scan.cpp
+    struct Sample;
+    OpenResult buildDisplayIndex();
+    bool scanPart(int64_t from, int64_t to, int64_t endNs, bool seekByPts,
+                  std::vector<Sample>* out);
+    unsigned scanInParallel(int64_t endNs, bool seekByPts, std::vector<Sample>* out);
     int shownIndex(int64_t pts) const;
     void adoptIndex(std::shared_ptr<const FrameIndex> index);
     int chunkForTs(int64_t ts) const;
@@ -108,6 +120,8 @@ class Demuxer {
     int audioStream_ = -1;
     int rateMilli_ = 0;
     AVRational frameRate_{0, 1};
+    int64_t fileBytes_ = 0;
+    int64_t parallelScanFrom_ = 0;
     bool timed_ = false;  // the container stores presentation times (MP4/MOV, Matroska)
     int width_ = 0;
     int height_ = 0;

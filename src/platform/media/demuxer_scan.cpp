@@ -2,9 +2,12 @@
 // pass over the video packets in decode order, numbering the frames shown by the rank of their
 // presentation time. The sample tables of MP4 and MOV give decode times only (the presentation
 // offsets stay inside libavformat), and Matroska's cues hold keyframes only, so the packets are
-// read once either way.
+// read once either way. A large file is read in parts at once, one reader per part, split at
+// keyframes of the container's own index (Matroska's cues, MP4's sample table).
 #include <algorithm>
+#include <climits>
 #include <cstring>
+#include <thread>
 
 #include "demuxer.h"
 
@@ -21,8 +24,15 @@ int64_t steadyNs() {
 // Longest the pass may take, in total.
 constexpr std::chrono::seconds kScanDeadline{20};
 
+// Parts a large file is read in, at most.
+constexpr unsigned kMaxScanParts = 8;
+
+bool hasTime(const AVPacket& pkt) { return pkt.pts != AV_NOPTS_VALUE || pkt.dts != AV_NOPTS_VALUE; }
+
+}  // namespace
+
 // One video packet in decode order.
-struct Sample {
+struct Demuxer::Sample {
     int64_t pts = AV_NOPTS_VALUE;
     int64_t seekTs = 0;  // the timestamp av_seek_frame finds this packet by
     int64_t pos = -1;
@@ -30,7 +40,75 @@ struct Sample {
     bool shown = false;  // has a presentation time and is not cut by an edit list
 };
 
-}  // namespace
+bool Demuxer::scanPart(int64_t from, int64_t to, int64_t endNs, bool seekByPts,
+                       std::vector<Sample>* out) {
+    AVFormatContext* fmt = fmt_.get();
+    if (from != INT64_MIN) {
+        armDeadline();
+        if (av_seek_frame(fmt, videoStream_, from, AVSEEK_FLAG_BACKWARD) < 0) return false;
+    }
+    PacketPtr pkt = makePacket();
+    bool started = from == INT64_MIN;
+    while (true) {
+        armDeadline();
+        const int rc = av_read_frame(fmt, pkt.get());
+        // The whole file ends at its end or at the first unreadable part (a cut file).
+        if (rc < 0) return rc != AVERROR_EXIT && started && to == INT64_MAX;
+        if (pkt->stream_index == videoStream_ && hasTime(*pkt)) {
+            Sample s;
+            s.pts = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
+            s.seekTs = seekByPts || pkt->dts == AV_NOPTS_VALUE ? s.pts : pkt->dts;
+            s.pos = pkt->pos;
+            s.key = (pkt->flags & AV_PKT_FLAG_KEY) != 0;
+            s.shown = !(pkt->flags & AV_PKT_FLAG_DISCARD);
+            if (s.key && s.seekTs >= to) return started;
+            if (!started && s.key && s.seekTs > from) return false;  // the keyframe was missed
+            if (!started && s.key && s.seekTs == from) started = true;
+            if (started) out->push_back(s);
+        }
+        av_packet_unref(pkt.get());
+        if (steadyNs() > endNs) return false;
+    }
+}
+
+unsigned Demuxer::scanInParallel(int64_t endNs, bool seekByPts, std::vector<Sample>* out) {
+    const unsigned parts = std::min(kMaxScanParts, std::thread::hardware_concurrency());
+    if (fileBytes_ < parallelScanFrom_ || parts < 2) return 0;
+    // The split points come from a reader of their own: Matroska reads its cues at the first
+    // seek, and this reader's position must stay at the start.
+    Demuxer probe;
+    if (openContext(path_, &probe).code != kErrNone) return 0;
+    probe.armDeadline();
+    av_seek_frame(probe.fmt_.get(), videoStream_, 0, AVSEEK_FLAG_BACKWARD);
+    AVStream* video = probe.fmt_->streams[videoStream_];
+    std::vector<int64_t> keys;
+    const int n = avformat_index_get_entries_count(video);
+    for (int i = 0; i < n; ++i) {
+        const AVIndexEntry* e = avformat_index_get_entry(video, i);
+        if (e && (e->flags & AVINDEX_KEYFRAME) && !(e->flags & AVINDEX_DISCARD_FRAME) &&
+            (keys.empty() || e->timestamp > keys.back()))
+            keys.push_back(e->timestamp);
+    }
+    if (keys.size() < 2 * parts) return 0;
+    std::vector<int64_t> bounds = {INT64_MIN};
+    for (unsigned k = 1; k < parts; ++k) bounds.push_back(keys[keys.size() * k / parts]);
+    bounds.push_back(INT64_MAX);
+
+    std::vector<std::vector<Sample>> found(parts);
+    std::vector<char> ok(parts, 0);
+    std::vector<std::thread> threads;
+    for (unsigned k = 0; k < parts; ++k) {
+        threads.emplace_back([&, k] {
+            Demuxer reader;
+            if (openContext(path_, &reader).code != kErrNone) return;
+            ok[k] = reader.scanPart(bounds[k], bounds[k + 1], endNs, seekByPts, &found[k]);
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    if (std::find(ok.begin(), ok.end(), 0) != ok.end()) return 0;
+    for (const auto& part : found) out->insert(out->end(), part.begin(), part.end());
+    return parts;
+}
 
 int Demuxer::shownIndex(int64_t pts) const {
     const std::vector<int64_t>& all = index_->shownPts;
@@ -49,36 +127,18 @@ OpenResult Demuxer::buildDisplayIndex() {
     // Index entries exist in memory already (MOV's sample table), so reserving for them
     // allocates nothing the file did not pay for.
     samples.reserve(static_cast<std::size_t>(std::max(0, avformat_index_get_entries_count(video))));
-    PacketPtr pkt = makePacket();
     const int64_t scanEnd = steadyNs() + std::chrono::nanoseconds(kScanDeadline).count();
-    bool timedOut = false;
-    while (true) {
-        armDeadline();
-        const int rc = av_read_frame(fmt, pkt.get());
-        if (rc < 0) {
-            timedOut = rc == AVERROR_EXIT;
-            break;
-        }
-        if (pkt->stream_index == videoStream_ &&
-            (pkt->pts != AV_NOPTS_VALUE || pkt->dts != AV_NOPTS_VALUE)) {
-            Sample s;
-            s.pts = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
-            s.seekTs = seekByPts || pkt->dts == AV_NOPTS_VALUE ? s.pts : pkt->dts;
-            s.pos = pkt->pos;
-            s.key = (pkt->flags & AV_PKT_FLAG_KEY) != 0;
-            s.shown = !(pkt->flags & AV_PKT_FLAG_DISCARD);
-            samples.push_back(s);
-        }
-        av_packet_unref(pkt.get());
-        if (steadyNs() > scanEnd) {
-            timedOut = true;
-            break;
-        }
+    const unsigned parts = scanInParallel(scanEnd, seekByPts, &samples);
+    bool done = parts > 0;
+    if (!done) {  // not worth parts, or a part failed: once through the whole file
+        samples.clear();
+        done = scanPart(INT64_MIN, INT64_MAX, scanEnd, seekByPts, &samples);
     }
-    if (timedOut) return OpenResult{kErrOther, "reading the file timed out"};
+    if (!done) return OpenResult{kErrOther, "reading the file timed out"};
 
     auto index = std::make_shared<FrameIndex>();
     index->displayOrdered = true;
+    index->scanParts = std::max(1, static_cast<int>(parts));
     std::vector<int64_t>& shown = index->shownPts;
     for (const Sample& s : samples)
         if (s.shown) shown.push_back(s.pts);

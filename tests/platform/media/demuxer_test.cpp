@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <fstream>
+#include <thread>
 
 #include "engine_probe.h"
 #include "test_env.h"
@@ -46,6 +47,36 @@ TEST(DemuxerReopen, SharesTheIndexAndSeeksByIt) {
         for (const int chunk : {last, 0, params.gop + 1, last - 1, params.gop}) {
             ASSERT_TRUE(second->seekToChunk(chunk)) << path << " " << chunk;
             EXPECT_EQ(nextVideoChunk(*second), chunk) << path;
+        }
+    }
+}
+
+// A large display-ordered file is indexed by several readers at once, split at keyframes of
+// the file's own index; the parts give exactly the index one pass gives.
+TEST(DemuxerScan, PartsGiveTheIndexOfOnePass) {
+    if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "one core";
+    using testvideo::Codec;
+    using testvideo::Container;
+    std::vector<testvideo::VideoParams> files = {
+        {160, 120, 25, 1, 200, Codec::Mpeg4, 12, 2, false, Container::Mp4},
+        {160, 120, 25, 1, 200, Codec::Mpeg4, 12, 2, false, Container::Mkv, true}};
+    if (testvideo::h264Available())
+        files.push_back({160, 120, 25, 1, 200, Codec::H264, 12, 3, false, Container::Mkv});
+    for (const testvideo::VideoParams& params : files) {
+        const std::string path = fixture(params);
+        std::unique_ptr<Demuxer> whole, parts;
+        ASSERT_EQ(Demuxer::open(path, &whole, {INT64_MAX}).code, kErrNone) << path;
+        ASSERT_EQ(Demuxer::open(path, &parts, {0}).code, kErrNone) << path;
+        EXPECT_EQ(whole->index()->scanParts, 1) << path;
+        EXPECT_GT(parts->index()->scanParts, 1) << path;
+        EXPECT_EQ(parts->frameCount(), params.frames) << path;
+        EXPECT_EQ(parts->index()->shownPts, whole->index()->shownPts) << path;
+        EXPECT_EQ(parts->keyframes(), whole->keyframes()) << path;
+        ASSERT_EQ(parts->chunks().size(), whole->chunks().size()) << path;
+        for (std::size_t i = 0; i < whole->chunks().size(); ++i) {
+            const Chunk& a = whole->chunks()[i];
+            const Chunk& b = parts->chunks()[i];
+            EXPECT_TRUE(a.ts == b.ts && a.pos == b.pos && a.key == b.key) << path << " frame " << i;
         }
     }
 }
