@@ -30,6 +30,10 @@ bool framed(const QWidget* w) {
     return w->isVisible() && handle && handle->isExposed();
 }
 
+bool inNormalState(const QWidget* w) {
+    return !(w->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+}
+
 // Places a framed window's outer frame at `frame`, pixels. The margins come from the window
 // system each time: Qt's own copy may still be the empty frame of before the exposure.
 void placeFramed(QWidget* w, QPoint frame) {
@@ -43,7 +47,9 @@ void placeFramed(QWidget* w, QPoint frame) {
 // window, so it goes with it.
 class FramePlacement : public QObject {
   public:
-    static FramePlacement* of(QWidget* w) { return w->findChild<FramePlacement*>(kName); }
+    static FramePlacement* of(QWidget* w) {
+        return w->findChild<FramePlacement*>(kName, Qt::FindDirectChildrenOnly);
+    }
     static FramePlacement* make(QWidget* w) {
         if (FramePlacement* p = of(w)) return p;
         return new FramePlacement(w);
@@ -67,7 +73,11 @@ class FramePlacement : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (!parent()) return false;  // applied, waiting to be deleted
         if (watched == parent() && event->type() == QEvent::Show) watchHandle();
-        if (watched != parent() && event->type() == QEvent::Expose && framed(widget())) apply();
+        // The position is that of the normal state: a minimised or maximised window takes it
+        // once it is back in the normal state.
+        const bool chance = (watched != parent() && event->type() == QEvent::Expose) ||
+                            (watched == parent() && event->type() == QEvent::WindowStateChange);
+        if (chance && framed(widget()) && inNormalState(widget())) apply();
         return false;
     }
 
@@ -116,18 +126,19 @@ double FormGeometry::Left() const { return frameRect().x() * twipsPerPixelX(); }
 double FormGeometry::Top() const { return frameRect().y() * twipsPerPixelY(); }
 
 QRect FormGeometry::frameRect() const {
+    QRect frame = window_->frameGeometry();
     if (framed(window_)) {  // the same margins as placeFramed() uses
         const QMargins m = window_->windowHandle()->frameMargins();
-        return window_->geometry().adjusted(-m.left(), -m.top(), m.right(), m.bottom());
+        frame = window_->geometry().adjusted(-m.left(), -m.top(), m.right(), m.bottom());
     }
-    QRect frame = window_->frameGeometry();
     if (const FramePlacement* p = FramePlacement::of(window_)) frame.moveTopLeft(p->wanted());
     return frame;
 }
 
 void FormGeometry::moveFrame(QPoint pixels) {
-    if (framed(window_)) {
-        // Qt knows the frame: it places the frame itself. A placement still waiting goes.
+    const bool known = framed(window_);
+    if (known && inNormalState(window_)) {
+        // The frame is known: place it now. A placement still waiting goes.
         if (FramePlacement* p = FramePlacement::of(window_)) {
             p->setParent(nullptr);
             delete p;
@@ -135,8 +146,9 @@ void FormGeometry::moveFrame(QPoint pixels) {
         placeFramed(window_, pixels);
         return;
     }
+    // Not framed yet, or minimised or maximised: the frame goes there when it can.
     FramePlacement::make(window_)->setWanted(pixels);
-    window_->move(pixels);  // as near as can be until the frame is known
+    if (!known) window_->move(pixels);  // as near as can be until the frame is known
 }
 
 void FormGeometry::resizeClient(int clientWidth, int clientHeight) {

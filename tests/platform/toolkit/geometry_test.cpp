@@ -2,9 +2,11 @@
 
 #include <QMainWindow>
 #include <QMenuBar>
+#include <functional>
 
 #include "platform/toolkit/on_screen.h"
 #include "platform/toolkit/twips.h"
+#include "test_env.h"
 
 using namespace zelmor::toolkit;
 
@@ -66,6 +68,39 @@ TEST(FormGeometry, PositionAndStateRoundTrip) {
     EXPECT_EQ(g.WindowState(), kMinimized);
     g.setWindowState(kNormal);
     EXPECT_EQ(g.WindowState(), kNormal);
+}
+
+// Left and Top are the outer frame's, also when set while the window has no frame to place
+// (hidden, or minimised): they read back as set, and the frame stands there once shown.
+TEST(FormGeometry, APositionSetWithoutAFrameToPlaceIsKeptForTheFrame) {
+    const struct {
+        const char* how;
+        std::function<void(QWidget&)> before, after;
+    } cases[] = {
+        {"hidden", [](QWidget& w) { w.hide(); }, [](QWidget& w) { w.show(); }},
+        {"minimised", [](QWidget& w) { FormGeometry(&w).setWindowState(kMinimized); },
+         [](QWidget& w) { FormGeometry(&w).setWindowState(kNormal); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        Window w;
+        w.resize(100, 80);
+        w.show();
+        FormGeometry g(&w);
+        ASSERT_NE(w.frameGeometry(), w.geometry()) << "the test needs frames";
+        c.before(w);
+        g.setLeft(1500);
+        g.setTop(3000);
+        EXPECT_DOUBLE_EQ(g.Left(), 1500);
+        EXPECT_DOUBLE_EQ(g.Top(), 3000);
+        c.after(w);
+        EXPECT_TRUE(zelmor::test::waitFor([&] {
+            return w.frameGeometry().topLeft() == QPoint(100, 200);
+        })) << w.frameGeometry().x()
+            << ", " << w.frameGeometry().y();
+        EXPECT_DOUBLE_EQ(g.Left(), 1500);
+        EXPECT_DOUBLE_EQ(g.Top(), 3000);
+    }
 }
 
 TEST(OnScreen, AFrameThatFitsStaysAndOneThatDoesNotMovesTheLeastIntoTheArea) {
