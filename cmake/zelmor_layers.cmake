@@ -21,11 +21,8 @@ set(ZELMOR_LAYER_FOLDERS
 # to the panel (layer 3) and are built into zelmor_core until their subsystem class takes
 # them. The list only shrinks.
 set(ZELMOR_PANEL_SOURCES_ELSEWHERE
-  playlist/add_files.cpp
-  playlist/file_list_commands.cpp
   playlist/settings_commands.cpp
   playlist/settings_load.cpp
-  playlist/settings_panel.h
   playlist/settings_save.cpp
   playlist/settings_snapshot.h
   ui/about_help_commands.cpp

@@ -7,7 +7,7 @@
 #include <QLayout>
 
 #include "core/panel_parts.h"
-#include "platform/toolkit/file_list.h"
+#include "platform/media/mci.h"
 #include "platform/toolkit/on_screen.h"
 #include "platform/toolkit/timer.h"
 #include "ui/panel_geometry.h"
@@ -38,16 +38,23 @@ frmControl::frmControl(QStringList arguments, QWidget* parent)
     // The controls reach the playback engine (the transport) through controls::Playback and
     // the status bar through a call; the transport reaches the panel and the display through
     // its links. Every call runs inside its caller.
-    records_ = std::make_unique<Records>(state, *lstFiles, *mnuUseConstantSettings);
+    PlayListLinks listLinks;
+    listLinks.StopFile = [this] { transport_->StopFile(); };
+    listLinks.OpenFile = [this] { OpenFile(); };
+    listLinks.closeVideo = [this] {
+        transport_->device().setCommand(QStringLiteral("close"));
+        marks_->ResetControls();
+    };
+    listLinks.OpenSettings = [this](const QString& path) { OpenSettings(path); };
+    playlist_ = std::make_unique<PlayList>(parts.playlist, state, std::move(listLinks));
+    records_ = std::make_unique<Records>(state, *parts.playlist.lstFiles, *mnuUseConstantSettings);
     const auto statusChanged = [this] { UpdateStatusBar(); };
     TransportLinks links;
     links.OpenFile = [this] { OpenFile(); };
-    links.GetNextSelectedFile = [this](int16_t start) { return GetNextSelectedFile(start); };
-    links.selectedCount = [this] {
-        int n = 0;
-        for (int i = 0; i < lstFiles->ListCount(); ++i) n += lstFiles->Selected(i) ? 1 : 0;
-        return n;
+    links.GetNextSelectedFile = [this](int16_t start) {
+        return playlist_->GetNextSelectedFile(start);
     };
+    links.selectedCount = [this] { return playlist_->selectedCount(); };
     links.UpdateStatusBar = statusChanged;
     links.LoadDisplay = [this] { return LoadDisplay(); };
     transport_ = std::make_unique<Transport>(parts.transport, state, *records_, std::move(links));

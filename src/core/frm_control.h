@@ -23,6 +23,7 @@
 #include "controls/step_control.h"
 #include "controls/transport.h"
 #include "platform/toolkit/services.h"
+#include "playlist/play_list.h"
 #include "playlist/player_state.h"
 #include "playlist/records.h"
 
@@ -65,6 +66,7 @@ class frmControl : public QMainWindow {
     PositionMarks& marks() { return *marks_; }
     Transport& transport() { return *transport_; }
     Records& records() { return *records_; }
+    PlayList& playlist() { return *playlist_; }
 
     QStringList CommandLine;
 
@@ -72,20 +74,8 @@ class frmControl : public QMainWindow {
     // event loop; tests replace it.
     std::function<void()> onEndProgram;
 
-    // ---- Controls (layout in ui/panel_layout.cpp) ----------------------------------------
-    QPushButton* cmdSelectAll = nullptr;
-    toolkit::FileList* lstFiles = nullptr;
-    QPushButton* cmdSelectNone = nullptr;
-    QPushButton* cmdRemove = nullptr;
-    QPushButton* cmdRemoveAll = nullptr;
-    QPushButton* cmdTop = nullptr;
-    QPushButton* cmdBottom = nullptr;
-    QPushButton* cmdUp = nullptr;
-    QPushButton* cmdDown = nullptr;
-
-    // File dialogs: their settings outlive each use. cdgSettings.fileName is the current
-    // settings file ("" until one was opened, saved or named on the command line).
-    toolkit::FileDialogRequest cdgOpen;
+    // The settings-file dialog: its settings outlive each use. cdgSettings.fileName is the
+    // current settings file ("" until one was opened, saved or named on the command line).
     toolkit::FileDialogRequest cdgSettings;
 
     // ---- Menus (ui/panel_menus.cpp). Check marks are state: read isChecked(). --------------
@@ -140,28 +130,6 @@ class frmControl : public QMainWindow {
     // ==== core: command line (core/parse_command.cpp) ============================================
     // Lists the named video files, or loads the named settings file (with /h and /p).
     void parseCommand(const QStringList& args);
-
-    // ==== playlist: file list (playlist/file_list_commands.cpp) ==================================
-    void AddFileToList(const QString& path);
-    int16_t GetNextSelectedFile(int16_t start);
-    int16_t GetPrevSelectedFile(int16_t start);
-    void lstFiles_Click();
-    void cmdRemove_Click();
-    void cmdRemoveAll_Click();
-    void cmdSelectAll_Click();
-    void cmdSelectNone_Click();
-    void cmdTop_Click();
-    void cmdUp_Click();
-    void cmdDown_Click();
-    void cmdBottom_Click();
-    // The record of the entry at CurrentIndex (through its item data); null when none.
-    FileSettings* CurrentRecord();
-
-    // ==== playlist: adding files =================================================================
-    void mnuAddFiles_Click();
-    void parseFileList(const QString& result);
-    void lstFiles_OLEDragOver(const QMimeData* Data, int& Effect);
-    void lstFiles_OLEDragDrop(const QMimeData* Data);
 
     // ==== playlist: settings file format and commands ============================================
     void mnuSaveSettings_Click();
@@ -231,6 +199,7 @@ class frmControl : public QMainWindow {
     void WireEvents();                                         // core/panel_events.cpp
     bool FilterControlEvent(QObject* watched, QEvent* event);  // core/panel_events.cpp
 
+    std::unique_ptr<PlayList> playlist_;
     std::unique_ptr<Records> records_;
     std::unique_ptr<Transport> transport_;
     std::unique_ptr<RateControl> rate_;

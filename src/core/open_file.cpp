@@ -43,7 +43,7 @@ QString query(const QString& command) {
 
 void frmControl::OpenFile() {
     PlayerState& s = state;
-    const QString path = lstFiles->List(s.CurrentIndex);
+    const QString path = playlist_->widgets().lstFiles->List(s.CurrentIndex);
     auto* display = static_cast<ui::frmDisplay*>(LoadDisplay());
     display->setWindowTitle(path);
     s.CurrentAlias = QStringLiteral("\"") + path + QStringLiteral("\"");
@@ -62,7 +62,7 @@ void frmControl::OpenFile() {
     }
 
     // The record is looked up again after each step that runs other handlers.
-    const int recordIndex = lstFiles->ItemData(s.CurrentIndex);
+    const int recordIndex = playlist_->widgets().lstFiles->ItemData(s.CurrentIndex);
     FileSettings scratch;  // stands in if the entry's item data names no record
     auto record = [&]() -> FileSettings& {
         FileSettings* r = s.record(recordIndex);

@@ -98,6 +98,7 @@ void frmControl::WireEvents() {
     StepControl* step = step_.get();
     PositionMarks* marks = marks_.get();
     Transport* t = transport_.get();
+    PlayList* list = playlist_.get();
     wireSlider(
         this, marks->widgets().sldFrames, [marks] { marks->sldFrames_Scroll(); },
         [marks] { marks->sldFrames_Change(); }, true);
@@ -113,24 +114,25 @@ void frmControl::WireEvents() {
 
     connect(t->widgets().chkSound, &QCheckBox::toggled, this, [t] { t->chkSound_Click(); });
 
-    const std::pair<QPushButton*, Handler> buttons[] = {
-        {cmdRemove, &frmControl::cmdRemove_Click},
-        {cmdRemoveAll, &frmControl::cmdRemoveAll_Click},
-        {cmdSelectAll, &frmControl::cmdSelectAll_Click},
-        {cmdSelectNone, &frmControl::cmdSelectNone_Click},
-        {cmdTop, &frmControl::cmdTop_Click},
-        {cmdUp, &frmControl::cmdUp_Click},
-        {cmdDown, &frmControl::cmdDown_Click},
-        {cmdBottom, &frmControl::cmdBottom_Click}};
+    const std::pair<QPushButton*, void (PlayList::*)()> buttons[] = {
+        {list->widgets().cmdRemove, &PlayList::cmdRemove_Click},
+        {list->widgets().cmdRemoveAll, &PlayList::cmdRemoveAll_Click},
+        {list->widgets().cmdSelectAll, &PlayList::cmdSelectAll_Click},
+        {list->widgets().cmdSelectNone, &PlayList::cmdSelectNone_Click},
+        {list->widgets().cmdTop, &PlayList::cmdTop_Click},
+        {list->widgets().cmdUp, &PlayList::cmdUp_Click},
+        {list->widgets().cmdDown, &PlayList::cmdDown_Click},
+        {list->widgets().cmdBottom, &PlayList::cmdBottom_Click}};
     for (auto [b, handler] : buttons) {
-        connect(b, &QPushButton::clicked, this, [this, h = handler] { (this->*h)(); });
+        connect(b, &QPushButton::clicked, this, [list, h = handler] { (list->*h)(); });
     }
 
-    lstFiles->onSelectionChanged = [this] { lstFiles_Click(); };
-    lstFiles->onDragOver = [this](const QMimeData* data, int& effect) {
-        lstFiles_OLEDragOver(data, effect);
+    toolkit::FileList* lstFiles = list->widgets().lstFiles;
+    lstFiles->onSelectionChanged = [list] { list->lstFiles_Click(); };
+    lstFiles->onDragOver = [list](const QMimeData* data, int& effect) {
+        list->lstFiles_OLEDragOver(data, effect);
     };
-    lstFiles->onDrop = [this](const QMimeData* data) { lstFiles_OLEDragDrop(data); };
+    lstFiles->onDrop = [list](const QMimeData* data) { list->lstFiles_OLEDragDrop(data); };
 
     media::MciControl* mci = t->widgets().mciControl;
     mci->onDone = [t](int code) { t->mciControl_Done(static_cast<int16_t>(code)); };

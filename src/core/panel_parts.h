@@ -6,6 +6,7 @@
 #include "controls/rate_control.h"
 #include "controls/step_control.h"
 #include "controls/transport.h"
+#include "playlist/play_list.h"
 
 namespace zelmor {
 
@@ -14,6 +15,7 @@ struct PanelParts {
     RateWidgets rate;
     StepWidgets step;
     TransportWidgets transport;
+    PlayListWidgets playlist;
 };
 
 }  // namespace zelmor

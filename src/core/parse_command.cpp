@@ -10,7 +10,7 @@ namespace zelmor {
 // window shows a video, and /p starts playback of the video it opened.
 void frmControl::parseCommand(const QStringList& args) {
     const CommandLineRequest request = parseCommandLine(args);
-    for (const QString& path : request.videoFiles) AddFileToList(path);
+    for (const QString& path : request.videoFiles) playlist_->AddFileToList(path);
     if (request.settingsFiles.isEmpty()) return;
     // The first file becomes the current settings file only when it was read whole, so that
     // "Save Settings" never overwrites a file that is not a settings file.

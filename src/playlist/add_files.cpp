@@ -4,10 +4,10 @@
 #include <QMimeData>
 #include <QUrl>
 
-#include "core/frm_control.h"
 #include "platform/toolkit/file_list.h"
 #include "playlist/format/file_names.h"
 #include "playlist/format/settings_format.h"
+#include "playlist/play_list.h"
 #include "playlist/settings_panel.h"
 
 namespace zelmor {
@@ -29,8 +29,8 @@ bool listFull(const toolkit::FileList& list) {
 
 }  // namespace
 
-void frmControl::mnuAddFiles_Click() {
-    transport_->StopFile();
+void PlayList::mnuAddFiles_Click() {
+    links_.StopFile();
     cdgOpen.title = QStringLiteral("Add AVI Files to List");
     cdgOpen.filter = QStringLiteral(
         "AVI File (*.avi)|*.avi|"
@@ -47,9 +47,9 @@ void frmControl::mnuAddFiles_Click() {
 }
 
 // Adds the files of a dialog result text in its order, stopping at a full list.
-void frmControl::parseFileList(const QString& result) {
+void PlayList::parseFileList(const QString& result) {
     for (const QString& path : playlist::splitFileList(result)) {
-        if (listFull(*lstFiles)) {
+        if (listFull(*w_.lstFiles)) {
             playlist::reportError(playlist::listFullText(path));
             return;
         }
@@ -57,25 +57,25 @@ void frmControl::parseFileList(const QString& result) {
     }
 }
 
-void frmControl::lstFiles_OLEDragOver(const QMimeData* Data, int& Effect) {
+void PlayList::lstFiles_OLEDragOver(const QMimeData* Data, int& Effect) {
     if (!isFileList(Data)) Effect = 0;
 }
 
-void frmControl::lstFiles_OLEDragDrop(const QMimeData* Data) {
+void PlayList::lstFiles_OLEDragDrop(const QMimeData* Data) {
     if (!isFileList(Data)) return;
     bool refused = false;
     for (const QUrl& url : Data->urls()) {
         const QString path = url.toLocalFile();
         const bool isFile = url.isLocalFile() && !QFileInfo(path).isDir();
         if (isFile && playlist::hasVideoExtension(path)) {
-            if (listFull(*lstFiles)) {
+            if (listFull(*w_.lstFiles)) {
                 playlist::reportError(playlist::listFullText(path) +
                                       QStringLiteral(" The rest of the drop was not added."));
                 break;
             }
             AddFileToList(path);
         } else if (isFile && playlist::hasSettingsExtension(path)) {
-            OpenSettings(path);
+            links_.OpenSettings(path);
         } else {
             refused = true;
         }

@@ -67,19 +67,19 @@ class PanelSink : public playlist::SettingsSink {
 
   private:
     QString add(const QString& path) {
-        if (f_.lstFiles->ListCount() >= playlist::kMaxListEntries) {
+        if (f_.playlist().widgets().lstFiles->ListCount() >= playlist::kMaxListEntries) {
             return playlist::listFullText(path) +
                    QStringLiteral(" The rest of the settings file was not read.");
         }
-        f_.AddFileToList(path);
-        added_ = f_.lstFiles->ListCount() - 1;
+        f_.playlist().AddFileToList(path);
+        added_ = f_.playlist().widgets().lstFiles->ListCount() - 1;
         return {};
     }
 
     // The entry just added, as long as nothing moved it meanwhile.
     FileSettings* addedRecord() {
-        if (added_ < 0 || added_ >= f_.lstFiles->ListCount()) return nullptr;
-        return f_.state.record(f_.lstFiles->ItemData(added_));
+        if (added_ < 0 || added_ >= f_.playlist().widgets().lstFiles->ListCount()) return nullptr;
+        return f_.state.record(f_.playlist().widgets().lstFiles->ItemData(added_));
     }
 
     QString store(const playlist::SettingsRecord& r) {
@@ -100,7 +100,8 @@ class PanelSink : public playlist::SettingsSink {
 
     QString select(bool on) {
         if (!addedRecord()) return QStringLiteral("the list changed while the file was read");
-        f_.lstFiles->setSelected(added_, on);  // runs the selection handler: may open it
+        f_.playlist().widgets().lstFiles->setSelected(
+            added_, on);  // runs the selection handler: may open it
         return {};
     }
 

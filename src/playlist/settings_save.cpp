@@ -48,17 +48,6 @@ QString unstoredText(const QStringList& paths) {
 
 namespace playlist {
 
-void reportError(const QString& text) {
-    toolkit::messages().msgBox(text, int{toolkit::kOkOnly} | toolkit::kExclamation,
-                               QString::fromLatin1(kAppTitle));
-}
-
-QString listFullText(const QString& path) {
-    return QStringLiteral("The list is full: it holds at most %1 files, so %2 was not added.")
-        .arg(kMaxListEntries)
-        .arg(path);
-}
-
 SettingsRecord settingsRecord(const FileSettings& r) {
     return {r.FrameRate, r.StepSize, r.SeekMode,   r.InFrame,     r.OutFrame,
             r.Sound,     r.Volume,   r.VideoWidth, r.VideoHeight, r.AspectRatio};
@@ -66,10 +55,11 @@ SettingsRecord settingsRecord(const FileSettings& r) {
 
 SettingsSnapshot settingsSnapshot(frmControl& f) {
     SettingsSnapshot s;
-    for (int i = 0; i < f.lstFiles->ListCount(); ++i) {
-        const FileSettings* record = f.state.record(f.lstFiles->ItemData(i));
-        s.entries.push_back({f.lstFiles->List(i), settingsRecord(record ? *record : FileSettings{}),
-                             f.lstFiles->Selected(i)});
+    for (int i = 0; i < f.playlist().widgets().lstFiles->ListCount(); ++i) {
+        const FileSettings* record = f.state.record(f.playlist().widgets().lstFiles->ItemData(i));
+        s.entries.push_back({f.playlist().widgets().lstFiles->List(i),
+                             settingsRecord(record ? *record : FileSettings{}),
+                             f.playlist().widgets().lstFiles->Selected(i)});
     }
     s.sequence = f.transport().widgets().mnuSequenceFiles->isChecked();
     s.loop = f.transport().widgets().mnuLoopFiles->isChecked();

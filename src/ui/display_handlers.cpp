@@ -71,9 +71,9 @@ void frmDisplay::Form_Unload(bool& Cancel) {
     control_.setFocus();
     // Clearing the entry's flag runs the list's selection handler, which opens the next
     // selected entry in this window or closes the video.
-    if (s.CurrentIndex >= 0 && s.CurrentIndex < control_.lstFiles->ListCount())
-        control_.lstFiles->setSelected(s.CurrentIndex, false);
-    if (control_.GetNextSelectedFile(0) != -1) {
+    if (s.CurrentIndex >= 0 && s.CurrentIndex < control_.playlist().widgets().lstFiles->ListCount())
+        control_.playlist().widgets().lstFiles->setSelected(s.CurrentIndex, false);
+    if (control_.playlist().GetNextSelectedFile(0) != -1) {
         Cancel = true;
     } else {
         s.DeviceClosed = true;

@@ -63,7 +63,7 @@ void frmControl::PlaceVideo(int16_t& resume) {
                           .arg(picture.height));
 
     if (!mnuUseConstantDisplay->isChecked()) {
-        if (FileSettings* record = CurrentRecord()) {
+        if (FileSettings* record = records_->CurrentRecord()) {
             record->VideoWidth = wholeTwips(g.ScaleWidth());
             record->VideoHeight = wholeTwips(g.ScaleHeight());
         }
@@ -138,7 +138,7 @@ void frmControl::mnuConstantAspectRatio_Click() {
         PlaceVideo(resume);
     }
     if (!mnuUseConstantDisplay->isChecked() && state.CurrentIndex >= 0) {
-        if (FileSettings* record = CurrentRecord())
+        if (FileSettings* record = records_->CurrentRecord())
             record->AspectRatio = mnuConstantAspectRatio->isChecked();
     }
 }

@@ -127,15 +127,16 @@ void frmControl::BuildControls(PanelParts& parts) {
     step.Label3 = label(client, QStringLiteral("1"), right, 4230, 990, 165, 225);
     step.sldStepRate = slider(client, 1, 2, 1, 1, 0, 1, 4410, 990, 2025, 270);
     step.Label4 = label(client, QStringLiteral("Max"), left, 6450, 990, 360, 225);
-    cmdSelectAll = button(client, QStringLiteral("Sel All"), 5880, 1305, 900, 285);
-    lstFiles = place(new toolkit::FileList(client), 30, 1320, 5805, 1620);
-    cmdSelectNone = button(client, QStringLiteral("Sel None"), 5880, 1590, 900, 285);
-    cmdRemove = button(client, QStringLiteral("Rem Sel"), 5880, 1875, 900, 285);
-    cmdRemoveAll = button(client, QStringLiteral("Rem All"), 5880, 2160, 900, 285);
-    cmdTop = button(client, QStringLiteral("Top"), 5880, 2445, 450, 285);
-    cmdBottom = button(client, QStringLiteral("Bot"), 6330, 2445, 450, 285);
-    cmdUp = button(client, QStringLiteral("Up"), 5880, 2730, 450, 285);
-    cmdDown = button(client, QStringLiteral("Dn"), 6330, 2730, 450, 285);
+    PlayListWidgets& list = parts.playlist;
+    list.cmdSelectAll = button(client, QStringLiteral("Sel All"), 5880, 1305, 900, 285);
+    list.lstFiles = place(new toolkit::FileList(client), 30, 1320, 5805, 1620);
+    list.cmdSelectNone = button(client, QStringLiteral("Sel None"), 5880, 1590, 900, 285);
+    list.cmdRemove = button(client, QStringLiteral("Rem Sel"), 5880, 1875, 900, 285);
+    list.cmdRemoveAll = button(client, QStringLiteral("Rem All"), 5880, 2160, 900, 285);
+    list.cmdTop = button(client, QStringLiteral("Top"), 5880, 2445, 450, 285);
+    list.cmdBottom = button(client, QStringLiteral("Bot"), 6330, 2445, 450, 285);
+    list.cmdUp = button(client, QStringLiteral("Up"), 5880, 2730, 450, 285);
+    list.cmdDown = button(client, QStringLiteral("Dn"), 6330, 2730, 450, 285);
 
     for (QLabel* l : {rate.lblPlaySpeed, rate.Label1, step.lblStep, step.Label3}) fitText(l, true);
     for (QWidget* w : {static_cast<QWidget*>(rate.Label2), static_cast<QWidget*>(step.Label4),
@@ -164,15 +165,15 @@ void frmControl::BuildControls(PanelParts& parts) {
              {step.Label3, "Label3"},
              {step.sldStepRate, "sldStepRate"},
              {step.Label4, "Label4"},
-             {cmdSelectAll, "cmdSelectAll"},
-             {lstFiles, "lstFiles"},
-             {cmdSelectNone, "cmdSelectNone"},
-             {cmdRemove, "cmdRemove"},
-             {cmdRemoveAll, "cmdRemoveAll"},
-             {cmdTop, "cmdTop"},
-             {cmdBottom, "cmdBottom"},
-             {cmdUp, "cmdUp"},
-             {cmdDown, "cmdDown"}}) {
+             {list.cmdSelectAll, "cmdSelectAll"},
+             {list.lstFiles, "lstFiles"},
+             {list.cmdSelectNone, "cmdSelectNone"},
+             {list.cmdRemove, "cmdRemove"},
+             {list.cmdRemoveAll, "cmdRemoveAll"},
+             {list.cmdTop, "cmdTop"},
+             {list.cmdBottom, "cmdBottom"},
+             {list.cmdUp, "cmdUp"},
+             {list.cmdDown, "cmdDown"}}) {
         w->setObjectName(QString::fromLatin1(name));
     }
 }

@@ -71,7 +71,7 @@ void frmControl::BuildMenus(PanelParts& parts) {
                                   ctrl(Qt::Key_A), &frmControl::mnuSaveSettingsAs_Click);
     mnuSpacer1 = file.spacer("mnuSpacer1");
     mnuAddFiles = file.item("mnuAddFiles", QStringLiteral("Add &Files..."), ctrl(Qt::Key_F),
-                            &frmControl::mnuAddFiles_Click);
+                            std::function<void()>([this] { playlist_->mnuAddFiles_Click(); }));
     mnuSpacer2 = file.spacer("mnuSpacer2");
     mnuExit =
         file.item("mnuExit", QStringLiteral("E&xit"), ctrl(Qt::Key_X), &frmControl::mnuExit_Click);

@@ -42,7 +42,7 @@ SettingsViewSource settingsViewSource(frmControl& f) {
     toolkit::FormGeometry panel(&f);
     source.controlLeft = panel.Left();
     source.controlTop = panel.Top();
-    const toolkit::FileList& list = *f.lstFiles;
+    const toolkit::FileList& list = *f.playlist().widgets().lstFiles;
     for (int p = 0; p < list.ListCount(); ++p) {
         const FileSettings* record = f.state.record(list.ItemData(p));
         source.entries.push_back(

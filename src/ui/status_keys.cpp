@@ -61,10 +61,10 @@ void frmControl::HandleDisplayKey(int16_t& KeyCode, int16_t& Shift) {
             transport_->mciControl_NextClick(cancel);
             break;
         case C::SelectNextAlone:
-            selectNeighbourAlone(lstFiles, +1);
+            selectNeighbourAlone(playlist_->widgets().lstFiles, +1);
             break;
         case C::SelectPreviousAlone:
-            selectNeighbourAlone(lstFiles, -1);
+            selectNeighbourAlone(playlist_->widgets().lstFiles, -1);
             break;
         // Value changes from code run the check box's and the slider's own handlers.
         case C::ToggleSound:

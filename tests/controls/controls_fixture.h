@@ -32,21 +32,23 @@ class ControlsTest : public PlayerTest {
     // Lists `path` with a fresh record; `current` makes it the current entry directly.
     FileSettings& addEntry(const QString& path = QStringLiteral("/nowhere/a.avi"),
                            bool current = true) {
-        form->AddFileToList(path);
-        const int16_t pos = int16_t(form->lstFiles->ListCount() - 1);
+        form->playlist().AddFileToList(path);
+        const int16_t pos = int16_t(form->playlist().widgets().lstFiles->ListCount() - 1);
         if (current) form->state.CurrentIndex = pos;
         return recordAt(pos);
     }
     // Lists a video without opening it; returns its list position.
     int listVideo(const QString& path) {
-        form->AddFileToList(path);
-        return form->lstFiles->ListCount() - 1;
+        form->playlist().AddFileToList(path);
+        return form->playlist().widgets().lstFiles->ListCount() - 1;
     }
-    FileSettings& recordAt(int pos) { return *form->state.record(form->lstFiles->ItemData(pos)); }
+    FileSettings& recordAt(int pos) {
+        return *form->state.record(form->playlist().widgets().lstFiles->ItemData(pos));
+    }
     // Selects the entry at `pos` alone, as a click would; the selection handler opens it.
     void selectAlone(int pos) {
-        for (int i = 0; i < form->lstFiles->ListCount(); ++i)
-            form->lstFiles->setSelected(i, i == pos);
+        for (int i = 0; i < form->playlist().widgets().lstFiles->ListCount(); ++i)
+            form->playlist().widgets().lstFiles->setSelected(i, i == pos);
         ASSERT_EQ(form->state.CurrentIndex, pos);
         ASSERT_FALSE(form->state.DeviceClosed);
     }

@@ -33,7 +33,7 @@ TEST_F(CommandLinePanel, SettingsFileWithHideAndPlayShowsOnlyThePlayingVideo) {
     const QString settings = settingsFile("show.ZELMOR", video(60));
     panel->parseCommand({"/P", "/H", settings});
     EXPECT_EQ(panel->cdgSettings.fileName, settings);
-    EXPECT_EQ(panel->lstFiles->ListCount(), 1);
+    EXPECT_EQ(panel->playlist().widgets().lstFiles->ListCount(), 1);
     EXPECT_EQ(panel->state.CurrentIndex, 0);
     EXPECT_TRUE(displayShown());
     EXPECT_FALSE(panel->isVisible()) << "/h hides the panel";
@@ -66,9 +66,9 @@ TEST_F(CommandLinePanel, HideKeepsThePanelWhenTheSelectedVideoCannotOpen) {
 TEST_F(CommandLinePanel, ASwitchAfterTheFirstNameIsListedAsAName) {
     const QString clip = video(10);
     panel->parseCommand({clip, "/p"});
-    ASSERT_EQ(panel->lstFiles->ListCount(), 2);
-    EXPECT_EQ(panel->lstFiles->List(0), clip);
-    EXPECT_EQ(panel->lstFiles->List(1), "/p");
+    ASSERT_EQ(panel->playlist().widgets().lstFiles->ListCount(), 2);
+    EXPECT_EQ(panel->playlist().widgets().lstFiles->List(0), clip);
+    EXPECT_EQ(panel->playlist().widgets().lstFiles->List(1), "/p");
     EXPECT_EQ(panel->state.CurrentIndex, -1) << "names are only listed";
     messages.answer(toolkit::kOk);
     select(1);
@@ -88,16 +88,16 @@ TEST_F(CommandLinePanel, AFileThatIsNoSettingsFileIsReportedAndNotMadeCurrent) {
     ASSERT_EQ(messages.prompts().size(), 1u);
     EXPECT_EQ(messages.prompts()[0].text, path + " is not a proper Zelmor Settings file");
     EXPECT_TRUE(panel->cdgSettings.fileName.isEmpty()) << "Save Settings must not overwrite it";
-    EXPECT_EQ(panel->lstFiles->ListCount(), 0);
+    EXPECT_EQ(panel->playlist().widgets().lstFiles->ListCount(), 0);
     EXPECT_FALSE(playing());
 }
 
 TEST_F(CommandLinePanel, VideoFilesAreOnlyListedWhateverTheSwitches) {
     const QString a = video(30), b = video(40);
     panel->parseCommand({"/p", "/h", a, b});
-    ASSERT_EQ(panel->lstFiles->ListCount(), 2);
-    EXPECT_EQ(panel->lstFiles->List(0), a);
-    EXPECT_EQ(panel->lstFiles->List(1), b);
+    ASSERT_EQ(panel->playlist().widgets().lstFiles->ListCount(), 2);
+    EXPECT_EQ(panel->playlist().widgets().lstFiles->List(0), a);
+    EXPECT_EQ(panel->playlist().widgets().lstFiles->List(1), b);
     EXPECT_EQ(panel->state.CurrentIndex, -1);
     EXPECT_FALSE(displayShown());
     EXPECT_TRUE(panel->isVisible());

@@ -43,7 +43,7 @@ TEST_F(ControlPanelTest, StartsWithNothingOpenAndTheDeviceConfigured) {
     EXPECT_EQ(panel->state.CurrentIndex, -1);
     EXPECT_EQ(panel->state.LastSettingsIndex, -1);
     EXPECT_EQ(panel->state.StatusInterval, 200);
-    EXPECT_EQ(panel->lstFiles->ListCount(), 0);
+    EXPECT_EQ(panel->playlist().widgets().lstFiles->ListCount(), 0);
     ASSERT_TRUE(panel->frmDisplay) << "the windowed display is loaded";
     EXPECT_FALSE(panel->frmDisplay->isVisible());
     EXPECT_EQ(panel->state.ActiveDisplay, panel->frmDisplay);
@@ -72,8 +72,8 @@ TEST_F(ControlPanelTest, ControlsStandAtTheirDesignPlacesInTwips) {
         {panel->marks().widgets().sldFrames, 0, 30, 6795, 255},
         {panel->marks().widgets().cmdIN, 1035, 300, 1440, 315},
         {panel->transport().widgets().mciControl, 30, 720, 1980, 510},
-        {panel->lstFiles, 30, 1320, 5805, 1620},
-        {panel->cmdDown, 6330, 2730, 450, 285},
+        {panel->playlist().widgets().lstFiles, 30, 1320, 5805, 1620},
+        {panel->playlist().widgets().cmdDown, 6330, 2730, 450, 285},
         {panel->rate().widgets().txtFrameRate, 3630, 630, 555, 285},
     };
     const double tx = toolkit::twipsPerPixelX(), ty = toolkit::twipsPerPixelY();
@@ -95,12 +95,13 @@ TEST_F(ControlPanelTest, ControlsStandAtTheirDesignPlacesInTwips) {
 
     EXPECT_EQ(panel->marks().widgets().cmdIN->text(), "0 <- IN");
     EXPECT_EQ(panel->marks().widgets().cmdOUT->text(), "OUT -> 0");
-    EXPECT_EQ(panel->cmdBottom->text(), "Bot");
+    EXPECT_EQ(panel->playlist().widgets().cmdBottom->text(), "Bot");
     EXPECT_TRUE(panel->rate().widgets().txtFrameRate->isReadOnly());
     EXPECT_EQ(panel->rate().widgets().sldFrameRate->minimum(), -90);
     EXPECT_EQ(panel->rate().widgets().sldFrameRate->maximum(), 90);
     EXPECT_EQ(panel->transport().widgets().sldVolume->value(), 500);
-    EXPECT_EQ(panel->lstFiles->selectionMode(), QAbstractItemView::ExtendedSelection);
+    EXPECT_EQ(panel->playlist().widgets().lstFiles->selectionMode(),
+              QAbstractItemView::ExtendedSelection);
 }
 
 TEST_F(ControlPanelTest, MenusHaveTheirCaptionsShortcutsAndMarks) {
@@ -199,7 +200,7 @@ TEST_F(ControlPanelTest, CommandLineListsVideoFilesWithoutOpeningThem) {
 
 TEST_F(ControlPanelTest, DoubleClickSwitchesBetweenFullAndCompact) {
     start();
-    const int listTop = panel->lstFiles->geometry().top();
+    const int listTop = panel->playlist().widgets().lstFiles->geometry().top();
     panel->Form_DblClick();
     EXPECT_EQ(toolkit::twipsToPixelsY(panel->PanelHeight()), toolkit::twipsToPixelsY(1930));
     EXPECT_FALSE(panel->mnuFullSizeControlPanel->isChecked());

@@ -63,7 +63,7 @@ TEST_F(OpenFileTest, UnopenableFilesGiveTheirMessageAndLeaveTheProgramUsable) {
         {text, "\"" + text + "\"  is not a valid video file"},
     };
     for (const Case& c : cases) {
-        panel->lstFiles->Clear();
+        panel->playlist().widgets().lstFiles->Clear();
         panel->state.LastSettingsIndex = -1;
         panel->state.CurrentIndex = -1;
         messages.clear();
@@ -75,14 +75,15 @@ TEST_F(OpenFileTest, UnopenableFilesGiveTheirMessageAndLeaveTheProgramUsable) {
         EXPECT_EQ(messages.prompts()[0].flags, int(toolkit::kOkOnly) | int(toolkit::kExclamation));
         EXPECT_EQ(messages.prompts()[0].title, "Zelmor");
         EXPECT_FALSE(panel->frmDisplay->isVisible());
-        EXPECT_TRUE(panel->lstFiles->Selected(0));  // the entry stays, selected
+        EXPECT_TRUE(
+            panel->playlist().widgets().lstFiles->Selected(0));  // the entry stays, selected
         EXPECT_FALSE(panel->marks().widgets().sldFrames->isEnabled());
         EXPECT_EQ(panel->marks().widgets().sldFrames->maximum(), 1);
         EXPECT_EQ(panel->marks().widgets().cmdOUT->text(), "OUT -> 0");
     }
     // A good file opens afterwards as usual.
     add({video(30)});
-    panel->lstFiles->setSelected(0, false);
+    panel->playlist().widgets().lstFiles->setSelected(0, false);
     select(1);
     EXPECT_EQ(panel->state.CurrentIndex, 1);
     EXPECT_TRUE(panel->frmDisplay->isVisible());
@@ -98,8 +99,8 @@ TEST_F(OpenFileTest, MarksAndSliderStepsFollowTheVideoLength) {
     for (const Case c : {Case{200, 10, 5}, Case{30, 1, 1}}) {
         SCOPED_TRACE(c.frames);
         add({video(c.frames)});
-        const int entry = panel->lstFiles->ListCount() - 1;
-        if (entry > 0) panel->lstFiles->setSelected(entry - 1, false);
+        const int entry = panel->playlist().widgets().lstFiles->ListCount() - 1;
+        if (entry > 0) panel->playlist().widgets().lstFiles->setSelected(entry - 1, false);
         select(entry);
         ASSERT_EQ(panel->state.CurrentIndex, entry);
         const toolkit::RangeSlider& s = *panel->marks().widgets().sldFrames;
@@ -116,7 +117,7 @@ TEST_F(OpenFileTest, MarksAndSliderStepsFollowTheVideoLength) {
         EXPECT_EQ(panel->marks().widgets().cmdOUT->text(), QString("OUT ->  %1").arg(c.frames));
         EXPECT_EQ(panel->marks().widgets().lblLastFrame->text(), QString(" %1").arg(c.frames));
         // The empty record is filled in and written back.
-        const FileSettings& r = *panel->CurrentRecord();
+        const FileSettings& r = *panel->records().CurrentRecord();
         EXPECT_EQ(r.InFrame, 0);
         EXPECT_EQ(r.OutFrame, c.frames);
         EXPECT_EQ(r.StepSize, 1);
@@ -136,18 +137,20 @@ TEST_F(OpenFileTest, StoredMarksAreUsedAndHeldWithinTheVideo) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.in << ".." << c.out);
         add({path});
-        const int entry = panel->lstFiles->ListCount() - 1;
-        panel->state.FileSettingsTable[panel->lstFiles->ItemData(entry)].InFrame = c.in;
-        panel->state.FileSettingsTable[panel->lstFiles->ItemData(entry)].OutFrame = c.out;
-        if (entry > 0) panel->lstFiles->setSelected(entry - 1, false);
+        const int entry = panel->playlist().widgets().lstFiles->ListCount() - 1;
+        panel->state.FileSettingsTable[panel->playlist().widgets().lstFiles->ItemData(entry)]
+            .InFrame = c.in;
+        panel->state.FileSettingsTable[panel->playlist().widgets().lstFiles->ItemData(entry)]
+            .OutFrame = c.out;
+        if (entry > 0) panel->playlist().widgets().lstFiles->setSelected(entry - 1, false);
         select(entry);
         EXPECT_EQ(panel->marks().widgets().sldFrames->SelStart(), c.wantIn);
         EXPECT_EQ(panel->marks().widgets().sldFrames->SelStart() +
                       panel->marks().widgets().sldFrames->SelLength(),
                   c.wantOut);
         EXPECT_EQ(panel->marks().widgets().sldFrames->value(), c.wantIn);
-        EXPECT_EQ(panel->CurrentRecord()->InFrame, c.wantIn);
-        EXPECT_EQ(panel->CurrentRecord()->OutFrame, c.wantOut);
+        EXPECT_EQ(panel->records().CurrentRecord()->InFrame, c.wantIn);
+        EXPECT_EQ(panel->records().CurrentRecord()->OutFrame, c.wantOut);
     }
 }
 
@@ -161,10 +164,10 @@ TEST_F(OpenFileTest, ReversePlayOpensAtTheOutMarkAndConstantSettingsKeepTheContr
 
     panel->mnuUseConstantSettings->setChecked(true);
     panel->rate().widgets().txtFrameRate->setText("/4");
-    panel->lstFiles->setSelected(0, false);
+    panel->playlist().widgets().lstFiles->setSelected(0, false);
     select(1);
     EXPECT_EQ(panel->rate().widgets().txtFrameRate->text(), "/4");
-    const FileSettings& second = *panel->CurrentRecord();
+    const FileSettings& second = *panel->records().CurrentRecord();
     EXPECT_EQ(second.FrameRate, "NONE");  // nothing read or written
     EXPECT_EQ(second.StepSize, 0);
 }

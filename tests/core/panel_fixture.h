@@ -40,8 +40,9 @@ class PanelTest : public ::testing::Test {
     // The list's entries as "text" or "text*" (selected), in list order.
     QStringList listTexts() const {
         QStringList out;
-        for (int i = 0; i < panel->lstFiles->ListCount(); ++i) {
-            out << panel->lstFiles->List(i) + (panel->lstFiles->Selected(i) ? "*" : "");
+        for (int i = 0; i < panel->playlist().widgets().lstFiles->ListCount(); ++i) {
+            out << panel->playlist().widgets().lstFiles->List(i) +
+                       (panel->playlist().widgets().lstFiles->Selected(i) ? "*" : "");
         }
         return out;
     }

@@ -122,7 +122,7 @@ TEST_F(PlaybackTest, EachFileOfASequencePlaysInTheDirectionOfItsOwnRate) {
     panel->state.FileSettingsTable[0].setFrameRate("-15");  // backwards; the others forwards
     panel->state.FileSettingsTable[2].setFrameRate("-15");
     panel->transport().widgets().mnuLoopFiles->setChecked(false);
-    panel->cmdSelectAll_Click();
+    panel->playlist().cmdSelectAll_Click();
     ASSERT_TRUE(panel->rate().widgets().mnuReversePlay->isChecked());
     panel->transport().SeekFrame(0);  // at the end of its range backwards: the next file plays
     std::vector<bool> backwards;
@@ -203,7 +203,7 @@ TEST_F(PlaybackTest, SteppingEndsWhenTheVideoIsClosedUnderIt) {
         toolkit::Timer* timer = reverse ? panel->transport().widgets().timReversePlay
                                         : panel->transport().widgets().timPlay;
         ASSERT_GT(timer->Interval(), 0);
-        panel->lstFiles->setSelected(0, false);  // closes the video
+        panel->playlist().widgets().lstFiles->setSelected(0, false);  // closes the video
         clearLog();
         timer->fire();
         EXPECT_TRUE(stopped());
@@ -240,7 +240,7 @@ TEST_F(PlaybackTest, NothingPlaysAtRateZeroOrWithoutAnOpenDevice) {
 
     // A failed open leaves the device closed; the range 0..1 is not played on it.
     panel->rate().widgets().txtFrameRate->setText("15");
-    panel->lstFiles->setSelected(0, false);
+    panel->playlist().widgets().lstFiles->setSelected(0, false);
     messages.answer(toolkit::kOk);
     select(1);
     ASSERT_EQ(messages.prompts().size(), 1u);

@@ -44,10 +44,12 @@ QString PlayerTest::video(int frames, int rateNum) {
 }
 
 void PlayerTest::add(const QStringList& paths) {
-    for (const QString& p : paths) panel->AddFileToList(p);
+    for (const QString& p : paths) panel->playlist().AddFileToList(p);
 }
 
-void PlayerTest::select(int position) { panel->lstFiles->setSelected(position, true); }
+void PlayerTest::select(int position) {
+    panel->playlist().widgets().lstFiles->setSelected(position, true);
+}
 
 QStringList PlayerTest::log() const { return media::MciSystem::instance().log(); }
 void PlayerTest::clearLog() { media::MciSystem::instance().clearLog(); }

@@ -22,7 +22,8 @@ class AddFilesTest : public PlayerTest {
     }
     QStringList entries() const {
         QStringList out;
-        for (int i = 0; i < panel->lstFiles->ListCount(); ++i) out << panel->lstFiles->List(i);
+        for (int i = 0; i < panel->playlist().widgets().lstFiles->ListCount(); ++i)
+            out << panel->playlist().widgets().lstFiles->List(i);
         return out;
     }
     static std::unique_ptr<QMimeData> files(const QStringList& paths) {
@@ -33,8 +34,8 @@ class AddFilesTest : public PlayerTest {
         return data;
     }
     bool anySelected() const {
-        for (int i = 0; i < panel->lstFiles->ListCount(); ++i) {
-            if (panel->lstFiles->Selected(i)) return true;
+        for (int i = 0; i < panel->playlist().widgets().lstFiles->ListCount(); ++i) {
+            if (panel->playlist().widgets().lstFiles->Selected(i)) return true;
         }
         return false;
     }
@@ -51,7 +52,7 @@ class AddFilesTest : public PlayerTest {
 
 TEST_F(AddFilesTest, DialogAddsTheChosenFilesInOrderUnselected) {
     dialogs.answerFiles({"/v/c.avi", "/v/a.mp4", "/v/b c.avi"});
-    panel->mnuAddFiles_Click();
+    panel->playlist().mnuAddFiles_Click();
     EXPECT_EQ(entries(), QStringList({"/v/c.avi", "/v/a.mp4", "/v/b c.avi"}));
     EXPECT_FALSE(anySelected());
     const toolkit::FileDialogRequest& r = dialogs.requests().back();
@@ -65,9 +66,9 @@ TEST_F(AddFilesTest, DialogAddsTheChosenFilesInOrderUnselected) {
     EXPECT_FALSE(r.save);
 
     dialogs.answerFiles({"/w/one.avi"});
-    panel->mnuAddFiles_Click();
+    panel->playlist().mnuAddFiles_Click();
     dialogs.answerCancel();
-    panel->mnuAddFiles_Click();
+    panel->playlist().mnuAddFiles_Click();
     EXPECT_EQ(entries().mid(3), QStringList({"/w/one.avi"}));
 }
 
@@ -78,29 +79,30 @@ TEST_F(AddFilesTest, ResultTextForms) {
         {QString("/%1r.avi").arg(QChar(0)), {"/r.avi"}},
     };
     for (const auto& [text, paths] : cases) {
-        const int before = panel->lstFiles->ListCount();
-        panel->parseFileList(text);
+        const int before = panel->playlist().widgets().lstFiles->ListCount();
+        panel->playlist().parseFileList(text);
         EXPECT_EQ(entries().mid(before), paths);
     }
 }
 
 TEST_F(AddFilesTest, MixedDropAddsVideosAndShowsOneNotice) {
     messages.answer(toolkit::kOk);
-    panel->lstFiles_OLEDragDrop(
+    panel->playlist().lstFiles_OLEDragDrop(
         files({"/v/a.avi", "/v/notes.txt", "/v/b.AVI", "/v/a.avi", "/v/c.mp4", "/v/d.M4V",
                "/v/e.MoV", "/v/song.mp3", "/v/f.mkv", "/v/g.WebM", "/v/clip.mp4.txt"})
             .get());
     EXPECT_EQ(entries(), QStringList({"/v/a.avi", "/v/b.AVI", "/v/a.avi", "/v/c.mp4", "/v/d.M4V",
                                       "/v/e.MoV", "/v/f.mkv", "/v/g.WebM"}));
-    EXPECT_NE(panel->lstFiles->ItemData(0), panel->lstFiles->ItemData(2));
+    EXPECT_NE(panel->playlist().widgets().lstFiles->ItemData(0),
+              panel->playlist().widgets().lstFiles->ItemData(2));
     EXPECT_FALSE(anySelected());
     expectRefusalNotice();
 }
 
 TEST_F(AddFilesTest, DroppedFolderIsRefused) {
     messages.answer(toolkit::kOk);
-    panel->lstFiles_OLEDragDrop(files({scratchDir()}).get());
-    EXPECT_EQ(panel->lstFiles->ListCount(), 0);
+    panel->playlist().lstFiles_OLEDragDrop(files({scratchDir()}).get());
+    EXPECT_EQ(panel->playlist().widgets().lstFiles->ListCount(), 0);
     expectRefusalNotice();
 }
 
@@ -108,20 +110,20 @@ TEST_F(AddFilesTest, TextIsNotAcceptedAsFiles) {
     QMimeData text;
     text.setText("/v/a.avi");
     int effect = 1;
-    panel->lstFiles_OLEDragOver(&text, effect);
+    panel->playlist().lstFiles_OLEDragOver(&text, effect);
     EXPECT_EQ(effect, 0);
-    panel->lstFiles_OLEDragDrop(&text);
-    EXPECT_EQ(panel->lstFiles->ListCount(), 0);
+    panel->playlist().lstFiles_OLEDragDrop(&text);
+    EXPECT_EQ(panel->playlist().widgets().lstFiles->ListCount(), 0);
 
     effect = 1;
-    panel->lstFiles_OLEDragOver(files({"/v/a.avi"}).get(), effect);
+    panel->playlist().lstFiles_OLEDragOver(files({"/v/a.avi"}).get(), effect);
     EXPECT_EQ(effect, 1);
 }
 
 // The whole way from the list widget: a drag shows whether a drop is possible, and the drop
 // reaches the handler.
 TEST_F(AddFilesTest, DropOnTheListWidgetAddsTheFiles) {
-    QWidget* viewport = panel->lstFiles->viewport();
+    QWidget* viewport = panel->playlist().widgets().lstFiles->viewport();
     const QPoint at(5, 5);
     QMimeData text;
     text.setText("/v/a.avi");
@@ -141,7 +143,7 @@ TEST_F(AddFilesTest, DropOnTheListWidgetAddsTheFiles) {
 // The list names the files; a source that offers a move (Shift held) must not be told its
 // files were moved, or it may delete them.
 TEST_F(AddFilesTest, DropsCopyOrLinkNeverMove) {
-    QWidget* viewport = panel->lstFiles->viewport();
+    QWidget* viewport = panel->playlist().widgets().lstFiles->viewport();
     const QPoint at(5, 5);
     const auto data = files({"/v/a.avi"});
     const struct {
@@ -154,7 +156,7 @@ TEST_F(AddFilesTest, DropsCopyOrLinkNeverMove) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.offered));
-        const int before = panel->lstFiles->ListCount();
+        const int before = panel->playlist().widgets().lstFiles->ListCount();
         QDragEnterEvent enter(at, c.offered, data.get(), Qt::LeftButton, Qt::ShiftModifier);
         QCoreApplication::sendEvent(viewport, &enter);
         EXPECT_EQ(enter.isAccepted(), c.taken != Qt::IgnoreAction);
@@ -167,16 +169,18 @@ TEST_F(AddFilesTest, DropsCopyOrLinkNeverMove) {
         if (drop.isAccepted()) {
             EXPECT_EQ(drop.dropAction(), c.taken);
         }
-        EXPECT_EQ(panel->lstFiles->ListCount(), before + (c.taken != Qt::IgnoreAction ? 1 : 0));
+        EXPECT_EQ(panel->playlist().widgets().lstFiles->ListCount(),
+                  before + (c.taken != Qt::IgnoreAction ? 1 : 0));
     }
 }
 
 TEST_F(AddFilesTest, DropIntoAFullListStopsWithOneMessage) {
-    for (int i = 0; i < 32766; ++i) panel->AddFileToList("/v/f.avi");
+    for (int i = 0; i < 32766; ++i) panel->playlist().AddFileToList("/v/f.avi");
     messages.answer(toolkit::kOk);
-    panel->lstFiles_OLEDragDrop(files({"/v/last.avi", "/v/over.avi", "/v/more.avi"}).get());
-    EXPECT_EQ(panel->lstFiles->ListCount(), 32767);
-    EXPECT_EQ(panel->lstFiles->List(32766), "/v/last.avi");
+    panel->playlist().lstFiles_OLEDragDrop(
+        files({"/v/last.avi", "/v/over.avi", "/v/more.avi"}).get());
+    EXPECT_EQ(panel->playlist().widgets().lstFiles->ListCount(), 32767);
+    EXPECT_EQ(panel->playlist().widgets().lstFiles->List(32766), "/v/last.avi");
     ASSERT_EQ(messages.prompts().size(), 1u);
     EXPECT_TRUE(messages.prompts()[0].text.contains("/v/over.avi"));
 }

@@ -27,22 +27,24 @@ class FileListTest : public PanelTest {
             if (!QFile::exists(file)) {
                 ASSERT_TRUE(QFile::copy(video, file));
             }
-            panel->AddFileToList(file);
+            panel->playlist().AddFileToList(file);
             panel->state.FileSettingsTable.back().StepSize = (c.unicode() - u'A' + 1) * 10;
         }
     }
     void select(const std::vector<int>& positions) {
-        for (int p : positions) panel->lstFiles->setSelected(p, true);
+        for (int p : positions) panel->playlist().widgets().lstFiles->setSelected(p, true);
     }
     // The entries as "A" or "A*", checking that each entry's record is still its own.
     QString entries() {
         QStringList out;
-        for (int i = 0; i < panel->lstFiles->ListCount(); ++i) {
-            const QString letter = panel->lstFiles->List(i).section(u'/', -1).left(1);
-            const FileSettings* r = panel->state.record(panel->lstFiles->ItemData(i));
+        for (int i = 0; i < panel->playlist().widgets().lstFiles->ListCount(); ++i) {
+            const QString letter =
+                panel->playlist().widgets().lstFiles->List(i).section(u'/', -1).left(1);
+            const FileSettings* r =
+                panel->state.record(panel->playlist().widgets().lstFiles->ItemData(i));
             EXPECT_TRUE(r && r->StepSize == (letter[0].unicode() - u'A' + 1) * 10)
                 << letter.toStdString() << " is paired with another record";
-            out << letter + (panel->lstFiles->Selected(i) ? "*" : "");
+            out << letter + (panel->playlist().widgets().lstFiles->Selected(i) ? "*" : "");
         }
         return out.join(u' ');
     }
@@ -55,10 +57,10 @@ TEST_F(FileListTest, AddedEntryGetsTheNextRecordWithDefaultsAndIsNotSelected) {
         900);  // what the panel shows does not reach the new record
     addEntries("AB");
     EXPECT_EQ(entries(), "A B");
-    panel->AddFileToList(path("C.avi"));
-    ASSERT_EQ(panel->lstFiles->ListCount(), 3);
-    EXPECT_EQ(panel->lstFiles->List(2), path("C.avi"));
-    EXPECT_EQ(panel->lstFiles->ItemData(2), 2);
+    panel->playlist().AddFileToList(path("C.avi"));
+    ASSERT_EQ(panel->playlist().widgets().lstFiles->ListCount(), 3);
+    EXPECT_EQ(panel->playlist().widgets().lstFiles->List(2), path("C.avi"));
+    EXPECT_EQ(panel->playlist().widgets().lstFiles->ItemData(2), 2);
     EXPECT_EQ(panel->state.LastSettingsIndex, 2);
     ASSERT_EQ(panel->state.FileSettingsTable.size(), 3u);
     const FileSettings& r = panel->state.FileSettingsTable[2];
@@ -79,28 +81,28 @@ TEST_F(FileListTest, AddedEntryGetsTheNextRecordWithDefaultsAndIsNotSelected) {
 struct ButtonCase {
     const char* before;
     std::vector<int> selected;
-    QPushButton* frmControl::*button;
+    QPushButton* PlayListWidgets::*button;
     int presses;
     const char* after;
 };
 
 TEST_F(FileListTest, MoveButtonsKeepEachEntryWithItsRecordAndOpenTheFirstSelected) {
     const ButtonCase cases[] = {
-        {"ABCD", {1, 3}, &frmControl::cmdTop, 1, "B* D* A C"},
-        {"ABCD", {1, 3}, &frmControl::cmdBottom, 1, "A C B* D*"},
-        {"ABCD", {1, 2}, &frmControl::cmdUp, 2, "B* C* A D"},
-        {"ABC", {0, 1}, &frmControl::cmdUp, 1, "A* B* C"},
-        {"ABC", {0, 1}, &frmControl::cmdDown, 1, "C A* B*"},
-        {"ABCDE", {0, 2, 4}, &frmControl::cmdDown, 1, "B A* D C* E*"},
+        {"ABCD", {1, 3}, &PlayListWidgets::cmdTop, 1, "B* D* A C"},
+        {"ABCD", {1, 3}, &PlayListWidgets::cmdBottom, 1, "A C B* D*"},
+        {"ABCD", {1, 2}, &PlayListWidgets::cmdUp, 2, "B* C* A D"},
+        {"ABC", {0, 1}, &PlayListWidgets::cmdUp, 1, "A* B* C"},
+        {"ABC", {0, 1}, &PlayListWidgets::cmdDown, 1, "C A* B*"},
+        {"ABCDE", {0, 2, 4}, &PlayListWidgets::cmdDown, 1, "B A* D C* E*"},
     };
     for (const ButtonCase& c : cases) {
         messages.answer(toolkit::kYes);
-        click(panel->cmdRemoveAll);
+        click(panel->playlist().widgets().cmdRemoveAll);
         addEntries(QString::fromLatin1(c.before));
         select(c.selected);
-        for (int i = 0; i < c.presses; ++i) click((*panel).*c.button);
+        for (int i = 0; i < c.presses; ++i) click(panel->playlist().widgets().*c.button);
         EXPECT_EQ(entries(), QString::fromLatin1(c.after)) << c.before;
-        EXPECT_EQ(panel->state.CurrentIndex, panel->GetNextSelectedFile(0))
+        EXPECT_EQ(panel->state.CurrentIndex, panel->playlist().GetNextSelectedFile(0))
             << c.before << ": the open entry is the first selected one";
     }
 }
@@ -110,7 +112,7 @@ TEST_F(FileListTest, RemoveSelectedAsksAndLeavesRecordsOfTheOthersInPlace) {
     select({1, 3});
 
     messages.answer(toolkit::kNo);
-    click(panel->cmdRemove);
+    click(panel->playlist().widgets().cmdRemove);
     EXPECT_EQ(entries(), "A B* C D* E");
     ASSERT_EQ(messages.prompts().size(), 1u);
     EXPECT_EQ(messages.prompts()[0].text, "Do you want to remove selected files?");
@@ -118,26 +120,26 @@ TEST_F(FileListTest, RemoveSelectedAsksAndLeavesRecordsOfTheOthersInPlace) {
     EXPECT_EQ(messages.prompts()[0].flags, int{toolkit::kYesNo} | toolkit::kQuestion);
 
     messages.answer(toolkit::kYes);
-    click(panel->cmdRemove);
+    click(panel->playlist().widgets().cmdRemove);
     EXPECT_EQ(entries(), "A C E");
     EXPECT_EQ(panel->state.CurrentIndex, -1);
     EXPECT_TRUE(panel->state.DeviceClosed);
 
-    panel->AddFileToList(path("F.avi"));
-    EXPECT_EQ(panel->lstFiles->ItemData(3), 5) << "indexes are not reused";
+    panel->playlist().AddFileToList(path("F.avi"));
+    EXPECT_EQ(panel->playlist().widgets().lstFiles->ItemData(3), 5) << "indexes are not reused";
     EXPECT_EQ(panel->state.FileSettingsTable.size(), 6u);
 }
 
 TEST_F(FileListTest, EmptyingTheListStartsRecordIndexesAgain) {
     addEntries("ABC");
-    panel->cmdSelectAll->click();
+    panel->playlist().widgets().cmdSelectAll->click();
     messages.answer(toolkit::kYes);
-    click(panel->cmdRemove);
-    EXPECT_EQ(panel->lstFiles->ListCount(), 0);
+    click(panel->playlist().widgets().cmdRemove);
+    EXPECT_EQ(panel->playlist().widgets().lstFiles->ListCount(), 0);
     EXPECT_EQ(panel->state.LastSettingsIndex, -1);
 
-    panel->AddFileToList(path("A.avi"));
-    EXPECT_EQ(panel->lstFiles->ItemData(0), 0);
+    panel->playlist().AddFileToList(path("A.avi"));
+    EXPECT_EQ(panel->playlist().widgets().lstFiles->ItemData(0), 0);
     ASSERT_EQ(panel->state.FileSettingsTable.size(), 1u);
     EXPECT_EQ(panel->state.FileSettingsTable[0].StepSize, 0) << "a fresh record";
 }
@@ -146,22 +148,23 @@ TEST_F(FileListTest, RemoveAllAsksAndResetsIndexesEvenOnAnEmptyList) {
     addEntries("AB");
     select({0});
     messages.answer(toolkit::kNo);
-    click(panel->cmdRemoveAll);
+    click(panel->playlist().widgets().cmdRemoveAll);
     EXPECT_EQ(entries(), "A* B");
     EXPECT_EQ(messages.prompts().back().text, "Do you want to remove all files?");
     EXPECT_EQ(messages.prompts().back().title, "Hey, you're about to remove files!!");
 
     messages.answer(toolkit::kYes);
-    click(panel->cmdRemoveAll);
-    EXPECT_EQ(panel->lstFiles->ListCount(), 0);
+    click(panel->playlist().widgets().cmdRemoveAll);
+    EXPECT_EQ(panel->playlist().widgets().lstFiles->ListCount(), 0);
     EXPECT_EQ(panel->state.CurrentIndex, -1);
     EXPECT_EQ(panel->state.LastSettingsIndex, -1);
 
     addEntries("A");
-    panel->lstFiles->RemoveItem(0);  // emptied without the buttons: the index stays in use
+    panel->playlist().widgets().lstFiles->RemoveItem(
+        0);  // emptied without the buttons: the index stays in use
     ASSERT_EQ(panel->state.LastSettingsIndex, 0);
     messages.answer(toolkit::kYes);
-    click(panel->cmdRemoveAll);
+    click(panel->playlist().widgets().cmdRemoveAll);
     EXPECT_EQ(panel->state.LastSettingsIndex, -1);
 }
 
@@ -173,25 +176,26 @@ TEST_F(FileListTest, SelectionDecidesTheOpenEntry) {
     EXPECT_EQ(panel->state.CurrentIndex, 1) << "the first selected entry stays open";
 
     media::MciSystem::instance().clearLog();
-    click(panel->cmdSelectNone);
+    click(panel->playlist().widgets().cmdSelectNone);
     EXPECT_EQ(panel->state.CurrentIndex, -1);
     EXPECT_TRUE(panel->state.DeviceClosed);
     EXPECT_TRUE(media::MciSystem::instance().log().contains("close"));
     ASSERT_TRUE(panel->state.ActiveDisplay);
     EXPECT_FALSE(panel->state.ActiveDisplay->isVisible());
 
-    click(panel->cmdSelectAll);
+    click(panel->playlist().widgets().cmdSelectAll);
     EXPECT_EQ(entries(), "A* B* C*");
     EXPECT_EQ(panel->state.CurrentIndex, 0);
 }
 
 TEST_F(FileListTest, TheListRefusesEntriesBeyondSixteenBitPositions) {
     messages.autoOk = false;
-    for (int i = 0; i < 32767; ++i) panel->AddFileToList(QStringLiteral("/v/%1.avi").arg(i));
-    ASSERT_EQ(panel->lstFiles->ListCount(), 32767);
+    for (int i = 0; i < 32767; ++i)
+        panel->playlist().AddFileToList(QStringLiteral("/v/%1.avi").arg(i));
+    ASSERT_EQ(panel->playlist().widgets().lstFiles->ListCount(), 32767);
     messages.answer(toolkit::kOk);
-    panel->AddFileToList(QStringLiteral("/v/one-too-many.avi"));
-    EXPECT_EQ(panel->lstFiles->ListCount(), 32767);
+    panel->playlist().AddFileToList(QStringLiteral("/v/one-too-many.avi"));
+    EXPECT_EQ(panel->playlist().widgets().lstFiles->ListCount(), 32767);
     EXPECT_EQ(panel->state.LastSettingsIndex, 32766);
     ASSERT_EQ(messages.prompts().size(), 1u);
     EXPECT_TRUE(messages.prompts()[0].text.contains("/v/one-too-many.avi"));
@@ -201,12 +205,12 @@ TEST_F(FileListTest, TheListRefusesEntriesBeyondSixteenBitPositions) {
 TEST_F(FileListTest, SelectedSearchesStopAtTheEnds) {
     addEntries("ABCD");
     select({1, 2});
-    EXPECT_EQ(panel->GetNextSelectedFile(0), 1);
-    EXPECT_EQ(panel->GetNextSelectedFile(2), 2);
-    EXPECT_EQ(panel->GetNextSelectedFile(3), -1);
-    EXPECT_EQ(panel->GetNextSelectedFile(4), -1);
-    EXPECT_EQ(panel->GetPrevSelectedFile(3), 2);
-    EXPECT_EQ(panel->GetPrevSelectedFile(0), -1);
+    EXPECT_EQ(panel->playlist().GetNextSelectedFile(0), 1);
+    EXPECT_EQ(panel->playlist().GetNextSelectedFile(2), 2);
+    EXPECT_EQ(panel->playlist().GetNextSelectedFile(3), -1);
+    EXPECT_EQ(panel->playlist().GetNextSelectedFile(4), -1);
+    EXPECT_EQ(panel->playlist().GetPrevSelectedFile(3), 2);
+    EXPECT_EQ(panel->playlist().GetPrevSelectedFile(0), -1);
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ TEST_F(SettingsCommandsTest, OpenedFileIsSavedBackWithoutAsking) {
     EXPECT_FALSE(r.save);
     EXPECT_EQ(panel->cdgSettings.fileName, path);
 
-    panel->AddFileToList("/v/b.avi");
+    panel->playlist().AddFileToList("/v/b.avi");
     panel->mnuSaveSettings_Click();  // no dialog answer queued: a dialog would fail the test
     EXPECT_TRUE(
         contents(path).startsWith("[FILES]\r\n/v/a.avi,NONE,0,False,0,0,True,500,0,0,"
@@ -104,8 +104,8 @@ TEST_F(SettingsCommandsTest, DroppedSettingsFileIsNotTheCurrentOne) {
     const QString path = file("dropped.ZELMOR", "[FILES]\r\n/v/a.avi,NONE\r\n");
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(path)});
-    panel->lstFiles_OLEDragDrop(&data);
-    EXPECT_EQ(panel->lstFiles->ListCount(), 1);
+    panel->playlist().lstFiles_OLEDragDrop(&data);
+    EXPECT_EQ(panel->playlist().widgets().lstFiles->ListCount(), 1);
     EXPECT_TRUE(panel->cdgSettings.fileName.isEmpty());
 }
 

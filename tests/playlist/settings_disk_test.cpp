@@ -142,7 +142,7 @@ TEST_F(SettingsDiskTest, FifoSettingsFileIsRefusedAtOnceHoweverItArrives) {
          [&] {
              QMimeData data;
              data.setUrls({QUrl::fromLocalFile(fifo)});
-             panel->lstFiles_OLEDragDrop(&data);
+             panel->playlist().lstFiles_OLEDragDrop(&data);
          }},
     };
     for (const auto& way : ways) {

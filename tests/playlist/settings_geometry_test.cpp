@@ -29,7 +29,7 @@ TEST_F(SettingsGeometryTest, LoadedPositionsSaveBackUnchangedWithTheFrameAtThePo
             panel->OpenSettings(file("hidden.Zelmor", "[FILES]\r\n\r\n[SETTINGS]\r\n" + keys));
             panel->show();
             add({video(10)});
-            select(panel->lstFiles->ListCount() - 1);
+            select(panel->playlist().widgets().lstFiles->ListCount() - 1);
         } else {
             panel->OpenSettings(
                 file("shown.Zelmor", "[FILES]\r\n" + entry + "\r\n[SETTINGS]\r\n" + keys));
@@ -44,7 +44,7 @@ TEST_F(SettingsGeometryTest, LoadedPositionsSaveBackUnchangedWithTheFrameAtThePo
         EXPECT_EQ(keyValue(saved, "DisplayTop"), "6000");
         EXPECT_EQ(keyValue(saved, "DisplayLeft"), "4500");
         messages.answer(toolkit::kYes);
-        panel->cmdRemoveAll_Click();
+        panel->playlist().cmdRemoveAll_Click();
     }
 }
 

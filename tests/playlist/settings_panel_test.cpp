@@ -40,16 +40,17 @@ bool sameRecord(const FileSettings& a, const FileSettings& b) {
 class SettingsPanelTest : public SettingsFilesTest {
   protected:
     FileSettings& recordAt(int position) {
-        return *panel->state.record(panel->lstFiles->ItemData(position));
+        return *panel->state.record(panel->playlist().widgets().lstFiles->ItemData(position));
     }
     QStringList entries() const {
         QStringList out;
-        for (int i = 0; i < panel->lstFiles->ListCount(); ++i) out << panel->lstFiles->List(i);
+        for (int i = 0; i < panel->playlist().widgets().lstFiles->ListCount(); ++i)
+            out << panel->playlist().widgets().lstFiles->List(i);
         return out;
     }
     void emptyList() {
         messages.answer(toolkit::kYes);
-        panel->cmdRemoveAll_Click();
+        panel->playlist().cmdRemoveAll_Click();
     }
     // The panel in the state of the worked example. The first entry's file does not exist, so
     // selecting it reports the failed open and leaves its record as it was.
@@ -96,8 +97,8 @@ TEST_F(SettingsPanelTest, WorkedExampleIsWrittenByteForByteAndReadBack) {
 
     EXPECT_EQ(entries(), QStringList({"C:\\Videos\\first.avi", "C:\\Videos\\second clip.avi"}));
     EXPECT_TRUE(sameRecord(recordAt(1), secondRecord()));
-    EXPECT_TRUE(panel->lstFiles->Selected(0));
-    EXPECT_FALSE(panel->lstFiles->Selected(1));
+    EXPECT_TRUE(panel->playlist().widgets().lstFiles->Selected(0));
+    EXPECT_FALSE(panel->playlist().widgets().lstFiles->Selected(1));
     EXPECT_TRUE(panel->transport().widgets().mnuSequenceFiles->isChecked());
     EXPECT_TRUE(panel->transport().widgets().mnuLoopFiles->isChecked());
     EXPECT_FALSE(panel->mnuFullScreen->isChecked());
@@ -221,7 +222,8 @@ TEST_F(SettingsPanelTest, VolumeBeyondTheSliderIsHeldInsideItWithoutAMessage) {
         panel->OpenSettings(file("volume.Zelmor", crlf("[FILES]\n\n[SETTINGS]\nVolume=") +
                                                       c.volume + crlf("\nLoop=False\n")));
         EXPECT_EQ(panel->transport().widgets().sldVolume->value(), c.slider);
-        EXPECT_FALSE(panel->transport().widgets().mnuLoopFiles->isChecked()) << "the keys after it are read";
+        EXPECT_FALSE(panel->transport().widgets().mnuLoopFiles->isChecked())
+            << "the keys after it are read";
         EXPECT_TRUE(messages.prompts().empty());
         panel->transport().widgets().mnuLoopFiles->setChecked(true);
     }
@@ -323,13 +325,13 @@ TEST_F(SettingsPanelTest, HostileFilesReportAndKeepWhatWasLoaded) {
 }
 
 TEST_F(SettingsPanelTest, FullListStopsTheLoadAtTheLimit) {
-    for (int i = 0; i < 32765; ++i) panel->AddFileToList("/v/f.avi");
+    for (int i = 0; i < 32765; ++i) panel->playlist().AddFileToList("/v/f.avi");
     const QString path =
         file("three.Zelmor", crlf("[FILES]\n/v/1.avi,NONE,7\n/v/2.avi,NONE,8\n/v/3.avi,NONE,9\n"));
     messages.answer(toolkit::kOk);
     panel->OpenSettings(path);
-    EXPECT_EQ(panel->lstFiles->ListCount(), 32767);
-    EXPECT_EQ(panel->lstFiles->List(32766), "/v/2.avi");
+    EXPECT_EQ(panel->playlist().widgets().lstFiles->ListCount(), 32767);
+    EXPECT_EQ(panel->playlist().widgets().lstFiles->List(32766), "/v/2.avi");
     EXPECT_EQ(recordAt(32766).StepSize, 8);
     ASSERT_EQ(messages.prompts().size(), 1u);
     EXPECT_TRUE(messages.prompts()[0].text.contains("32767"))

@@ -101,8 +101,8 @@ TEST_F(DisplayWindowTest, TheCloseQuestionIsAboutTheVideoShownWhenAsked) {
                   media::kModePlay);  // stopped before asking
         EXPECT_TRUE(display().isVisible());
         EXPECT_EQ(panel->state.CurrentIndex, answer == toolkit::kYes ? 1 : 0);
-        EXPECT_EQ(panel->lstFiles->Selected(0), answer == toolkit::kNo);
-        EXPECT_TRUE(panel->lstFiles->Selected(1));
+        EXPECT_EQ(panel->playlist().widgets().lstFiles->Selected(0), answer == toolkit::kNo);
+        EXPECT_TRUE(panel->playlist().widgets().lstFiles->Selected(1));
     }
 }
 
@@ -120,8 +120,8 @@ TEST_F(DisplayWindowTest, FullScreenTakesTheWholeScreenAndItsCloseKeyReturns) {
     // The 1920 x 1080 screen with no status bar strip, at the video's aspect ratio (on by
     // the record's default): the height decides. The screen's size goes into the record.
     EXPECT_EQ(lastPut(), put(1440, 1080));
-    EXPECT_EQ(panel->CurrentRecord()->VideoWidth, 1920 * 15);
-    EXPECT_EQ(panel->CurrentRecord()->VideoHeight, 1080 * 15);
+    EXPECT_EQ(panel->records().CurrentRecord()->VideoWidth, 1920 * 15);
+    EXPECT_EQ(panel->records().CurrentRecord()->VideoHeight, 1080 * 15);
     EXPECT_TRUE(waitFor([&] { return surfaceFrame() == 0; }));
 
     fullScreen().close();  // Alt+F4: back to the windowed display, video still open
@@ -138,9 +138,9 @@ TEST_F(DisplayWindowTest, AFullScreenSizeBeyondSixteenBitsComesBackInTheWindow) 
     add({video(30)});
     select(0);
     panel->mnuFullScreen_Click();  // the record now holds 28800 x 16200 twips
-    ASSERT_EQ(panel->CurrentRecord()->VideoWidth, 28800);
-    panel->lstFiles->setSelected(0, false);  // closes the video
-    panel->mnuFullScreen_Click();            // no file open: the check mark only
+    ASSERT_EQ(panel->records().CurrentRecord()->VideoWidth, 28800);
+    panel->playlist().widgets().lstFiles->setSelected(0, false);  // closes the video
+    panel->mnuFullScreen_Click();  // no file open: the check mark only
     ASSERT_FALSE(fullScreen().isVisible());
     select(0);  // opens in the windowed display at the stored client size
     EXPECT_EQ(panel->state.ActiveDisplay, panel->frmDisplay);
@@ -185,20 +185,21 @@ TEST_F(DisplayWindowTest, ConstantAspectRatioFitsThePictureAboveTheStatusBar) {
     panel->mnuConstantAspectRatio_Click();
     EXPECT_FALSE(panel->mnuConstantAspectRatio->isChecked());
     EXPECT_EQ(lastPut(), put(320, 120));  // fills the area above the bar
-    EXPECT_FALSE(panel->CurrentRecord()->AspectRatio);
+    EXPECT_FALSE(panel->records().CurrentRecord()->AspectRatio);
     panel->mnuConstantAspectRatio_Click();
-    EXPECT_TRUE(panel->CurrentRecord()->AspectRatio);
+    EXPECT_TRUE(panel->records().CurrentRecord()->AspectRatio);
     g.setHeight(g.Height() + 200 * 15);  // now taller than the video: the width decides
     EXPECT_EQ(lastPut(), put(320, 240));
-    EXPECT_EQ(panel->CurrentRecord()->VideoWidth, 320 * 15);
-    EXPECT_EQ(panel->CurrentRecord()->VideoHeight, 320 * 15 + display().stbStatus->height() * 15);
+    EXPECT_EQ(panel->records().CurrentRecord()->VideoWidth, 320 * 15);
+    EXPECT_EQ(panel->records().CurrentRecord()->VideoHeight,
+              320 * 15 + display().stbStatus->height() * 15);
 
     // With Use Constant Display on, neither size nor aspect setting reaches the record.
     panel->mnuUseConstantDisplay->setChecked(true);
     panel->mnuConstantAspectRatio_Click();
     g.setWidth(g.Width() + 300);
-    EXPECT_TRUE(panel->CurrentRecord()->AspectRatio);
-    EXPECT_EQ(panel->CurrentRecord()->VideoWidth, 320 * 15);
+    EXPECT_TRUE(panel->records().CurrentRecord()->AspectRatio);
+    EXPECT_EQ(panel->records().CurrentRecord()->VideoWidth, 320 * 15);
     panel->mnuUseConstantDisplay->setChecked(false);
 
     // Double click: back to the video's own size above the status bar.
@@ -242,8 +243,8 @@ TEST_F(DisplayWindowTest, ResizeWhilePlayingResumesOnceTheSizeSettles) {
         g.setWidth(g.Width() - 100);
         ASSERT_TRUE(panel->state.ResumeAfterResize);
         if (otherFile) {
-            panel->lstFiles->setSelected(1, true);
-            panel->lstFiles->setSelected(0, false);
+            panel->playlist().widgets().lstFiles->setSelected(1, true);
+            panel->playlist().widgets().lstFiles->setSelected(0, false);
             ASSERT_EQ(panel->state.CurrentIndex, 1);
         } else {
             bool cancel = true;
@@ -339,7 +340,7 @@ TEST_F(DisplayWindowTest, TheWindowSizedForAVideoStaysOnTheScreen) {
     panel->LoadDisplay()->move(300, 200);
     select(0);
     EXPECT_EQ(display().frameGeometry().topLeft(), QPoint(300, 200));
-    panel->lstFiles->setSelected(0, false);
+    panel->playlist().widgets().lstFiles->setSelected(0, false);
     panel->LoadDisplay()->move(1850, 1000);  // the test screen is 1920 x 1080
     select(0);
     const QRect frame = display().frameGeometry();

@@ -121,7 +121,7 @@ TEST_F(PanelHelpTest, EmptyListShowsTitlesAndTheWholeAdditionalBlock) {
 }
 
 TEST_F(PanelHelpTest, NeverOpenedFileShowsItsDefaultRecord) {
-    panel_.AddFileToList("/videos/never opened.avi");
+    panel_.playlist().AddFileToList("/videos/never opened.avi");
     ui::frmSettings* view = showView();
     QStringList row;
     for (int c = 0; c < 12; ++c) row << view->TextMatrix(2, c);
@@ -135,8 +135,10 @@ TEST_F(PanelHelpTest, NeverOpenedFileShowsItsDefaultRecord) {
 TEST_F(PanelHelpTest, FrameRateCellShowsTheStoredFourCharacters) {
     const char* const rates[] = {"7", "-15", "12.5", "/4"};
     for (const char* rate : rates) {
-        panel_.AddFileToList(QStringLiteral("/videos/%1.avi").arg(rate));
-        panel_.state.record(panel_.lstFiles->ItemData(panel_.lstFiles->ListCount() - 1))
+        panel_.playlist().AddFileToList(QStringLiteral("/videos/%1.avi").arg(rate));
+        panel_.state
+            .record(panel_.playlist().widgets().lstFiles->ItemData(
+                panel_.playlist().widgets().lstFiles->ListCount() - 1))
             ->setFrameRate(rate);
     }
     ui::frmSettings* view = showView();
@@ -159,9 +161,9 @@ TEST_F(PanelHelpTest, AdditionalBlockFollowsTheSettingsFileConditions) {
         {true, false, true, true, kFixedKeys},               // full screen: no window size
         {false, false, true, false, kFixedKeys + kFpsKeys},  // nothing selected: no window size
     };
-    panel_.AddFileToList("/videos/a.avi");
+    panel_.playlist().AddFileToList("/videos/a.avi");
     for (const Case& c : cases) {
-        panel_.lstFiles->setSelected(0, c.select);
+        panel_.playlist().widgets().lstFiles->setSelected(0, c.select);
         panel_.mnuUseConstantSettings->setChecked(c.constantSettings);
         panel_.mnuUseConstantDisplay->setChecked(c.constantDisplay);
         panel_.mnuFullScreen->setChecked(c.fullScreen);
@@ -181,7 +183,7 @@ TEST_F(PanelHelpTest, AdditionalBlockFollowsTheSettingsFileConditions) {
 TEST_F(PanelHelpTest, ViewLoadsOnceUntilClosedThenShowsFreshContents) {
     ui::frmSettings* view = showView();
     const int rows = view->Rows();
-    panel_.AddFileToList("/videos/later.avi");
+    panel_.playlist().AddFileToList("/videos/later.avi");
     EXPECT_EQ(showView(), view);  // only brought forward
     EXPECT_EQ(view->Rows(), rows);
 
@@ -297,25 +299,17 @@ TEST_F(PanelHelpTest, F1OpensTheHelpIndex) {
 TEST_F(PanelHelpTest, WhatsThisModeGivesEveryControlANoteWithAnExistingTopic) {
     panel_.mnuWhatsThisHelp_Click();
     EXPECT_TRUE(QWhatsThis::inWhatsThisMode());
-    const QList<QWidget*> controls{panel_.marks().widgets().sldFrames,
-                                   panel_.marks().widgets().cmdIN,
-                                   panel_.marks().widgets().cmdOUT,
-                                   panel_.rate().widgets().txtFrameRate,
-                                   panel_.rate().widgets().sldFrameRate,
-                                   panel_.transport().widgets().chkSound,
-                                   panel_.transport().widgets().sldVolume,
-                                   panel_.step().widgets().txtStepRate,
-                                   panel_.step().widgets().sldStepRate,
-                                   panel_.lstFiles,
-                                   panel_.cmdSelectAll,
-                                   panel_.cmdSelectNone,
-                                   panel_.cmdRemove,
-                                   panel_.cmdRemoveAll,
-                                   panel_.cmdTop,
-                                   panel_.cmdBottom,
-                                   panel_.cmdUp,
-                                   panel_.cmdDown,
-                                   panel_.marks().widgets().lblCurrentFrame};
+    const QList<QWidget*> controls{
+        panel_.marks().widgets().sldFrames,       panel_.marks().widgets().cmdIN,
+        panel_.marks().widgets().cmdOUT,          panel_.rate().widgets().txtFrameRate,
+        panel_.rate().widgets().sldFrameRate,     panel_.transport().widgets().chkSound,
+        panel_.transport().widgets().sldVolume,   panel_.step().widgets().txtStepRate,
+        panel_.step().widgets().sldStepRate,      panel_.playlist().widgets().lstFiles,
+        panel_.playlist().widgets().cmdSelectAll, panel_.playlist().widgets().cmdSelectNone,
+        panel_.playlist().widgets().cmdRemove,    panel_.playlist().widgets().cmdRemoveAll,
+        panel_.playlist().widgets().cmdTop,       panel_.playlist().widgets().cmdBottom,
+        panel_.playlist().widgets().cmdUp,        panel_.playlist().widgets().cmdDown,
+        panel_.marks().widgets().lblCurrentFrame};
     for (QWidget* control : controls) {
         ASSERT_NE(control, nullptr);
         const QString topic = ui::whatsThisTopic(control);

@@ -130,16 +130,16 @@ TEST_F(StatusKeys, UpAndDownSelectOneEntryAlone) {
     const int last = listVideo(video(22));
     auto selected = [this] {
         QList<int> s;
-        for (int i = 0; i < form->lstFiles->ListCount(); ++i)
-            if (form->lstFiles->Selected(i)) s << i;
+        for (int i = 0; i < form->playlist().widgets().lstFiles->ListCount(); ++i)
+            if (form->playlist().widgets().lstFiles->Selected(i)) s << i;
         return s;
     };
-    ASSERT_EQ(form->lstFiles->ListIndex(), -1);
+    ASSERT_EQ(form->playlist().widgets().lstFiles->ListIndex(), -1);
     key(display(), Qt::Key_Down);  // no current entry: the first alone
     EXPECT_EQ(selected(), QList<int>{first});
     EXPECT_EQ(form->state.CurrentIndex, first);
 
-    form->lstFiles->setSelected(last, true);  // two selected
+    form->playlist().widgets().lstFiles->setSelected(last, true);  // two selected
     key(display(), Qt::Key_Down);
     EXPECT_EQ(selected(), QList<int>{first + 1});
     EXPECT_EQ(form->state.CurrentIndex, first + 1);

@@ -1,8 +1,9 @@
 // The play list: adding entries with their settings records, the selection handler, the
 // search for selected entries and the eight list buttons.
 
-#include "core/frm_control.h"
-#include "platform/media/mci.h"
+#include "playlist/play_list.h"
+
+#include "playlist/player_state.h"
 #include "platform/toolkit/file_list.h"
 #include "rules/list_moves.h"
 
@@ -41,8 +42,17 @@ bool confirmRemoval(const QString& question) {
 
 }  // namespace
 
-void frmControl::AddFileToList(const QString& path) {
-    if (lstFiles->ListCount() >= kMaxEntries) {
+PlayList::PlayList(const PlayListWidgets& widgets, PlayerState& state, PlayListLinks links)
+    : w_(widgets), state_(state), links_(std::move(links)) {}
+
+int PlayList::selectedCount() const {
+    int n = 0;
+    for (int i = 0; i < w_.lstFiles->ListCount(); ++i) n += w_.lstFiles->Selected(i) ? 1 : 0;
+    return n;
+}
+
+void PlayList::AddFileToList(const QString& path) {
+    if (w_.lstFiles->ListCount() >= kMaxEntries) {
         toolkit::messages().msgBox(
             QStringLiteral("The play list is full (%1 files): %2 was not added")
                 .arg(kMaxEntries)
@@ -50,85 +60,82 @@ void frmControl::AddFileToList(const QString& path) {
             int{toolkit::kOkOnly} | toolkit::kExclamation, QStringLiteral("Zelmor"));
         return;
     }
-    lstFiles->AddItem(path);
-    state.LastSettingsIndex += 1;
-    state.FileSettingsTable.resize(static_cast<std::size_t>(state.LastSettingsIndex) + 1);
-    lstFiles->setItemData(lstFiles->ListCount() - 1, state.LastSettingsIndex);
-    state.FileSettingsTable[static_cast<std::size_t>(state.LastSettingsIndex)] = FileSettings{};
+    w_.lstFiles->AddItem(path);
+    state_.LastSettingsIndex += 1;
+    state_.FileSettingsTable.resize(static_cast<std::size_t>(state_.LastSettingsIndex) + 1);
+    w_.lstFiles->setItemData(w_.lstFiles->ListCount() - 1, state_.LastSettingsIndex);
+    state_.FileSettingsTable[static_cast<std::size_t>(state_.LastSettingsIndex)] = FileSettings{};
 }
 
-int16_t frmControl::GetNextSelectedFile(int16_t start) {
-    return static_cast<int16_t>(playlist::nextSelected(FileListEntries(*lstFiles), start));
+int16_t PlayList::GetNextSelectedFile(int16_t start) {
+    return static_cast<int16_t>(playlist::nextSelected(FileListEntries(*w_.lstFiles), start));
 }
 
-int16_t frmControl::GetPrevSelectedFile(int16_t start) {
+int16_t PlayList::GetPrevSelectedFile(int16_t start) {
     if (start < 0) return -1;
-    return static_cast<int16_t>(playlist::prevSelected(FileListEntries(*lstFiles), start));
+    return static_cast<int16_t>(playlist::prevSelected(FileListEntries(*w_.lstFiles), start));
 }
 
-FileSettings* frmControl::CurrentRecord() { return records_->CurrentRecord(); }
-
-void frmControl::lstFiles_Click() {
+void PlayList::lstFiles_Click() {
     const int16_t first = GetNextSelectedFile(0);
     if (first == -1) {
-        state.CurrentIndex = -1;
-        transport_->device().setCommand(QStringLiteral("close"));
-        marks_->ResetControls();
-        state.DeviceClosed = true;
-        if (state.ActiveDisplay) state.ActiveDisplay->hide();
+        state_.CurrentIndex = -1;
+        links_.closeVideo();
+        state_.DeviceClosed = true;
+        if (state_.ActiveDisplay) state_.ActiveDisplay->hide();
         return;
     }
-    if (first == state.CurrentIndex) return;
-    state.CurrentIndex = first;
-    transport_->StopFile();
-    OpenFile();
+    if (first == state_.CurrentIndex) return;
+    state_.CurrentIndex = first;
+    links_.StopFile();
+    links_.OpenFile();
 }
 
-void frmControl::cmdRemove_Click() {
+void PlayList::cmdRemove_Click() {
     if (!confirmRemoval(QStringLiteral("Do you want to remove selected files?"))) return;
-    FileListEntries entries(*lstFiles);
+    FileListEntries entries(*w_.lstFiles);
     if (playlist::removeSelected(entries)) lstFiles_Click();
-    if (lstFiles->ListCount() == 0) state.LastSettingsIndex = -1;
+    if (w_.lstFiles->ListCount() == 0) state_.LastSettingsIndex = -1;
 }
 
-void frmControl::cmdRemoveAll_Click() {
+void PlayList::cmdRemoveAll_Click() {
     if (!confirmRemoval(QStringLiteral("Do you want to remove all files?"))) return;
-    if (lstFiles->ListCount() > 0) {
-        FileListEntries entries(*lstFiles);
+    if (w_.lstFiles->ListCount() > 0) {
+        FileListEntries entries(*w_.lstFiles);
         playlist::removeAll(entries);
         lstFiles_Click();
     }
-    state.LastSettingsIndex = -1;
+    state_.LastSettingsIndex = -1;
 }
 
-void frmControl::cmdSelectAll_Click() {
-    FileListEntries entries(*lstFiles);
+void PlayList::cmdSelectAll_Click() {
+    FileListEntries entries(*w_.lstFiles);
     playlist::selectAll(entries);
     lstFiles_Click();
 }
 
-void frmControl::cmdSelectNone_Click() {
-    FileListEntries entries(*lstFiles);
+void PlayList::cmdSelectNone_Click() {
+    FileListEntries entries(*w_.lstFiles);
     playlist::selectNone(entries);
 }
 
-void frmControl::cmdTop_Click() {
-    FileListEntries entries(*lstFiles);
+void PlayList::cmdTop_Click() {
+    FileListEntries entries(*w_.lstFiles);
     playlist::moveSelectedToTop(entries);
 }
 
-void frmControl::cmdUp_Click() {
-    FileListEntries entries(*lstFiles);
+void PlayList::cmdUp_Click() {
+    FileListEntries entries(*w_.lstFiles);
     playlist::moveSelectedUp(entries);
 }
 
-void frmControl::cmdDown_Click() {
-    FileListEntries entries(*lstFiles);
+void PlayList::cmdDown_Click() {
+    FileListEntries entries(*w_.lstFiles);
     playlist::moveSelectedDown(entries);
 }
 
-void frmControl::cmdBottom_Click() {
-    FileListEntries entries(*lstFiles);
+void PlayList::cmdBottom_Click() {
+    FileListEntries entries(*w_.lstFiles);
     playlist::moveSelectedToBottom(entries);
 }
 

@@ -1,0 +1,85 @@
+#pragma once
+// The play list: its entries (each with the index of its settings record as item data), the
+// selection handler that opens the first selected entry, the eight list buttons, and adding
+// files by the dialog or by a drop. Changing an entry's selected flag runs lstFiles_Click
+// before the change returns. List positions are 16-bit. UI thread only.
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+#include "platform/toolkit/services.h"
+
+class QMimeData;
+class QPushButton;
+
+namespace zelmor {
+
+class Records;
+struct FileSettings;
+struct PlayerState;
+
+namespace toolkit {
+class FileList;
+}
+
+struct PlayListWidgets {
+    toolkit::FileList* lstFiles = nullptr;
+    QPushButton* cmdSelectAll = nullptr;
+    QPushButton* cmdSelectNone = nullptr;
+    QPushButton* cmdRemove = nullptr;
+    QPushButton* cmdRemoveAll = nullptr;
+    QPushButton* cmdTop = nullptr;
+    QPushButton* cmdBottom = nullptr;
+    QPushButton* cmdUp = nullptr;
+    QPushButton* cmdDown = nullptr;
+};
+
+// The calls the play list makes into the pieces above it, set by the control panel.
+struct PlayListLinks {
+    std::function<void()> StopFile;
+    std::function<void()> OpenFile;  // opens the entry at CurrentIndex
+    // Nothing is selected: closes the device and resets the position controls.
+    std::function<void()> closeVideo;
+    std::function<void(const QString& path)> OpenSettings;  // a dropped settings file
+};
+
+class PlayList {
+  public:
+    PlayList(const PlayListWidgets& widgets, PlayerState& state, PlayListLinks links);
+
+    // Appends an entry with a new default record; a full list refuses it with a message.
+    void AddFileToList(const QString& path);
+    // Lowest selected position from `start`, or -1.
+    int16_t GetNextSelectedFile(int16_t start);
+    // Highest selected position up to `start`, or -1.
+    int16_t GetPrevSelectedFile(int16_t start);
+    int selectedCount() const;
+    void lstFiles_Click();
+    void cmdRemove_Click();
+    void cmdRemoveAll_Click();
+    void cmdSelectAll_Click();
+    void cmdSelectNone_Click();
+    void cmdTop_Click();
+    void cmdUp_Click();
+    void cmdDown_Click();
+    void cmdBottom_Click();
+
+    void mnuAddFiles_Click();
+    // Adds the files of a dialog result text in its order, stopping at a full list.
+    void parseFileList(const QString& result);
+    void lstFiles_OLEDragOver(const QMimeData* Data, int& Effect);
+    void lstFiles_OLEDragDrop(const QMimeData* Data);
+
+    // The add-files dialog: its settings outlive each use.
+    toolkit::FileDialogRequest cdgOpen;
+
+    const PlayListWidgets& widgets() const { return w_; }
+
+  private:
+    PlayListWidgets w_;
+    PlayerState& state_;
+    PlayListLinks links_;
+};
+
+}  // namespace zelmor
