@@ -37,6 +37,4 @@ set(ZELMOR_PANEL_SOURCES_ELSEWHERE
   ui/panel_whats_this.h
   ui/settings_view_command.cpp
   ui/settings_view_rows.cpp
-  ui/settings_view_rows.h
-  ui/status_bar.cpp
-  ui/status_keys.cpp)
+  ui/settings_view_rows.h)

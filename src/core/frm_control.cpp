@@ -10,6 +10,7 @@
 #include "platform/media/mci.h"
 #include "platform/toolkit/on_screen.h"
 #include "platform/toolkit/timer.h"
+#include "ui/display_window.h"
 #include "ui/panel_geometry.h"
 #include "ui/program_icon.h"
 
@@ -48,7 +49,7 @@ frmControl::frmControl(QStringList arguments, QWidget* parent)
     listLinks.OpenSettings = [this](const QString& path) { OpenSettings(path); };
     playlist_ = std::make_unique<PlayList>(parts.playlist, state, std::move(listLinks));
     records_ = std::make_unique<Records>(state, *parts.playlist.lstFiles, *mnuUseConstantSettings);
-    const auto statusChanged = [this] { UpdateStatusBar(); };
+    const auto statusChanged = [this] { status_->UpdateStatusBar(); };
     TransportLinks links;
     links.OpenFile = [this] { OpenFile(); };
     links.GetNextSelectedFile = [this](int16_t start) {
@@ -64,6 +65,24 @@ frmControl::frmControl(QStringList arguments, QWidget* parent)
     marks_ = std::make_unique<PositionMarks>(parts.marks, state, *records_, playback, *rate_,
                                              statusChanged);
     transport_->attach(*rate_, *step_, *marks_);
+
+    StatusMarks checks{mnuConstantAspectRatio, mnuUseConstantSettings, mnuUseConstantDisplay};
+    StatusKeyLinks keyLinks;
+    keyLinks.statusBar = [this]() -> toolkit::StatusBar* {
+        auto* display = qobject_cast<ui::frmDisplay*>(frmDisplay.data());
+        return display ? display->stbStatus : nullptr;
+    };
+    keyLinks.lastShift = [this] {
+        auto* display = qobject_cast<ui::frmDisplay*>(frmDisplay.data());
+        return display ? display->LastShift : int16_t(0);
+    };
+    keyLinks.mnuFullScreen_Click = [this] { mnuFullScreen_Click(); };
+    keyLinks.mnuConstantAspectRatio_Click = [this] { mnuConstantAspectRatio_Click(); };
+    keyLinks.mnuUseConstantSettings_Click = [this] { mnuUseConstantSettings_Click(); };
+    keyLinks.mnuUseConstantDisplay_Click = [this] { mnuUseConstantDisplay_Click(); };
+    keyLinks.mnuSaveSettingsAs_Click = [this] { mnuSaveSettingsAs_Click(); };
+    status_ = std::make_unique<StatusKeys>(checks, *rate_, *step_, *marks_, *transport_, *playlist_,
+                                           std::move(keyLinks));
     WireEvents();
 }
 

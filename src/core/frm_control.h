@@ -26,6 +26,7 @@
 #include "playlist/play_list.h"
 #include "playlist/player_state.h"
 #include "playlist/records.h"
+#include "ui/status_keys.h"
 
 class QAction;
 class QCheckBox;
@@ -67,6 +68,7 @@ class frmControl : public QMainWindow {
     Transport& transport() { return *transport_; }
     Records& records() { return *records_; }
     PlayList& playlist() { return *playlist_; }
+    StatusKeys& statusKeys() { return *status_; }
 
     QStringList CommandLine;
 
@@ -162,13 +164,6 @@ class frmControl : public QMainWindow {
     void mnuConstantAspectRatio_Click();
     void mnuResetAVIDisplay_Click();
 
-    // ==== ui: status bar and keyboard commands ===================================================
-    void UpdateStatusBar();
-    void HandleDisplayKey(int16_t& KeyCode, int16_t& Shift);
-    // A click on panel 1 .. 11 of frmDisplay's status bar: the panel's key, with shift 0
-    // (panels 1 to 7) or frmDisplay's LastShift (panels 8 to 11).
-    void stbStatus_PanelClick(int16_t Panel);
-
     // ==== ui: control panel window modes (ui/panel_modes.cpp) ====================================
     void Form_DblClick();
     void mnuFullSizeControlPanel_Click();
@@ -205,6 +200,7 @@ class frmControl : public QMainWindow {
     std::unique_ptr<RateControl> rate_;
     std::unique_ptr<StepControl> step_;
     std::unique_ptr<PositionMarks> marks_;
+    std::unique_ptr<StatusKeys> status_;
     double panelHeight_ = 3690;  // twips, as last set; the design's full size at start
 };
 

@@ -149,7 +149,7 @@ void frmControl::OpenFile() {
     marks_->EnablePositionSlider();
     s.DeviceClosed = false;
     transport_->chkSound_Click();
-    UpdateStatusBar();
+    status_->UpdateStatusBar();
 }
 
 void frmControl::UpdateFPSandSTEP() {

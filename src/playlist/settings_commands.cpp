@@ -62,7 +62,7 @@ namespace {
 // Both modes: flip the mark, show it, and open the current file again under the new mode.
 void toggleMode(frmControl& f, QAction* mode) {
     mode->setChecked(!mode->isChecked());
-    f.UpdateStatusBar();
+    f.statusKeys().UpdateStatusBar();
     if (f.state.CurrentIndex < 0) return;
     f.transport().StopFile();
     f.OpenFile();

@@ -44,7 +44,7 @@ void frmDisplay::Form_KeyDown(int16_t& KeyCode, int16_t& Shift) {
         Form_Click();
         return;
     }
-    control_.HandleDisplayKey(KeyCode, Shift);
+    control_.statusKeys().HandleDisplayKey(KeyCode, Shift);
 }
 
 void frmDisplay::Form_KeyUp(int16_t& /*KeyCode*/, int16_t& /*Shift*/) { LastShift = 0; }
@@ -85,7 +85,7 @@ void frmDisplay::Form_Unload(bool& Cancel) {
 void frmDisplayFS::Form_Click() { control_.ToggleControlPanel(); }
 
 void frmDisplayFS::Form_KeyDown(int16_t& KeyCode, int16_t& Shift) {
-    control_.HandleDisplayKey(KeyCode, Shift);
+    control_.statusKeys().HandleDisplayKey(KeyCode, Shift);
 }
 
 bool frmDisplayFS::quitting() const { return control_.state.Quitting; }

@@ -26,7 +26,7 @@ QWidget* frmControl::LoadDisplay() {
         auto* display = new ui::frmDisplay(*this);
         display->setWindowIcon(ui::programIcon());
         display->stbStatus->onPanelClick = [this](int panel) {
-            stbStatus_PanelClick(static_cast<int16_t>(panel));
+            status_->stbStatus_PanelClick(static_cast<int16_t>(panel));
         };
         frmDisplay = display;
     }
@@ -132,7 +132,7 @@ void frmControl::mnuFullScreen_Click() {
 
 void frmControl::mnuConstantAspectRatio_Click() {
     mnuConstantAspectRatio->setChecked(!mnuConstantAspectRatio->isChecked());
-    UpdateStatusBar();
+    status_->UpdateStatusBar();
     if (state.CurrentIndex >= 0) {
         int16_t resume = transport_->device().mode() == media::kModePlay ? -1 : 0;
         PlaceVideo(resume);

@@ -90,7 +90,7 @@ frmDisplay::frmDisplay(frmControl& control)
         stbStatus->setPanelReserve(i + 1, reserves[std::size_t(i)]);
     stbStatus->onHeightChange = [this] { layoutChildren(); };
     stbStatus->onPanelClick = [this](int index) {
-        control_.stbStatus_PanelClick(static_cast<int16_t>(index));
+        control_.statusKeys().stbStatus_PanelClick(static_cast<int16_t>(index));
     };
     restoreDesignGeometry();
 }

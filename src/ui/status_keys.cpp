@@ -1,14 +1,20 @@
 // The display windows' key map: one control-panel command per key, run exactly as if the
 // user had used the control. Keys are virtual-key codes, shift states exact bit sets.
 
+#include "ui/status_keys.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QSlider>
 
-#include "core/frm_control.h"
+#include "controls/position_marks.h"
+#include "controls/rate_control.h"
+#include "controls/step_control.h"
+#include "controls/transport.h"
 #include "platform/media/mci.h"
 #include "platform/toolkit/file_list.h"
+#include "playlist/play_list.h"
 #include "rules/display_keys.h"
 #include "rules/slider_keys.h"
 
@@ -36,107 +42,104 @@ void selectNeighbourAlone(toolkit::FileList* list, int offset) {
 
 }  // namespace
 
-void frmControl::HandleDisplayKey(int16_t& KeyCode, int16_t& Shift) {
+void StatusKeys::HandleDisplayKey(int16_t& KeyCode, int16_t& Shift) {
     using C = ui::DisplayCommand;
     bool cancel = true;
     switch (ui::displayCommandFor(KeyCode, Shift)) {
         case C::None:
             break;
         case C::PlayOrPause:
-            if (transport_->device().playVisible())
-                transport_->mciControl_PlayClick(cancel);
-            else if (transport_->device().pauseVisible())
-                transport_->mciControl_PauseClick(cancel);
+            if (transport_.device().playVisible())
+                transport_.mciControl_PlayClick(cancel);
+            else if (transport_.device().pauseVisible())
+                transport_.mciControl_PauseClick(cancel);
             break;
         case C::Step:
-            transport_->mciControl_StepClick(cancel);
+            transport_.mciControl_StepClick(cancel);
             break;
         case C::Back:
-            transport_->mciControl_BackClick(cancel);
+            transport_.mciControl_BackClick(cancel);
             break;
         case C::Prev:
-            transport_->mciControl_PrevClick(cancel);
+            transport_.mciControl_PrevClick(cancel);
             break;
         case C::Next:
-            transport_->mciControl_NextClick(cancel);
+            transport_.mciControl_NextClick(cancel);
             break;
         case C::SelectNextAlone:
-            selectNeighbourAlone(playlist_->widgets().lstFiles, +1);
+            selectNeighbourAlone(playlist_.widgets().lstFiles, +1);
             break;
         case C::SelectPreviousAlone:
-            selectNeighbourAlone(playlist_->widgets().lstFiles, -1);
+            selectNeighbourAlone(playlist_.widgets().lstFiles, -1);
             break;
         // Value changes from code run the check box's and the slider's own handlers.
         case C::ToggleSound:
-            transport_->widgets().chkSound->setChecked(
-                !transport_->widgets().chkSound->isChecked());
+            transport_.widgets().chkSound->setChecked(!transport_.widgets().chkSound->isChecked());
             break;
         case C::VolumeUp:
-            transport_->widgets().sldVolume->setValue(
-                transport_->widgets().sldVolume->value() +
-                transport_->widgets().sldVolume->singleStep());
+            transport_.widgets().sldVolume->setValue(transport_.widgets().sldVolume->value() +
+                                                     transport_.widgets().sldVolume->singleStep());
             break;
         case C::VolumeDown:
-            transport_->widgets().sldVolume->setValue(
-                transport_->widgets().sldVolume->value() -
-                transport_->widgets().sldVolume->singleStep());
+            transport_.widgets().sldVolume->setValue(transport_.widgets().sldVolume->value() -
+                                                     transport_.widgets().sldVolume->singleStep());
             break;
         case C::RateNominal:
-            rate_->txtFrameRate_KeyDown(kKeySpace, 1);
+            rate_.txtFrameRate_KeyDown(kKeySpace, 1);
             break;
         case C::RateUp:
-            rate_->txtFrameRate_KeyDown(kKeyRight, 0);
+            rate_.txtFrameRate_KeyDown(kKeyRight, 0);
             break;
         case C::RateDown:
-            rate_->txtFrameRate_KeyDown(kKeyLeft, 0);
+            rate_.txtFrameRate_KeyDown(kKeyLeft, 0);
             break;
         case C::StepReset:
-            step_->txtStepRate_KeyDown(kKeySpace, 1);
+            step_.txtStepRate_KeyDown(kKeySpace, 1);
             break;
         case C::StepUp:
-            step_->txtStepRate_KeyDown(kKeyRight, 0);
+            step_.txtStepRate_KeyDown(kKeyRight, 0);
             break;
         case C::StepDown:
-            step_->txtStepRate_KeyDown(kKeyLeft, 0);
+            step_.txtStepRate_KeyDown(kKeyLeft, 0);
             break;
         case C::InMarkClear:
-            marks_->cmdIN_KeyUp(kKeySpace, 1);
+            position_.cmdIN_KeyUp(kKeySpace, 1);
             break;
         case C::InMarkSet:
-            marks_->cmdIN_KeyUp(kKeySpace, 0);
+            position_.cmdIN_KeyUp(kKeySpace, 0);
             break;
         case C::OutMarkClear:
-            marks_->cmdOUT_KeyUp(kKeySpace, 1);
+            position_.cmdOUT_KeyUp(kKeySpace, 1);
             break;
         case C::OutMarkSet:
-            marks_->cmdOUT_KeyUp(kKeySpace, 0);
+            position_.cmdOUT_KeyUp(kKeySpace, 0);
             break;
         case C::SeekPlay:
-            step_->mnuSeekPlay_Click();
+            step_.mnuSeekPlay_Click();
             break;
         case C::ReversePlay:
-            rate_->mnuReversePlay_Click();
+            rate_.mnuReversePlay_Click();
             break;
         case C::SequenceFiles:
-            transport_->mnuSequenceFiles_Click();
+            transport_.mnuSequenceFiles_Click();
             break;
         case C::LoopFiles:
-            transport_->mnuLoopFiles_Click();
+            transport_.mnuLoopFiles_Click();
             break;
         case C::FullScreen:
-            mnuFullScreen_Click();
+            links_.mnuFullScreen_Click();
             break;
         case C::ConstantAspectRatio:
-            mnuConstantAspectRatio_Click();
+            links_.mnuConstantAspectRatio_Click();
             break;
         case C::ConstantSettings:
-            mnuUseConstantSettings_Click();
+            links_.mnuUseConstantSettings_Click();
             break;
         case C::ConstantDisplay:
-            mnuUseConstantDisplay_Click();
+            links_.mnuUseConstantDisplay_Click();
             break;
         case C::SaveSettingsAs:
-            mnuSaveSettingsAs_Click();
+            links_.mnuSaveSettingsAs_Click();
             break;
     }
 }

@@ -92,8 +92,7 @@ class PlayingControls : public ControlsTest {
 
 TEST_F(PlayingControls, RateToZeroPausesAndFocusRestartsAcrossZeroBackwards) {
     form->rate().widgets().sldFrameRate->setValue(2);  // "/10"
-    form->marks().widgets().sldFrames->setValue(
-        150);  // backwards needs room before the in mark
+    form->marks().widgets().sldFrames->setValue(150);  // backwards needs room before the in mark
     bool cancel = false;
     form->transport().mciControl_PlayClick(cancel);
     ASSERT_TRUE(devicePlays());
@@ -170,11 +169,10 @@ TEST_F(PlayingControls, AMarkSetWhilePlayingEndsThePlayThere) {
         }));
         int16_t key = c.key, shift = 0;
         completions = 0;
-        form->HandleDisplayKey(key, shift);
-        const int mark = c.reverse
-                             ? form->marks().widgets().sldFrames->SelStart()
-                             : form->marks().widgets().sldFrames->SelStart() +
-                                   form->marks().widgets().sldFrames->SelLength();
+        form->statusKeys().HandleDisplayKey(key, shift);
+        const int mark = c.reverse ? form->marks().widgets().sldFrames->SelStart()
+                                   : form->marks().widgets().sldFrames->SelStart() +
+                                         form->marks().widgets().sldFrames->SelLength();
         EXPECT_TRUE(c.reverse ? mark < c.passing : mark > c.passing) << mark;
         std::vector<int> after;
         ASSERT_TRUE(advanceUntil(
@@ -187,7 +185,7 @@ TEST_F(PlayingControls, AMarkSetWhilePlayingEndsThePlayThere) {
         EXPECT_EQ(c.reverse ? *lowest : *highest, mark) << "the play went on past the mark";
         EXPECT_EQ(form->transport().widgets().mciControl->position(), mark);
         CHECK_STATE("stopped at the new mark");
-        form->HandleDisplayKey(key, shift = 1);  // the mark cleared again
+        form->statusKeys().HandleDisplayKey(key, shift = 1);  // the mark cleared again
     }
 }
 
@@ -213,7 +211,9 @@ TEST_F(PlayingControls, OnlyPositionKeysReleasedOnTheSliderSeek) {
 
 TEST_F(PlayingControls, TurningEveryControlKeepsThePlaybackStateSound) {
     const int16_t shiftNone = 0;
-    auto displayKey = [this](int16_t code, int16_t shift) { form->HandleDisplayKey(code, shift); };
+    auto displayKey = [this](int16_t code, int16_t shift) {
+        form->statusKeys().HandleDisplayKey(code, shift);
+    };
     form->rate().widgets().sldFrameRate->setValue(30);
     displayKey(32, shiftNone);  // Space: play
     ASSERT_TRUE(devicePlays());

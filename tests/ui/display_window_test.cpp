@@ -290,7 +290,7 @@ TEST_F(DisplayWindowTest, EveryStatusPanelShowsItsWholeTextAtAnyWidth) {
     panel->marks().widgets().sldFrames->setSelStart(123);
     panel->marks().widgets().sldFrames->setSelLength(177);
     panel->rate().widgets().sldFrameRate->setValue(-5);
-    panel->UpdateStatusBar();
+    panel->statusKeys().UpdateStatusBar();
     toolkit::StatusBar* bar = display().stbStatus;
     const auto restore = bar->onPanelClick;
     int clicked = 0;

@@ -31,7 +31,7 @@ TEST_F(StatusKeys, PanelsShowModesAndValues) {
     const char* expected[] = {"Seek ",   "Rev ",    "Seq ",  "Loop ",    "AR ",      "^CSet ",
                               "^CDisp ", "FR=-/7 ", "SS=4 ", "IN= 100 ", "OUT= 250 "};
     form->mnuConstantAspectRatio->setChecked(true);
-    form->UpdateStatusBar();
+    form->statusKeys().UpdateStatusBar();
     for (int i = 1; i <= 11; ++i) EXPECT_EQ(panel(i), expected[i - 1]) << "panel " << i;
 
     // Panel clicks 1 to 7 toggle the mode they show.
