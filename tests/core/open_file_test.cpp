@@ -58,10 +58,18 @@ TEST_F(OpenFileTest, UnopenableFilesGiveTheirMessageAndLeaveTheProgramUsable) {
         QString path;
         QString message;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {missing, "Could not find file:  \"" + missing + "\""},
         {text, "\"" + text + "\"  is not a valid video file"},
     };
+    // A video in a codec this build cannot decode: the message names the codec (checked below).
+    std::string codecName;
+    const int codec = testvideo::undecodableCodec(&codecName);
+    const QString undecodable = scratchDir() + "/undecodable.mkv";
+    if (codec >= 0) {
+        ASSERT_EQ(testvideo::writeUndecodable(undecodable.toStdString(), codec, 10), "");
+        cases.push_back({undecodable, "The video in \"" + undecodable + "\" is coded as "});
+    }
     for (const Case& c : cases) {
         panel->playlist().widgets().lstFiles->Clear();
         panel->state.LastSettingsIndex = -1;
@@ -71,7 +79,15 @@ TEST_F(OpenFileTest, UnopenableFilesGiveTheirMessageAndLeaveTheProgramUsable) {
         messages.answer(toolkit::kOk);
         select(0);
         ASSERT_EQ(messages.prompts().size(), 1u);
-        EXPECT_EQ(messages.prompts()[0].text, c.message);
+        if (c.path == undecodable) {
+            const QString text = messages.prompts()[0].text;
+            EXPECT_TRUE(text.startsWith(c.message)) << text.toStdString();
+            EXPECT_TRUE(text.contains("(" + QString::fromStdString(codecName) + ")"))
+                << text.toStdString();
+            EXPECT_TRUE(text.endsWith(", which this build cannot decode")) << text.toStdString();
+        } else {
+            EXPECT_EQ(messages.prompts()[0].text, c.message);
+        }
         EXPECT_EQ(messages.prompts()[0].flags, int(toolkit::kOkOnly) | int(toolkit::kExclamation));
         EXPECT_EQ(messages.prompts()[0].title, "Zelmor");
         EXPECT_FALSE(panel->frmDisplay->isVisible());

@@ -2,9 +2,6 @@
 // foreign and hostile files give a code promptly and never crash.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-extern "C" {
-#include <libavcodec/avcodec.h>
-}
 
 #include <QDir>
 #include <chrono>
@@ -62,21 +59,15 @@ TEST(EngineOpen, ReportsLengthRateAndSize) {
 // A video whose codec this build lacks is refused with a message that names the codec; the
 // next file opens as usual.
 TEST(EngineOpen, UndecodableCodecIsNamed) {
-    struct Candidate {
-        AVCodecID id;
-        const char* name;
-    };
-    const Candidate* lacking = nullptr;
-    static const Candidate candidates[] = {{AV_CODEC_ID_AVS2, "AVS2"}, {AV_CODEC_ID_AVS3, "AVS3"}};
-    for (const Candidate& c : candidates)
-        if (!avcodec_find_decoder(c.id)) lacking = &c;
-    if (!lacking) GTEST_SKIP() << "this build decodes every candidate codec";
+    std::string name;
+    const int codec = testvideo::undecodableCodec(&name);
+    if (codec < 0) GTEST_SKIP() << "this build decodes every candidate codec";
     const std::string path = scratch("undecodable.mkv");
-    ASSERT_EQ(testvideo::writeUndecodable(path, lacking->id, 10), "");
+    ASSERT_EQ(testvideo::writeUndecodable(path, codec, 10), "");
     auto engine = createFfmpegEngine(silentOptions());
     const OpenResult r = engine->open(path);
     EXPECT_EQ(r.code, kErrOther);
-    EXPECT_NE(r.message.find(lacking->name), std::string::npos) << r.message;
+    EXPECT_NE(r.message.find("(" + name + ")"), std::string::npos) << r.message;
     EXPECT_NE(r.message.find("\"" + path + "\""), std::string::npos) << r.message;
     EXPECT_FALSE(engine->isOpen());
     EXPECT_EQ(engine->open(fixture({96, 64, 15, 1, 7, testvideo::Codec::Mjpeg, 12, 0, false})).code,
