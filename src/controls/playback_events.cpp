@@ -11,8 +11,8 @@
 #include "platform/media/mci.h"
 #include "platform/media/media_engine.h"
 #include "platform/toolkit/timer.h"
-#include "playlist/player_state.h"
 #include "platform/toolkit/twips.h"
+#include "playlist/player_state.h"
 #include "rules/playback_math.h"
 
 namespace zelmor {

@@ -40,15 +40,9 @@ void restartForNewEnd(controls::Playback& playback, int oldEnd, int newEnd) {
 
 }  // namespace
 
-PositionMarks::PositionMarks(const MarksWidgets& widgets, PlayerState& state, Records& records,
-                             controls::Playback& playback, const RateControl& rate,
-                             std::function<void()> statusChanged)
-    : w_(widgets),
-      state_(state),
-      records_(records),
-      playback_(playback),
-      rate_(rate),
-      statusChanged_(std::move(statusChanged)) {}
+PositionMarks::PositionMarks(const MarksWidgets& widgets, const ControlContext& context,
+                             const RateControl& rate)
+    : w_(widgets), c_(context), rate_(rate) {}
 
 int PositionMarks::position() const { return w_.sldFrames->value(); }
 int PositionMarks::selStart() const { return w_.sldFrames->SelStart(); }
@@ -56,15 +50,15 @@ int PositionMarks::selLength() const { return w_.sldFrames->SelLength(); }
 void PositionMarks::setPosition(int frame) { w_.sldFrames->setValue(frame); }
 
 void PositionMarks::sldFrames_Scroll() {
-    playback_.device().setUpdateInterval(0);
-    playback_.SeekFrame(w_.sldFrames->value());
+    c_.playback.device().setUpdateInterval(0);
+    c_.playback.SeekFrame(w_.sldFrames->value());
     // The label follows the thumb even where the seek was held at a mark.
     w_.lblCurrentFrame->setText(QString::number(w_.sldFrames->value()));
     w_.lblCurrentFrame->repaint();
 }
 
 void PositionMarks::sldFrames_Change() {
-    playback_.device().setUpdateInterval(state_.StatusInterval);
+    c_.playback.device().setUpdateInterval(c_.state.StatusInterval);
 }
 
 void PositionMarks::sldFrames_KeyUp(int16_t KeyCode, int16_t) {
@@ -72,53 +66,54 @@ void PositionMarks::sldFrames_KeyUp(int16_t KeyCode, int16_t) {
     // release of a modifier or of a menu shortcut's letter must not seek, which would stop a
     // running play at a frame the status update reported up to 200 ms ago.
     if (KeyCode < toolkit::kVkPrior || KeyCode > toolkit::kVkDown) return;
-    playback_.device().setUpdateInterval(0);
-    playback_.SeekFrame(w_.sldFrames->value());
-    playback_.device().setUpdateInterval(state_.StatusInterval);
+    c_.playback.device().setUpdateInterval(0);
+    c_.playback.SeekFrame(w_.sldFrames->value());
+    c_.playback.device().setUpdateInterval(c_.state.StatusInterval);
 }
 
 void PositionMarks::cmdIN_KeyUp(int16_t KeyCode, int16_t Shift) {
     // A mark set while the device plays goes at the frame shown, not at the last update's.
-    if (playback_.device().mode() == media::kModePlay) playback_.FollowDevicePosition();
+    if (c_.playback.device().mode() == media::kModePlay) c_.playback.FollowDevicePosition();
     const int oldIn = w_.sldFrames->SelStart();
     if (const auto range = inMarkForKey(KeyCode, Shift, w_.sldFrames->value(),
                                         w_.sldFrames->SelStart(), w_.sldFrames->SelLength()))
         applyRange(w_.sldFrames, w_.cmdIN, *range);
-    statusChanged_();
+    c_.statusChanged();
     // Marks are stored for the current file whatever the constant-settings switch says.
-    if (FileSettings* record = records_.CurrentRecord()) record->InFrame = w_.sldFrames->SelStart();
-    if (rate_.reversePlay()) restartForNewEnd(playback_, oldIn, w_.sldFrames->SelStart());
+    if (FileSettings* record = c_.records.CurrentRecord())
+        record->InFrame = w_.sldFrames->SelStart();
+    if (rate_.reversePlay()) restartForNewEnd(c_.playback, oldIn, w_.sldFrames->SelStart());
 }
 
 void PositionMarks::cmdOUT_KeyUp(int16_t KeyCode, int16_t Shift) {
-    if (playback_.device().mode() == media::kModePlay) playback_.FollowDevicePosition();
+    if (c_.playback.device().mode() == media::kModePlay) c_.playback.FollowDevicePosition();
     const int oldOut = w_.sldFrames->SelStart() + w_.sldFrames->SelLength();
     if (const auto range = outMarkForKey(KeyCode, Shift, w_.sldFrames->value(),
-                                         w_.sldFrames->SelStart(), playback_.device().length()))
+                                         w_.sldFrames->SelStart(), c_.playback.device().length()))
         applyRange(w_.sldFrames, w_.cmdOUT, *range);
-    statusChanged_();
+    c_.statusChanged();
     const int out = w_.sldFrames->SelStart() + w_.sldFrames->SelLength();
-    if (FileSettings* record = records_.CurrentRecord()) record->OutFrame = out;
-    if (!rate_.reversePlay()) restartForNewEnd(playback_, oldOut, out);
+    if (FileSettings* record = c_.records.CurrentRecord()) record->OutFrame = out;
+    if (!rate_.reversePlay()) restartForNewEnd(c_.playback, oldOut, out);
 }
 
 void PositionMarks::cmdIN_MouseDown(int16_t, int16_t, float, float) {
-    state_.MouseReleased = false;
+    c_.state.MouseReleased = false;
 }
 
 void PositionMarks::cmdIN_MouseUp(int16_t, int16_t Shift, float, float) {
-    if (state_.MouseReleased) return;
-    state_.MouseReleased = true;
+    if (c_.state.MouseReleased) return;
+    c_.state.MouseReleased = true;
     cmdIN_KeyUp(kKeySpace, Shift);
 }
 
 void PositionMarks::cmdOUT_MouseDown(int16_t, int16_t, float, float) {
-    state_.MouseReleased = false;
+    c_.state.MouseReleased = false;
 }
 
 void PositionMarks::cmdOUT_MouseUp(int16_t, int16_t Shift, float, float) {
-    if (state_.MouseReleased) return;
-    state_.MouseReleased = true;
+    if (c_.state.MouseReleased) return;
+    c_.state.MouseReleased = true;
     cmdOUT_KeyUp(kKeySpace, Shift);
 }
 
@@ -141,7 +136,7 @@ void PositionMarks::ResetControls() {
 void PositionMarks::EnablePositionSlider() { w_.sldFrames->setEnabled(true); }
 
 void PositionMarks::ShowDevicePosition() {
-    const int position = playback_.device().position();
+    const int position = c_.playback.device().position();
     if (position != w_.sldFrames->value()) {
         w_.sldFrames->setValue(position);
         w_.sldFrames->repaint();

@@ -6,7 +6,8 @@
 // UI thread only.
 
 #include <cstdint>
-#include <functional>
+
+#include "controls/control_context.h"
 
 class QLabel;
 class QPushButton;
@@ -14,13 +15,8 @@ class QPushButton;
 namespace zelmor {
 
 class RateControl;
-class Records;
 struct FileSettings;
-struct PlayerState;
 
-namespace controls {
-class Playback;
-}
 namespace toolkit {
 class RangeSlider;
 }
@@ -36,11 +32,9 @@ struct MarksWidgets {
 
 class PositionMarks {
   public:
-    // `rate` tells the direction of play (the mark that ends a play); `statusChanged` runs
-    // UpdateStatusBar, which lies above the controls.
-    PositionMarks(const MarksWidgets& widgets, PlayerState& state, Records& records,
-                  controls::Playback& playback, const RateControl& rate,
-                  std::function<void()> statusChanged);
+    // `rate` tells the direction of play (the mark that ends a play).
+    PositionMarks(const MarksWidgets& widgets, const controls::ControlContext& context,
+                  const RateControl& rate);
 
     void sldFrames_Scroll();
     void sldFrames_Change();
@@ -75,11 +69,8 @@ class PositionMarks {
 
   private:
     MarksWidgets w_;
-    PlayerState& state_;
-    Records& records_;
-    controls::Playback& playback_;
+    controls::ControlContext c_;
     const RateControl& rate_;
-    std::function<void()> statusChanged_;
 };
 
 }  // namespace zelmor

@@ -16,13 +16,8 @@ namespace zelmor {
 
 using namespace controls;
 
-RateControl::RateControl(const RateWidgets& widgets, PlayerState& state, Records& records,
-                         Playback& playback, std::function<void()> statusChanged)
-    : w_(widgets),
-      state_(state),
-      records_(records),
-      playback_(playback),
-      statusChanged_(std::move(statusChanged)) {}
+RateControl::RateControl(const RateWidgets& widgets, const ControlContext& context)
+    : w_(widgets), c_(context) {}
 
 QString RateControl::rateText() const { return w_.txtFrameRate->text(); }
 
@@ -40,13 +35,13 @@ void RateControl::UpdateFPS() {
     const bool backward = isBackwardRate(txtFrameRate->text());
     if (backward != w_.mnuReversePlay->isChecked()) {
         w_.mnuReversePlay->setChecked(backward);
-        if (playback_.isRunning()) {
-            playback_.StopFile();
-            playback_.PlayFile();
+        if (c_.playback.isRunning()) {
+            c_.playback.StopFile();
+            c_.playback.PlayFile();
         }
     }
-    playback_.SetFrameRate();
-    if (FileSettings* record = records_.settingsRecord())
+    c_.playback.SetFrameRate();
+    if (FileSettings* record = c_.records.settingsRecord())
         record->setFrameRate(txtFrameRate->text());
 }
 
@@ -55,36 +50,36 @@ void RateControl::sldFrameRate_Scroll() {
     if (v == 0) {
         w_.txtFrameRate->setText(QStringLiteral("0"));
         w_.txtFrameRate->repaint();
-        if (playback_.isPlaying()) {
+        if (c_.playback.isPlaying()) {
             bool cancel = false;
-            playback_.mciControl_PauseClick(cancel);
+            c_.playback.mciControl_PauseClick(cancel);
         }
         UpdateFPS();
-        statusChanged_();
+        c_.statusChanged();
         return;
     }
     w_.txtFrameRate->setText(rateTextForPosition(v));
     w_.txtFrameRate->repaint();
     // Starts in the direction shown now; UpdateFPS restarts it if the direction changed.
-    if (playingOnRateFocus_ && !playback_.isPlaying()) {
+    if (playingOnRateFocus_ && !c_.playback.isPlaying()) {
         bool cancel = false;
-        playback_.mciControl_PlayClick(cancel);
+        c_.playback.mciControl_PlayClick(cancel);
     }
     UpdateFPS();
-    statusChanged_();
+    c_.statusChanged();
 }
 
 void RateControl::sldFrameRate_Change() { sldFrameRate_Scroll(); }
 
 void RateControl::sldFrameRate_KeyDown(int16_t KeyCode, int16_t Shift) {
     if (KeyCode == kKeySpace && Shift == kShiftShift) {
-        w_.txtFrameRate->setText(core::nomFRtoText(state_.NominalRate));
+        w_.txtFrameRate->setText(core::nomFRtoText(c_.state.NominalRate));
         UpdateFPS();
     }
 }
 
 void RateControl::sldFrameRate_GotFocus() {
-    if (playback_.isPlaying()) playingOnRateFocus_ = true;
+    if (c_.playback.isPlaying()) playingOnRateFocus_ = true;
 }
 
 void RateControl::sldFrameRate_LostFocus() { playingOnRateFocus_ = false; }
@@ -100,32 +95,32 @@ void RateControl::txtFrameRate_KeyDown(int16_t KeyCode, int16_t Shift) {
 }
 
 void RateControl::txtFrameRate_GotFocus() {
-    if (playback_.isPlaying()) playingOnRateFocus_ = true;
+    if (c_.playback.isPlaying()) playingOnRateFocus_ = true;
 }
 
 void RateControl::txtFrameRate_LostFocus() { playingOnRateFocus_ = false; }
 
 void RateControl::txtFrameRate_MouseDown(int16_t, int16_t, float, float) {
-    state_.MouseReleased = false;
+    c_.state.MouseReleased = false;
 }
 
 void RateControl::txtFrameRate_MouseUp(int16_t, int16_t Shift, float, float) {
-    if (state_.MouseReleased) return;
-    state_.MouseReleased = true;
+    if (c_.state.MouseReleased) return;
+    c_.state.MouseReleased = true;
     if (Shift == kShiftShift) txtFrameRate_KeyDown(kKeySpace, Shift);
 }
 
 void RateControl::mnuReversePlay_Click() {
     if (w_.txtFrameRate->text() != QLatin1String("0")) {
         w_.mnuReversePlay->setChecked(!w_.mnuReversePlay->isChecked());
-        statusChanged_();
+        c_.statusChanged();
     }
     // "0" becomes "-0", which UpdateFPS turns back into "0" with the check mark untouched.
     w_.txtFrameRate->setText(reversedRateText(w_.txtFrameRate->text()));
     UpdateFPS();
-    if (playback_.isRunning()) {
-        playback_.StopFile();
-        playback_.PlayFile();
+    if (c_.playback.isRunning()) {
+        c_.playback.StopFile();
+        c_.playback.PlayFile();
     }
 }
 

@@ -6,7 +6,8 @@
 
 #include <QString>
 #include <cstdint>
-#include <functional>
+
+#include "controls/control_context.h"
 
 class QAction;
 class QLabel;
@@ -14,13 +15,6 @@ class QLineEdit;
 class QSlider;
 
 namespace zelmor {
-
-class Records;
-struct PlayerState;
-
-namespace controls {
-class Playback;
-}
 
 struct RateWidgets {
     QLineEdit* txtFrameRate = nullptr;  // locked rate text
@@ -33,9 +27,7 @@ struct RateWidgets {
 
 class RateControl {
   public:
-    // `statusChanged` runs UpdateStatusBar, which lies above the controls.
-    RateControl(const RateWidgets& widgets, PlayerState& state, Records& records,
-                controls::Playback& playback, std::function<void()> statusChanged);
+    RateControl(const RateWidgets& widgets, const controls::ControlContext& context);
 
     void UpdateFPS();
     void sldFrameRate_Scroll();
@@ -64,10 +56,7 @@ class RateControl {
 
   private:
     RateWidgets w_;
-    PlayerState& state_;
-    Records& records_;
-    controls::Playback& playback_;
-    std::function<void()> statusChanged_;
+    controls::ControlContext c_;
     bool playingOnRateFocus_ = false;
 };
 

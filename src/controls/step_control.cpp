@@ -17,13 +17,8 @@ namespace zelmor {
 
 using namespace controls;
 
-StepControl::StepControl(const StepWidgets& widgets, PlayerState& state, Records& records,
-                         Playback& playback, std::function<void()> statusChanged)
-    : w_(widgets),
-      state_(state),
-      records_(records),
-      playback_(playback),
-      statusChanged_(std::move(statusChanged)) {}
+StepControl::StepControl(const StepWidgets& widgets, const ControlContext& context)
+    : w_(widgets), c_(context) {}
 
 QString StepControl::stepText() const { return w_.txtStepRate->text(); }
 
@@ -38,7 +33,7 @@ void StepControl::setLength(int length) {
 }
 
 void StepControl::UpdateSTEP() {
-    media::MciControl& mci = playback_.device();
+    media::MciControl& mci = c_.playback.device();
     const StepCorrection c = correctStepText(w_.txtStepRate->text(), mci.length());
     w_.txtStepRate->setText(c.text);
     // The component's own Step and Back never run (the transport handlers cancel them), but
@@ -48,7 +43,7 @@ void StepControl::UpdateSTEP() {
     // A change of position runs the slider's change handling, with its own UpdateSTEP,
     // before this one stores the settings.
     w_.sldStepRate->setValue(stepValue(w_.txtStepRate->text()));
-    if (FileSettings* record = records_.settingsRecord()) {
+    if (FileSettings* record = c_.records.settingsRecord()) {
         record->StepSize = stepValue(w_.txtStepRate->text());
         record->SeekMode = w_.mnuSeekPlay->isChecked();
     }
@@ -58,7 +53,7 @@ void StepControl::sldStepRate_Scroll() {
     w_.txtStepRate->setText(QString::number(w_.sldStepRate->value()));
     w_.txtStepRate->repaint();
     UpdateSTEP();
-    statusChanged_();
+    c_.statusChanged();
 }
 
 void StepControl::sldStepRate_Change() { sldStepRate_Scroll(); }
@@ -81,24 +76,24 @@ void StepControl::txtStepRate_KeyDown(int16_t KeyCode, int16_t Shift) {
 }
 
 void StepControl::txtStepRate_MouseDown(int16_t, int16_t, float, float) {
-    state_.MouseReleased = false;
+    c_.state.MouseReleased = false;
 }
 
 void StepControl::txtStepRate_MouseUp(int16_t, int16_t Shift, float, float) {
-    if (state_.MouseReleased) return;
-    state_.MouseReleased = true;
+    if (c_.state.MouseReleased) return;
+    c_.state.MouseReleased = true;
     if (Shift == kShiftShift) txtStepRate_KeyDown(kKeySpace, Shift);
 }
 
 void StepControl::mnuSeekPlay_Click() {
     w_.mnuSeekPlay->setChecked(!w_.mnuSeekPlay->isChecked());
-    statusChanged_();
+    c_.statusChanged();
     if (stepValue(w_.txtStepRate->text()) > 1 && !w_.mnuSeekPlay->isChecked())
         w_.txtStepRate->setText(QStringLiteral("1"));
     UpdateSTEP();
-    if (playback_.isRunning()) {
-        playback_.StopFile();
-        playback_.PlayFile();
+    if (c_.playback.isRunning()) {
+        c_.playback.StopFile();
+        c_.playback.PlayFile();
     }
 }
 

@@ -6,7 +6,8 @@
 
 #include <QString>
 #include <cstdint>
-#include <functional>
+
+#include "controls/control_context.h"
 
 class QAction;
 class QLabel;
@@ -14,13 +15,6 @@ class QLineEdit;
 class QSlider;
 
 namespace zelmor {
-
-class Records;
-struct PlayerState;
-
-namespace controls {
-class Playback;
-}
 
 struct StepWidgets {
     QLineEdit* txtStepRate = nullptr;  // locked step text
@@ -33,9 +27,7 @@ struct StepWidgets {
 
 class StepControl {
   public:
-    // `statusChanged` runs UpdateStatusBar, which lies above the controls.
-    StepControl(const StepWidgets& widgets, PlayerState& state, Records& records,
-                controls::Playback& playback, std::function<void()> statusChanged);
+    StepControl(const StepWidgets& widgets, const controls::ControlContext& context);
 
     void UpdateSTEP();
     void sldStepRate_Scroll();
@@ -60,10 +52,7 @@ class StepControl {
 
   private:
     StepWidgets w_;
-    PlayerState& state_;
-    Records& records_;
-    controls::Playback& playback_;
-    std::function<void()> statusChanged_;
+    controls::ControlContext c_;
 };
 
 }  // namespace zelmor

@@ -59,11 +59,10 @@ frmControl::frmControl(QStringList arguments, QWidget* parent)
     links.UpdateStatusBar = statusChanged;
     links.LoadDisplay = [this] { return LoadDisplay(); };
     transport_ = std::make_unique<Transport>(parts.transport, state, *records_, std::move(links));
-    controls::Playback& playback = *transport_;
-    rate_ = std::make_unique<RateControl>(parts.rate, state, *records_, playback, statusChanged);
-    step_ = std::make_unique<StepControl>(parts.step, state, *records_, playback, statusChanged);
-    marks_ = std::make_unique<PositionMarks>(parts.marks, state, *records_, playback, *rate_,
-                                             statusChanged);
+    const controls::ControlContext shared{state, *records_, *transport_, statusChanged};
+    rate_ = std::make_unique<RateControl>(parts.rate, shared);
+    step_ = std::make_unique<StepControl>(parts.step, shared);
+    marks_ = std::make_unique<PositionMarks>(parts.marks, shared, *rate_);
     transport_->attach(*rate_, *step_, *marks_);
 
     StatusMarks checks{mnuConstantAspectRatio, mnuUseConstantSettings, mnuUseConstantDisplay};
