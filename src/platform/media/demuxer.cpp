@@ -272,7 +272,10 @@ bool Demuxer::read(AVPacket* packet, int* chunk) {
             *chunk = chunkForTs(packet->dts);
         }
         if (*chunk >= 0 && *chunk < skipBelow_) continue;  // before the sought keyframe
-        if (*chunk >= 0) skipBelow_ = 0;
+        // In display order, frames shown before the sought keyframe can still follow it (the
+        // leading pictures of an open GOP); they refer to frames before the seek, so they stay
+        // dropped until the next seek. In decode order the first later chunk ends the skip.
+        if (*chunk >= 0 && !displayOrdered()) skipBelow_ = 0;
         return true;
     }
 }

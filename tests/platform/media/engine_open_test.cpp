@@ -56,6 +56,27 @@ TEST(EngineOpen, ReportsLengthRateAndSize) {
     }
 }
 
+// An MP4 edit list that starts the presentation at a later frame: the frames before it are
+// decoded (the later ones refer to them) but never counted or shown.
+TEST(EngineOpen, FramesAnEditListCutsAreNotCounted) {
+    constexpr int kCut = 5;
+    testvideo::VideoParams params{160, 120, 25, 1, 40, testvideo::Codec::Mpeg4, 12, 2, false};
+    params.container = testvideo::Container::Mp4;
+    params.cutFrames = kCut;
+    EngineProbe probe;
+    MediaEngine& engine = probe.engine();
+    ASSERT_EQ(engine.open(fixture(params)).code, kErrNone);
+    const int n = params.frames - kCut;
+    ASSERT_EQ(engine.length(), n);
+    std::size_t seen = 0;
+    for (int target : {0, 1, params.gop - kCut, params.gop, n - 1, 3}) {
+        engine.seek(target);
+        ASSERT_TRUE(probe.waitPictures(++seen)) << target;
+        EXPECT_EQ(probe.deliveries().back().index, target);
+        EXPECT_EQ(testvideo::readFrameIndex(engine.currentPicture()), target + kCut) << target;
+    }
+}
+
 // A video whose codec this build lacks is refused with a message that names the codec; the
 // next file opens as usual.
 TEST(EngineOpen, UndecodableCodecIsNamed) {
