@@ -30,8 +30,6 @@ set(ZELMOR_PANEL_SOURCES_ELSEWHERE
   ui/display_sizing.cpp
   ui/display_window.cpp
   ui/display_window.h
-  ui/panel_layout.cpp
-  ui/panel_menus.cpp
   ui/panel_modes.cpp
   ui/panel_whats_this.cpp
   ui/panel_whats_this.h

@@ -12,14 +12,19 @@
 #include "platform/media/mci.h"
 #include "platform/media/media_engine.h"
 #include "platform/toolkit/timer.h"
+#include "playlist/play_list.h"
 #include "playlist/player_state.h"
 #include "rules/playback_math.h"
 
 namespace zelmor {
 
 Transport::Transport(const TransportWidgets& widgets, PlayerState& state, Records& records,
-                     TransportLinks links)
-    : w_(widgets), state_(state), records_(records), links_(std::move(links)) {}
+                     PlayList& playlist, TransportLinks links)
+    : w_(widgets),
+      state_(state),
+      records_(records),
+      playlist_(playlist),
+      links_(std::move(links)) {}
 
 void Transport::attach(const RateControl& rate, const StepControl& step, PositionMarks& marks) {
     rate_ = &rate;
@@ -46,11 +51,11 @@ void Transport::PlayFile() {
     int from = 0;
     if (endReached) {
         int next = -1;
-        if (w_.mnuSequenceFiles->isChecked() && links_.selectedCount() > 1) {
-            next = links_.GetNextSelectedFile(static_cast<int16_t>(state_.CurrentIndex + 1));
+        if (w_.mnuSequenceFiles->isChecked() && playlist_.selectedCount() > 1) {
+            next = playlist_.GetNextSelectedFile(static_cast<int16_t>(state_.CurrentIndex + 1));
             if (next == -1) {
                 if (!w_.mnuLoopFiles->isChecked()) return StopFile();
-                next = links_.GetNextSelectedFile(0);
+                next = playlist_.GetNextSelectedFile(0);
             }
         } else {
             if (!w_.mnuLoopFiles->isChecked()) return StopFile();

@@ -19,6 +19,7 @@ class QWidget;
 
 namespace zelmor {
 
+class PlayList;
 class PositionMarks;
 class RateControl;
 class Records;
@@ -43,17 +44,15 @@ struct TransportWidgets {
 // The calls the transport makes into the pieces above it, set by the control panel.
 struct TransportLinks {
     std::function<void()> OpenFile;  // opens the entry at CurrentIndex
-    // The play list: the first selected position from `start`, or -1; how many are selected.
-    std::function<int16_t(int16_t start)> GetNextSelectedFile;
-    std::function<int()> selectedCount;
     std::function<void()> UpdateStatusBar;
     std::function<QWidget*()> LoadDisplay;  // the windowed display, loaded if need be
 };
 
 class Transport : public controls::Playback {
   public:
+    // `playlist`: the selection that sequencing moves through.
     Transport(const TransportWidgets& widgets, PlayerState& state, Records& records,
-              TransportLinks links);
+              PlayList& playlist, TransportLinks links);
 
     // The controls the engine reads (the rate and step shown, the marked range). They call
     // back into the engine, so the panel builds the transport first and attaches them.
@@ -106,6 +105,7 @@ class Transport : public controls::Playback {
     TransportWidgets w_;
     PlayerState& state_;
     Records& records_;
+    PlayList& playlist_;
     TransportLinks links_;
     const RateControl* rate_ = nullptr;
     const StepControl* step_ = nullptr;

@@ -52,13 +52,10 @@ frmControl::frmControl(QStringList arguments, QWidget* parent)
     const auto statusChanged = [this] { status_->UpdateStatusBar(); };
     TransportLinks links;
     links.OpenFile = [this] { OpenFile(); };
-    links.GetNextSelectedFile = [this](int16_t start) {
-        return playlist_->GetNextSelectedFile(start);
-    };
-    links.selectedCount = [this] { return playlist_->selectedCount(); };
     links.UpdateStatusBar = statusChanged;
     links.LoadDisplay = [this] { return LoadDisplay(); };
-    transport_ = std::make_unique<Transport>(parts.transport, state, *records_, std::move(links));
+    transport_ = std::make_unique<Transport>(parts.transport, state, *records_, *playlist_,
+                                             std::move(links));
     const controls::ControlContext shared{state, *records_, *transport_, statusChanged};
     rate_ = std::make_unique<RateControl>(parts.rate, shared);
     step_ = std::make_unique<StepControl>(parts.step, shared);

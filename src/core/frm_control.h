@@ -80,7 +80,7 @@ class frmControl : public QMainWindow {
     // current settings file ("" until one was opened, saved or named on the command line).
     toolkit::FileDialogRequest cdgSettings;
 
-    // ---- Menus (ui/panel_menus.cpp). Check marks are state: read isChecked(). --------------
+    // ---- Menus (core/panel_menus.cpp). Check marks are state: read isChecked(). --------------
     QMenu* mnuFile = nullptr;
     QAction* mnuOpenSettings = nullptr;
     QAction* mnuSaveSettings = nullptr;
@@ -189,8 +189,8 @@ class frmControl : public QMainWindow {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void BuildControls(PanelParts& parts);                     // ui/panel_layout.cpp
-    void BuildMenus(PanelParts& parts);                        // ui/panel_menus.cpp
+    void BuildControls(PanelParts& parts);                     // core/panel_layout.cpp
+    void BuildMenus(PanelParts& parts);                        // core/panel_menus.cpp
     void WireEvents();                                         // core/panel_events.cpp
     bool FilterControlEvent(QObject* watched, QEvent* event);  // core/panel_events.cpp
 
