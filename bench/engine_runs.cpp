@@ -175,7 +175,7 @@ double seekPlayShare(const std::string& path, int start, int step, int ticks, in
         std::this_thread::sleep_until(t0 + (k - 1) * kPeriod);
         sent.push_back(
             {target, SteadyClock::now()});  // before the seek: its picture may come at once
-        r.engine->seek(target);
+        r.engine->seekStep(target, step);
     }
     std::this_thread::sleep_for(milliseconds(200));
     const auto pictures = r.pictures();

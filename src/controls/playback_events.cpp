@@ -32,7 +32,9 @@ void Transport::timPlay_Timer() {
     if (!deviceOpen()) return StopFile();
     const int value = marks_->position();
     if (value < marks_->selStart() + marks_->selLength()) {
-        SeekFrame(roundedFrame(value + core::leadingNumber(step_->stepText())));
+        const double step = core::leadingNumber(step_->stepText());
+        w_.mciControl->Stride = roundedFrame(step);
+        SeekFrame(roundedFrame(value + step));
     } else {
         StopFile();
         PlayFile();
@@ -44,7 +46,9 @@ void Transport::timReversePlay_Timer() {
     if (!deviceOpen()) return StopFile();
     const int value = marks_->position();
     if (marks_->selStart() < value) {
-        SeekFrame(roundedFrame(value - core::leadingNumber(step_->stepText())));
+        const double step = core::leadingNumber(step_->stepText());
+        w_.mciControl->Stride = -roundedFrame(step);
+        SeekFrame(roundedFrame(value - step));
     } else {
         StopFile();
         PlayFile();

@@ -137,10 +137,6 @@ int DecodeWorker::findHole(const Want& want, bool* inSequence) {
         if (want.step < 0) floor_ = frame + capacity() * want.step;
         return frame;
     }
-    for (int frame : want.hints) {
-        if (frame >= 0 && frame < length_ && owns(frame) && missing(frame) && worthIt(frame))
-            return frame;
-    }
     if (want.fillGop) {
         // The whole GOP, or the part of it around the frame shown that the budget holds.
         const auto [gopFirst, end] = gopRange(want.start);
@@ -175,7 +171,7 @@ void DecodeWorker::run() {
         const unsigned long generation = generation_;
         lock.unlock();
         const int hole = findHole(current_, &keepRule_);
-        // Work in the background (filling a GOP, hints) gives way while the presenter waits
+        // Work in the background (filling GOPs) gives way while the presenter waits
         // for a frame another decoder owns, so that frame gets the cores.
         const int awaited = cache_.awaited();
         const bool yield = hole >= 0 && !keepRule_ && count_ > 1 && awaited >= 0 &&

@@ -31,14 +31,13 @@
 namespace zelmor::media {
 
 // What the presenter will ask for, in order: start, start + step, ... (count frames), then
-// optional hints, then (fillGop) the rest of the GOP holding `start` and, when the budget holds
+// (fillGop) the rest of the GOP holding `start` and, when the budget holds
 // both, the GOP before it.
 struct Want {
     int start = -1;  // -1: nothing
     int step = 1;    // signed frames between successive requests
     int count = 1;
     bool fillGop = false;
-    std::vector<int> hints;
     // While decoding toward the sequence, only frames at or after keepFrom whose distance
     // from start is a multiple of keepEvery are stored: the others would only churn memory.
     int keepFrom = INT_MIN;

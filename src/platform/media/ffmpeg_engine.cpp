@@ -56,7 +56,6 @@ class FfmpegEngine final : public MediaEngine {
         s->worker->start();
         s->presenter->start();
         session_ = std::move(s);
-        lastSeek_ = -1;
         return {};
     }
 
@@ -69,28 +68,21 @@ class FfmpegEngine final : public MediaEngine {
     int position() const override { return session_ ? session_->presenter->position() : 0; }
     bool playing() const override { return session_ && session_->presenter->playing(); }
 
-    void seek(int frame) override {
+    void seek(int frame) override { seekStep(frame, 0); }
+    void seekStep(int frame, int stride) override {
         if (!session_) return;
         frame = std::clamp(frame, 0, length());
-        // A run of seeks by the same step (seek play) prefetches the frames it will reach.
-        int stride = 0;
-        const int step = lastSeek_ >= 0 ? frame - lastSeek_ : 0;
-        if (step != 0 && (std::abs(step) <= kSmallStride || step == lastStep_)) stride = step;
-        lastStep_ = step;
-        lastSeek_ = frame;
         session_->presenter->submit(Command{Command::Seek, frame, frame, stride});
     }
 
     void play(int from, int to) override {
         if (!session_) return;
-        lastSeek_ = -1;
         session_->presenter->submit(
             Command{Command::Play, std::clamp(from, 0, length()), std::clamp(to, 0, length())});
     }
 
     void stop() override {
         if (!session_) return;
-        lastSeek_ = -1;
         session_->presenter->submit(Command{Command::Stop});
     }
 
@@ -111,16 +103,11 @@ class FfmpegEngine final : public MediaEngine {
         destHeight_ = std::max(0, height);
         if (session_) session_->presenter->setDestinationSize(destWidth_, destHeight_);
     }
-    void prefetch(int frame) override {
-        if (session_ && frame >= 0 && frame < length()) session_->presenter->hint(frame);
-    }
     QImage currentPicture() const override {
         return session_ ? session_->presenter->currentPicture() : QImage();
     }
 
   private:
-    static constexpr int kSmallStride = 16;  // frames; larger steps must repeat once
-
     // Destroyed in reverse order: the presenter and the decoder thread stop before the
     // cache and the reader they use.
     struct Session {
@@ -138,8 +125,6 @@ class FfmpegEngine final : public MediaEngine {
     bool silent_ = false;
     int destWidth_ = 0;
     int destHeight_ = 0;
-    int lastSeek_ = -1;
-    int lastStep_ = 0;
 };
 
 }  // namespace

@@ -136,6 +136,9 @@ class MciControl : public QWidget {
     // (the video's end). Sets error() and errorMessage(); consumes From and To.
     void setCommand(const QString& command);
     FrameArgument From, To;
+    // The step of seek play, for its "seek" ticks: the frames the next ticks ask for are
+    // decoded ahead. Consumed by every command like From and To; 0 when not given.
+    FrameArgument Stride;
     int length() const;    // frames; 0 while closed
     int position() const;  // frames; 0 while closed
     int mode() const;      // kModePlay while playing, kModeStop when open, else kModeNotReady

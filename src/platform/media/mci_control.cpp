@@ -68,8 +68,10 @@ void MciControl::runCommand(const QString& text) {
     d.logCommand(command);
     const std::optional<int> from = From.given() ? std::optional<int>(From) : std::nullopt;
     const std::optional<int> to = To.given() ? std::optional<int>(To) : std::nullopt;
+    const int stride = Stride.given() ? static_cast<int>(Stride) : 0;
     From.consume();
     To.consume();
+    Stride.consume();
     const auto stepTarget = [&d](qint64 by) {
         return static_cast<int>(std::clamp<qint64>(d.position() + by, 0, d.length()));
     };
@@ -96,7 +98,7 @@ void MciControl::runCommand(const QString& text) {
     } else if (command == u"stop" || command == u"pause") {
         code = d.stop();
     } else if (command == u"seek") {
-        code = d.seek(to.value_or(d.position()));
+        code = d.seek(to.value_or(d.position()), stride);
     } else if (command == u"step") {
         code = d.isOpen() ? d.seek(stepTarget(Frames)) : kMciErrNoDevice;
     } else if (command == u"back") {

@@ -107,10 +107,13 @@ int MciDevice::play(std::optional<int> from, std::optional<int> to, MciControl* 
     return kMciOk;
 }
 
-int MciDevice::seek(int frame) {
+int MciDevice::seek(int frame, int stride) {
     if (!engine_) return kMciErrNoDevice;
     playing_ = false;
-    engine_->seek(std::clamp(frame, 0, length()));
+    if (stride != 0)
+        engine_->seekStep(std::clamp(frame, 0, length()), stride);
+    else
+        engine_->seek(std::clamp(frame, 0, length()));
     return kMciOk;
 }
 

@@ -62,7 +62,8 @@ class MciDevice {
     // play: from defaults to the position; to to the end of the previous play of this device,
     // or the video's end. owner (may be null) receives the completion event.
     int play(std::optional<int> from, std::optional<int> to, MciControl* owner);
-    int seek(int frame);
+    // stride: the step of a run of seeks (seek play), 0 for a plain seek.
+    int seek(int frame, int stride = 0);
     int stop();
     int setSpeed(int thousandths);
     int setVolume(int volume);

@@ -119,6 +119,9 @@ class MediaEngine {
     // Shows frame `frame` (clamped to 0 .. length()) and stops any play. Asynchronous:
     // position() returns the target at once; the picture follows when decoded.
     virtual void seek(int frame) = 0;
+    // The same as one tick of seek play, which moves by `stride` frames a tick (signed; 0 is
+    // a plain seek): the frames the next ticks will ask for are decoded ahead.
+    virtual void seekStep(int frame, int stride) = 0;
     // Plays from `from` to `to` inclusive, backwards when from > to. Raises onCompletion once:
     // kDoneSuccessful when `to` is shown, kDoneSuperseded/kDoneAborted when replaced/stopped.
     virtual void play(int from, int to) = 0;
@@ -127,9 +130,6 @@ class MediaEngine {
     virtual void setVolume(int volume) = 0;      // 0 .. 1000
     virtual void setSilent(bool silent) = 0;
     virtual void setDestinationSize(int width, int height) = 0;  // pixels of the converted picture
-
-    // Hints for seek play: the next targets the player is expected to ask for.
-    virtual void prefetch(int frame) = 0;
 
     // The last picture delivered (converted to the destination size), or a null image.
     virtual QImage currentPicture() const = 0;

@@ -11,8 +11,6 @@ namespace zelmor::media {
 namespace {
 // Frames decoded ahead of a forward play.
 constexpr int kForwardHorizon = 48;
-// Hints kept from prefetch() between two commands.
-constexpr std::size_t kMaxHints = 16;
 // Frames kept behind a play or a run of seeks, for steps back against its direction.
 constexpr int kKeepBehind = 32;
 // Frames before a seek's target stored on the way to it; the rest of its GOP follows later.
@@ -83,17 +81,6 @@ void Presenter::setDestinationSize(int width, int height) {
     cv_.notify_all();
 }
 
-void Presenter::hint(int frame) {
-    std::lock_guard lock(mutex_);
-    if (hints_.size() >= kMaxHints) hints_.erase(hints_.begin());
-    hints_.push_back(frame);
-}
-
-std::vector<int> Presenter::takeHints() {
-    std::lock_guard lock(mutex_);
-    return hints_;
-}
-
 QImage Presenter::currentPicture() const {
     std::lock_guard lock(mutex_);
     return current_;
@@ -122,7 +109,6 @@ void Presenter::run() {
             }
             if (c.kind == Command::Play) owed_ = true;
         }
-        if (batch.back().kind != Command::Play) hints_.clear();
         const unsigned long serial = serial_;
         refresh_ = false;
         lock.unlock();
@@ -152,7 +138,7 @@ void Presenter::execute(const Command& command, unsigned long serial) {
             // Keep decoding the neighbourhood of the frame shown, for steps either way.
             const int frame = std::clamp(position_.load(), 0, length_ - 1);
             cache_.setFocus(frame, 0);
-            worker_.setWant(Want{frame, 1, 1, true, {}});
+            worker_.setWant(Want{frame, 1, 1, true});
             break;
         }
     }
@@ -196,7 +182,7 @@ Clock::duration Presenter::framePeriod(int speed) const {
 void Presenter::runSeek(const Command& command, unsigned long serial) {
     const int frame = std::clamp(command.from, 0, length_ - 1);
     const int stride = command.stride;
-    Want want{frame, stride ? stride : 1, 1, stride == 0, takeHints()};
+    Want want{frame, stride ? stride : 1, 1, stride == 0};
     if (stride == 0) want.keepFrom = frame - kSeekKeepBefore;
     if (stride > 0) {
         want.count = std::max(4, kForwardHorizon / stride + 1);
@@ -317,7 +303,7 @@ void Presenter::runPlay(const Command& command, unsigned long serial) {
         if (frame != shown) {
             cache_.setFocus(frame, dir);
             cache_.dropBehind(kKeepBehind);
-            Want want{frame, dir, horizon, false, takeHints()};
+            Want want{frame, dir, horizon, false};
             if (dir > 0) want.keepFrom = frame;
             worker_.setWant(want);
             const SharedFrame picture = waitFrame(frame, serial);
@@ -362,7 +348,7 @@ void Presenter::runPlay(const Command& command, unsigned long serial) {
     }
     if (raise) complete(kDoneSuccessful);
     const int frame = std::clamp(command.to, 0, last);
-    worker_.setWant(Want{frame, 1, 1, true, {}});
+    worker_.setWant(Want{frame, 1, 1, true});
 }
 
 }  // namespace zelmor::media

@@ -47,7 +47,6 @@ class Presenter {
     void submit(const Command& command);
     void setSpeed(int thousandths);
     void setDestinationSize(int width, int height);
-    void hint(int frame);
 
     int position() const { return position_.load(); }
     bool playing() const { return playing_.load(); }
@@ -65,7 +64,6 @@ class Presenter {
     void complete(int code);
     Clock::duration framePeriod(int speed) const;  // at `speed` thousandths, > 0
     double frameTime(int frame) const;             // seconds into the file
-    std::vector<int> takeHints();
 
     Demuxer& demuxer_;
     FrameCache& cache_;
@@ -87,7 +85,6 @@ class Presenter {
     mutable std::mutex mutex_;  // guards everything below
     std::condition_variable cv_;
     std::deque<Command> queue_;
-    std::vector<int> hints_;
     bool owed_ = false;  // the current play has not raised its completion yet
     bool refresh_ = false;
     bool quit_ = false;

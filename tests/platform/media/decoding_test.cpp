@@ -139,7 +139,7 @@ TEST_P(DecodeWorkerTest, StoresOnlyTheFramesItsKeepRuleSelects) {
     skipWithoutEncoder(params);
     Decoding d(params);
     const int start = params.gop + 1;
-    Want want{start, 3, 4, false, {}};
+    Want want{start, 3, 4, false};
     want.keepFrom = start;
     want.keepEvery = 3;
     d.cache.setFocus(start, 1);
@@ -161,7 +161,7 @@ TEST_P(DecodeWorkerTest, FramesAroundAKeyframeAreTheOnesAskedFor) {
         if (frame >= params.frames) continue;
         Decoding d(params);
         d.cache.setFocus(frame, 0);
-        d.worker->setWant(Want{frame, 1, 1, false, {}});
+        d.worker->setWant(Want{frame, 1, 1, false});
         EXPECT_EQ(d.shown(frame), frame);
         const auto [first, end] = d.worker->gopRange(frame);
         EXPECT_LE(first, frame);

@@ -118,6 +118,16 @@ TEST_F(Completion, FromAndToServeOneCommand) {
     EXPECT_EQ(fake().playTo, 40);
 }
 
+TEST_F(Completion, ASeekPlayStrideReachesTheEngineForOneSeek) {
+    control.To = 20;
+    control.Stride = -5;
+    control.setCommand("seek");
+    EXPECT_TRUE(fake().hasCall("seek 20 by -5"));
+    control.To = 15;
+    control.setCommand("seek");  // the stride was consumed: a plain seek
+    EXPECT_EQ(fake().calls.back(), "seek 15");
+}
+
 struct ButtonCase {
     const char* name;
     void (MciControl::*click)();

@@ -76,7 +76,10 @@ class FakeEngine : public media::MediaEngine {
     void setDestinationSize(int w, int h) override {
         calls.push_back("destination " + std::to_string(w) + " " + std::to_string(h));
     }
-    void prefetch(int) override {}
+    void seekStep(int frame, int stride) override {
+        seek(frame);
+        calls.back() += " by " + std::to_string(stride);
+    }
     QImage currentPicture() const override { return {}; }
 
     // The running play reaches its end: position To, completion 1 from a worker.
