@@ -25,7 +25,6 @@ set(ZELMOR_PANEL_SOURCES_ELSEWHERE
   playlist/settings_load.cpp
   playlist/settings_save.cpp
   playlist/settings_snapshot.h
-  ui/about_help_commands.cpp
   ui/display_handlers.cpp
   ui/display_sizing.cpp
   ui/display_window.cpp
@@ -33,6 +32,5 @@ set(ZELMOR_PANEL_SOURCES_ELSEWHERE
   ui/panel_modes.cpp
   ui/panel_whats_this.cpp
   ui/panel_whats_this.h
-  ui/settings_view_command.cpp
   ui/settings_view_rows.cpp
   ui/settings_view_rows.h)

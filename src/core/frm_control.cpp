@@ -12,7 +12,9 @@
 #include "platform/toolkit/timer.h"
 #include "ui/display_window.h"
 #include "ui/panel_geometry.h"
+#include "ui/panel_whats_this.h"
 #include "ui/program_icon.h"
+#include "ui/settings_view_rows.h"
 
 namespace zelmor {
 
@@ -79,12 +81,17 @@ frmControl::frmControl(QStringList arguments, QWidget* parent)
     keyLinks.mnuSaveSettingsAs_Click = [this] { mnuSaveSettingsAs_Click(); };
     status_ = std::make_unique<StatusKeys>(checks, *rate_, *step_, *marks_, *transport_, *playlist_,
                                            std::move(keyLinks));
+    ViewsLinks viewLinks;
+    viewLinks.settingsViewSource = [this] { return ui::settingsViewSource(*this); };
+    viewLinks.setPanelWhatsThis = [this] { ui::setControlPanelWhatsThis(*this); };
+    views_ = std::make_unique<ViewsHelp>(*this, std::move(viewLinks));
     WireEvents();
 }
 
 frmControl::~frmControl() {
     // The other windows are top-level windows of their own; they go with the panel.
-    for (QPointer<QWidget>* w : {&frmDisplay, &frmDisplayFS, &frmSettings, &frmAbout}) {
+    // The views' windows go with views_.
+    for (QPointer<QWidget>* w : {&frmDisplay, &frmDisplayFS}) {
         delete w->data();
     }
 }

@@ -27,6 +27,7 @@
 #include "playlist/player_state.h"
 #include "playlist/records.h"
 #include "ui/status_keys.h"
+#include "ui/views_help.h"
 
 class QAction;
 class QCheckBox;
@@ -69,6 +70,7 @@ class frmControl : public QMainWindow {
     Records& records() { return *records_; }
     PlayList& playlist() { return *playlist_; }
     StatusKeys& statusKeys() { return *status_; }
+    ViewsHelp& views() { return *views_; }
 
     QStringList CommandLine;
 
@@ -110,12 +112,10 @@ class frmControl : public QMainWindow {
     QAction* mnuWhatsThisHelp = nullptr;  // top-level item without a menu
 
     // ---- Other windows. Null until loaded; a window deleted on close becomes null. ---------
-    // frmDisplay is a ui::frmDisplay, frmDisplayFS a ui::frmDisplayFS, frmSettings a
-    // ui::frmSettings, frmAbout a ui::frmAbout; the ui/ code casts where it needs the type.
+    // frmDisplay is a ui::frmDisplay, frmDisplayFS a ui::frmDisplayFS; the ui/ code casts
+    // where it needs the type.
     QPointer<QWidget> frmDisplay;
     QPointer<QWidget> frmDisplayFS;
-    QPointer<QWidget> frmSettings;
-    QPointer<QWidget> frmAbout;
 
     // ---- Control panel's own flags ---------------------------------------------------------
 
@@ -176,14 +176,6 @@ class frmControl : public QMainWindow {
     double PanelHeight() const;
     void setPanelHeight(double twips);
 
-    // ==== ui: file settings view =================================================================
-    void mnuWindowShowFileSettings_Click();
-
-    // ==== ui: about box and help =================================================================
-    void mnuAbout_Click();
-    void mnuInstructions_Click();
-    void mnuWhatsThisHelp_Click();
-
   protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -201,6 +193,7 @@ class frmControl : public QMainWindow {
     std::unique_ptr<StepControl> step_;
     std::unique_ptr<PositionMarks> marks_;
     std::unique_ptr<StatusKeys> status_;
+    std::unique_ptr<ViewsHelp> views_;
     double panelHeight_ = 3690;  // twips, as last set; the design's full size at start
 };
 

@@ -120,22 +120,24 @@ void frmControl::BuildMenus(PanelParts& parts) {
         window.item("mnuResetAVIDisplay", QStringLiteral("&Reset Size of Video Display"),
                     ctrl(Qt::Key_R), &frmControl::mnuResetAVIDisplay_Click);
     mnuSpacer7 = window.spacer("mnuSpacer7");
-    mnuWindowShowFileSettings =
-        window.item("mnuWindowShowFileSettings", QStringLiteral("&Show File Settings"),
-                    ctrl(Qt::Key_T), &frmControl::mnuWindowShowFileSettings_Click);
+    mnuWindowShowFileSettings = window.item(
+        "mnuWindowShowFileSettings", QStringLiteral("&Show File Settings"), ctrl(Qt::Key_T),
+        std::function<void()>([this] { views_->mnuWindowShowFileSettings_Click(); }));
 
     mnuHelp = bar->addMenu(QStringLiteral("&Help"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
     MenuBuilder help{this, mnuHelp};
-    mnuInstructions = help.item("mnuInstructions", QStringLiteral("&Instructions..."),
-                                QKeySequence(Qt::Key_F1), &frmControl::mnuInstructions_Click);
+    mnuInstructions =
+        help.item("mnuInstructions", QStringLiteral("&Instructions..."), QKeySequence(Qt::Key_F1),
+                  std::function<void()>([this] { views_->mnuInstructions_Click(); }));
     mnuAbout = help.item("mnuAbout", QStringLiteral("&About Zelmor..."), QKeySequence(),
-                         &frmControl::mnuAbout_Click);
+                         std::function<void()>([this] { views_->mnuAbout_Click(); }));
 
     // "&?" is an item of the bar itself.
     mnuWhatsThisHelp = bar->addAction(QStringLiteral("&?"));
     mnuWhatsThisHelp->setObjectName(QStringLiteral("mnuWhatsThisHelp"));
-    connect(mnuWhatsThisHelp, &QAction::triggered, this, [this] { mnuWhatsThisHelp_Click(); });
+    connect(mnuWhatsThisHelp, &QAction::triggered, this,
+            [this] { views_->mnuWhatsThisHelp_Click(); });
 }
 
 }  // namespace zelmor

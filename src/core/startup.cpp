@@ -56,11 +56,12 @@ void frmControl::Form_Unload(bool& Cancel) {
     }
     state.Quitting = true;
     transport_->device().setCommand(QStringLiteral("close"));
-    for (QPointer<QWidget>* w : {&frmDisplay, &frmDisplayFS, &frmAbout, &frmSettings}) {
+    for (QPointer<QWidget>* w : {&frmDisplay, &frmDisplayFS}) {
         if (!*w) continue;
         (*w)->close();
         delete w->data();  // unloaded: the next use would load it anew
     }
+    views_->unloadWindows();  // the about box, then the settings view
     hide();
     if (onEndProgram) onEndProgram();
 }

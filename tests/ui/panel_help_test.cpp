@@ -56,8 +56,8 @@ class PanelHelpTest : public ::testing::Test {
     }
 
     ui::frmSettings* showView() {
-        panel_.mnuWindowShowFileSettings_Click();
-        return dynamic_cast<ui::frmSettings*>(panel_.frmSettings.data());
+        panel_.views().mnuWindowShowFileSettings_Click();
+        return dynamic_cast<ui::frmSettings*>(panel_.views().frmSettings().data());
     }
     // The additional block as key -> value, in order.
     static std::vector<std::pair<QString, QString>> block(const ui::frmSettings& view) {
@@ -176,7 +176,7 @@ TEST_F(PanelHelpTest, AdditionalBlockFollowsTheSettingsFileConditions) {
             EXPECT_EQ(value(*view, "WinHeight"), QString::number(active.ScaleHeight()));
         }
         view->close();
-        ASSERT_TRUE(test::waitFor([&] { return panel_.frmSettings.isNull(); }));
+        ASSERT_TRUE(test::waitFor([&] { return panel_.views().frmSettings().isNull(); }));
     }
 }
 
@@ -188,7 +188,7 @@ TEST_F(PanelHelpTest, ViewLoadsOnceUntilClosedThenShowsFreshContents) {
     EXPECT_EQ(view->Rows(), rows);
 
     view->close();
-    ASSERT_TRUE(test::waitFor([&] { return panel_.frmSettings.isNull(); }));
+    ASSERT_TRUE(test::waitFor([&] { return panel_.views().frmSettings().isNull(); }));
     ui::frmSettings* fresh = showView();
     ASSERT_NE(fresh, nullptr);
     EXPECT_EQ(fresh->Rows(), rows + 1);
@@ -218,7 +218,7 @@ TEST_F(PanelHelpTest, AboutBoxIsModalKeepsItsFirstCaptionAndOpensTheHelp) {
     auto openAndClose = [&](bool askForHelp) {
         Seen seen;
         QTimer::singleShot(0, [&] {
-            auto* about = dynamic_cast<ui::frmAbout*>(panel_.frmAbout.data());
+            auto* about = dynamic_cast<ui::frmAbout*>(panel_.views().frmAbout().data());
             if (!about) return;
             seen.visible = about->isVisible();
             seen.modal = about->isModal();
@@ -230,7 +230,7 @@ TEST_F(PanelHelpTest, AboutBoxIsModalKeepsItsFirstCaptionAndOpensTheHelp) {
             }
             about->cmdClose->click();
         });
-        panel_.mnuAbout_Click();  // returns once the box is hidden
+        panel_.views().mnuAbout_Click();  // returns once the box is hidden
         return seen;
     };
 
@@ -239,7 +239,7 @@ TEST_F(PanelHelpTest, AboutBoxIsModalKeepsItsFirstCaptionAndOpensTheHelp) {
     EXPECT_TRUE(once.modal);
     EXPECT_EQ(once.title, first);
     EXPECT_EQ(once.helpPage, "index.html");
-    auto* about = dynamic_cast<ui::frmAbout*>(panel_.frmAbout.data());
+    auto* about = dynamic_cast<ui::frmAbout*>(panel_.views().frmAbout().data());
     ASSERT_NE(about, nullptr);
     EXPECT_FALSE(about->isVisible());
     EXPECT_EQ(about->windowTitle(), "About Zelmor");
@@ -262,14 +262,14 @@ TEST_F(PanelHelpTest, AboutBoxIsModalKeepsItsFirstCaptionAndOpensTheHelp) {
     panel_.setWindowTitle("A caption changed later");
     const Seen twice = openAndClose(false);
     EXPECT_EQ(twice.title, first);
-    EXPECT_EQ(panel_.frmAbout.data(), about);  // the same, still loaded box
+    EXPECT_EQ(panel_.views().frmAbout().data(), about);  // the same, still loaded box
 }
 
 // The box keeps the control panel waiting, but the help it opened takes the user's clicks.
 TEST_F(PanelHelpTest, HelpOpenedFromTheAboutBoxTakesClicksWhileTheBoxIsOpen) {
     QString pageAfterClick;
     QTimer::singleShot(0, [&] {
-        auto* about = dynamic_cast<ui::frmAbout*>(panel_.frmAbout.data());
+        auto* about = dynamic_cast<ui::frmAbout*>(panel_.views().frmAbout().data());
         if (!about) return;
         about->cmdInstructions->click();
         if (toolkit::HelpViewer* viewer = toolkit::helpViewer()) {
@@ -285,7 +285,7 @@ TEST_F(PanelHelpTest, HelpOpenedFromTheAboutBoxTakesClicksWhileTheBoxIsOpen) {
         }
         about->cmdClose->click();
     });
-    panel_.mnuAbout_Click();
+    panel_.views().mnuAbout_Click();
     EXPECT_EQ(pageAfterClick, "index.html");
 }
 
@@ -297,7 +297,7 @@ TEST_F(PanelHelpTest, F1OpensTheHelpIndex) {
 }
 
 TEST_F(PanelHelpTest, WhatsThisModeGivesEveryControlANoteWithAnExistingTopic) {
-    panel_.mnuWhatsThisHelp_Click();
+    panel_.views().mnuWhatsThisHelp_Click();
     EXPECT_TRUE(QWhatsThis::inWhatsThisMode());
     const QList<QWidget*> controls{
         panel_.marks().widgets().sldFrames,       panel_.marks().widgets().cmdIN,

@@ -1,0 +1,47 @@
+#pragma once
+// Views and help: the file settings view, the about box, the help's contents and what's-this
+// mode of the control panel. The view is its own top-level window, discarded when closed, so
+// each showing loads fresh contents; the about box is loaded at its first showing and stays
+// loaded. UI thread only.
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+#include "ui/frm_settings.h"
+
+namespace zelmor {
+
+// The calls the views make into the control panel, set by it.
+struct ViewsLinks {
+    std::function<ui::SettingsViewSource()> settingsViewSource;  // what the view shows now
+    std::function<void()> setPanelWhatsThis;  // gives the panel's controls their notes
+};
+
+class ViewsHelp {
+  public:
+    // `panel`: the control panel, whose caption the about box copies and which owns it.
+    ViewsHelp(QWidget& panel, ViewsLinks links);
+    ~ViewsHelp();  // the windows still loaded go with the panel
+
+    void mnuWindowShowFileSettings_Click();
+    // Modal: returns once the box is closed or hidden.
+    void mnuAbout_Click();
+    void mnuInstructions_Click();
+    void mnuWhatsThisHelp_Click();
+
+    // Closes and unloads the about box and then the settings view, as quitting does.
+    void unloadWindows();
+
+    // Null until loaded; the view becomes null when it is closed.
+    const QPointer<QWidget>& frmSettings() const { return frmSettings_; }
+    const QPointer<QWidget>& frmAbout() const { return frmAbout_; }
+
+  private:
+    QWidget& panel_;
+    ViewsLinks links_;
+    QPointer<QWidget> frmSettings_;
+    QPointer<QWidget> frmAbout_;
+};
+
+}  // namespace zelmor
