@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
 
 #include "engine_probe.h"
 #include "platform/media/audio_sink.h"
@@ -131,19 +134,62 @@ TEST_F(EngineAudio, VolumeFollowsItsCurveAndNeverRestartsTheSound) {
     EXPECT_EQ(sink->resets(), 0) << "a volume change restarted the sound";
 }
 
-// A sink whose sound is heard `offset` later (positive) or earlier than the clock says.
+// A sink whose sound is heard `offset` later (positive) or earlier than the clock says. It
+// also notes at which clock time the sound thread last asked what was heard, so that a test
+// can keep the manual clock in step with that thread.
 class ShiftedSink : public NullAudioSink {
   public:
-    ShiftedSink(std::shared_ptr<Clock> clock, milliseconds offset)
-        : NullAudioSink(std::move(clock)), offset_(offset) {}
+    ShiftedSink(std::shared_ptr<ManualClock> clock, milliseconds offset)
+        : NullAudioSink(clock), clock_(std::move(clock)), offset_(offset) {}
     long long framesPlayed() override {
         const long long shift = offset_.count() * kRate / 1000;
-        return std::max(0LL, NullAudioSink::framesPlayed() - shift);
+        const long long played = std::max(0LL, NullAudioSink::framesPlayed() - shift);
+        {
+            std::lock_guard lock(mutex_);
+            const Clock::duration now = clock_->now();
+            looks_ = now == lookedAt_ ? looks_ + 1 : 1;
+            lookedAt_ = now;
+        }
+        cv_.notify_all();
+        return played;
+    }
+
+    // Waits (real time, generous bound) until the sound thread has asked twice at the clock's
+    // present time: what it published after the first question is then published.
+    bool waitCaughtUp() {
+        std::unique_lock lock(mutex_);
+        return cv_.wait_for(lock, std::chrono::seconds(30),
+                            [&] { return lookedAt_ == clock_->now() && looks_ >= 2; });
     }
 
   private:
+    std::shared_ptr<ManualClock> clock_;
     milliseconds offset_;
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    Clock::duration lookedAt_{-1};
+    int looks_ = 0;
 };
+
+// Runs the play until `count` completions as a sound thread that keeps real time sees it:
+// the clock moves towards the presenter's next deadline in steps of at most 20 ms, each once
+// the sound thread has caught up with the present time. (A clock moved at once to every
+// deadline would run ahead of the sound thread's 10 ms ticks, and the picture would follow a
+// sound clock extrapolated from a stale reading.)
+bool runInStepWithTheSound(EngineProbe& probe, ShiftedSink& sink, std::size_t count) {
+    constexpr Clock::duration kStep = milliseconds(20);
+    ManualClock& clock = probe.clock();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < end) {
+        if (probe.completions().size() >= count) return true;
+        const std::optional<Clock::duration> due = clock.waitForWaiter(milliseconds(20));
+        const Clock::duration now = clock.now();
+        if (!due || *due <= now) continue;
+        if (!sink.waitCaughtUp()) return false;
+        clock.advance(std::min(*due - now, kStep));
+    }
+    return probe.completions().size() >= count;
+}
 
 TEST(EngineSync, ThePictureFollowsTheSound) {
     const testvideo::VideoParams params{96, 64, 15, 1, 45, testvideo::Codec::Mjpeg, 12, 0, true};
@@ -159,8 +205,8 @@ TEST(EngineSync, ThePictureFollowsTheSound) {
         EngineOptions options;
         auto sink = std::make_shared<ShiftedSink>(clock, milliseconds(c.offsetMs));
         options.audioSink = sink;
-        // One decoder, far ahead of the play: the manual clock moves whenever the sound
-        // waits, so a frame must never keep the presenter off the clock.
+        // One decoder, far ahead of the play, so that a frame never keeps the presenter off
+        // the clock.
         options.decoders = 1;
         EngineProbe probe(options, clock);
         ASSERT_EQ(probe.engine().open(fixture(params)).code, kErrNone);
@@ -168,7 +214,7 @@ TEST(EngineSync, ThePictureFollowsTheSound) {
         // The clock stands still until the sound thread has begun.
         ASSERT_TRUE(zelmor::test::waitFor([&] { return !sink->written().isEmpty(); }));
         const Clock::duration began = sink->started();
-        ASSERT_TRUE(probe.runUntilCompletions(1)) << c.offsetMs;
+        ASSERT_TRUE(runInStepWithTheSound(probe, *sink, 1)) << c.offsetMs;
         const std::vector<Delivery> shown = probe.deliveries();
         ASSERT_GE(shown.size(), 2u);
         EXPECT_GE(shown[1].index, c.firstAfterStart) << c.offsetMs;
