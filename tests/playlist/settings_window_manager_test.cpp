@@ -26,7 +26,10 @@ QPoint framePosition(const QWidget* w) {
     return w->windowHandle() ? w->windowHandle()->framePosition() : w->frameGeometry().topLeft();
 }
 
-// Before the first test: the window manager runs and frames windows (it starts with the test).
+// Before the first test: the window manager runs and frames windows. What it found is
+// checked by each test, as a failure of that test (a failure in an environment's set-up would
+// only show as the tests being skipped).
+bool windowManagerFrames = false;
 class WindowManagerReady : public ::testing::Environment {
   public:
     void SetUp() override {
@@ -34,8 +37,7 @@ class WindowManagerReady : public ::testing::Environment {
         QWidget probe;
         probe.resize(50, 50);
         probe.show();
-        ASSERT_TRUE(waitFor([&] { return framed(&probe); }, 60s))
-            << "the window manager did not frame a window";
+        windowManagerFrames = waitFor([&] { return framed(&probe); }, 60s);
     }
 };
 [[maybe_unused]] ::testing::Environment* const kReady =
@@ -47,6 +49,7 @@ class WindowManagerTest : public SettingsFilesTest {};
 // starts; the command line's settings file is read next, and its entry opens the display.
 TEST_F(WindowManagerTest, SettingsReadAtStartKeepTheirPositionsAndPlaceTheFrames) {
     if (noWindowManager()) GTEST_SKIP() << noWindowManager();
+    ASSERT_TRUE(windowManagerFrames) << "the window manager did not frame a window";
     ASSERT_FALSE(framed(panel.get())) << "the panel must not be framed yet";
     const QByteArray entry = (video(10) + ",NONE,0,False,0,0,True,500,0,0,True,True\r\n").toUtf8();
     panel->parseCommand({file("start.Zelmor", "[FILES]\r\n" + entry +

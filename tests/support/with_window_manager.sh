@@ -37,8 +37,21 @@ if [ ! -s "$dir/display" ]; then
   exit 1
 fi
 export DISPLAY=":$(tr -dc 0-9 <"$dir/display")"
-HOME="$dir" openbox --sm-disable >"$dir/openbox.log" 2>&1 &
+# openbox runs its startup command once it manages the screen: the program starts after that,
+# so that its windows are mapped under a running window manager (a window mapped while openbox
+# is still starting may never be framed).
+HOME="$dir" openbox --sm-disable --startup "touch $dir/wm-ready" >"$dir/openbox.log" 2>&1 &
 wm=$!
+for _ in $(seq 600); do
+  [ -e "$dir/wm-ready" ] && break
+  kill -0 "$wm" 2>/dev/null || break
+  sleep 0.1
+done
+if [ ! -e "$dir/wm-ready" ]; then
+  echo "openbox did not start:" >&2
+  cat "$dir/openbox.log" >&2
+  exit 1
+fi
 
 # The program waits until the window manager frames a window before its tests start.
 QT_QPA_PLATFORM=xcb "$program" "$@"
