@@ -257,7 +257,9 @@ void DecodeWorker::receiveFrames() {
         }
         for (int gap = next_; gap < index && skipped_.size() < kMaxSkipped; ++gap)
             skipped_.insert(gap);
-        next_ = index + 1;
+        // Never backwards: a damaged file's picture with an earlier index is still stored, but
+        // the pass goes on, so a hole it passed is marked bad instead of sought again for ever.
+        next_ = std::max(next_, index + 1);
         if (index < 0 || index >= length_) continue;
         const std::size_t bytes = std::max<std::size_t>(1, media::frameBytes(*frame));
         if (bytes != frameBytes_) {

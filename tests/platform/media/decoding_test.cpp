@@ -96,6 +96,23 @@ TEST(FrameCache, EvictsBehindTheFocusFirstThenFarthestAhead) {
     EXPECT_EQ(cache.reclaimable(), kFrame + 2 * kFrame);  // the free budget, and 7 and 8
 }
 
+// A damaged Matroska file whose decoder gives a picture with an earlier index than its pass
+// has reached: the pass goes on (the frames it cannot produce are marked bad) and the play
+// completes, instead of seeking the same keyframe again for ever.
+TEST(DecodeWorkerDamaged, APictureWithAnEarlierIndexDoesNotRestartThePassForEver) {
+    EngineOptions options;
+    options.cacheBytes = 8u << 20;
+    options.decoderThreads = 1;
+    EngineProbe probe(options);
+    MediaEngine& engine = probe.engine();
+    ASSERT_EQ(engine.open(ZELMOR_DAMAGED_DIR "/mkv_index_goes_back.mkv").code, kErrNone);
+    engine.setDestinationSize(32, 24);
+    engine.seek(engine.length() / 2);
+    engine.play(0, engine.length());
+    ASSERT_TRUE(probe.runUntilCompletions(1));
+    EXPECT_EQ(probe.completions(), std::vector<int>{kDoneSuccessful});
+}
+
 TEST(FrameCache, MarkBadReleasesWaitersAndAFramePutLaterClearsIt) {
     FrameCache cache(4 * kFrame);
     SharedFrame got = frameOf(1);
