@@ -34,6 +34,7 @@ class StillEngine : public MediaEngine {
     void setDestinationSize(int, int) override {}
     void prefetch(int) override {}
     QImage currentPicture() const override { return {}; }
+    ShownFrame shownFrameAtSourceSize() const override { return {}; }
 
   private:
     int position_ = 0;

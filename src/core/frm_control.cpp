@@ -79,6 +79,7 @@ frmControl::frmControl(QStringList arguments, QWidget* parent)
     keyLinks.mnuUseConstantSettings_Click = [this] { mnuUseConstantSettings_Click(); };
     keyLinks.mnuUseConstantDisplay_Click = [this] { mnuUseConstantDisplay_Click(); };
     keyLinks.mnuSaveSettingsAs_Click = [this] { mnuSaveSettingsAs_Click(); };
+    keyLinks.mnuSaveFrameAs_Click = [this] { mnuSaveFrameAs_Click(); };
     status_ = std::make_unique<StatusKeys>(checks, *rate_, *step_, *marks_, *transport_, *playlist_,
                                            std::move(keyLinks));
     ViewsLinks viewLinks;

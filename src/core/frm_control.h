@@ -87,6 +87,7 @@ class frmControl : public QMainWindow {
     QAction* mnuOpenSettings = nullptr;
     QAction* mnuSaveSettings = nullptr;
     QAction* mnuSaveSettingsAs = nullptr;
+    QAction* mnuSaveFrameAs = nullptr;  // the frame on screen as a PNG file
     QAction* mnuSpacer1 = nullptr;
     QAction* mnuAddFiles = nullptr;
     QAction* mnuSpacer2 = nullptr;
@@ -142,6 +143,8 @@ class frmControl : public QMainWindow {
     bool LoadSettings(const QString& path);
     void mnuOpenSettings_Click();
     void mnuSaveSettingsAs_Click();
+    // Saves the frame on screen at the video's own size as PNG (also the key P).
+    void mnuSaveFrameAs_Click();
     void mnuUseConstantSettings_Click();
     void mnuUseConstantDisplay_Click();
 

@@ -69,6 +69,8 @@ void frmControl::BuildMenus(PanelParts& parts) {
                                 ctrl(Qt::Key_S), &frmControl::mnuSaveSettings_Click);
     mnuSaveSettingsAs = file.item("mnuSaveSettingsAs", QStringLiteral("Save Settings &As ..."),
                                   ctrl(Qt::Key_A), &frmControl::mnuSaveSettingsAs_Click);
+    mnuSaveFrameAs = file.item("mnuSaveFrameAs", QStringLiteral("Save &Frame As..."),
+                               QKeySequence(), &frmControl::mnuSaveFrameAs_Click);
     mnuSpacer1 = file.spacer("mnuSpacer1");
     mnuAddFiles = file.item("mnuAddFiles", QStringLiteral("Add &Files..."), ctrl(Qt::Key_F),
                             std::function<void()>([this] { playlist_->mnuAddFiles_Click(); }));

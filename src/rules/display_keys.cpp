@@ -58,6 +58,8 @@ DisplayCommand displayCommandFor(int keyCode, int shift) {
             return C::ConstantDisplay;  // D
         case 121:
             return C::SaveSettingsAs;  // F10
+        case 80:
+            return C::SaveFrameAs;  // P
         default:
             return C::None;
     }

@@ -36,6 +36,7 @@ enum class DisplayCommand {
     ConstantSettings,
     ConstantDisplay,
     SaveSettingsAs,
+    SaveFrameAs,
 };
 
 DisplayCommand displayCommandFor(int keyCode, int shift);

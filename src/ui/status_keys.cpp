@@ -141,6 +141,9 @@ void StatusKeys::HandleDisplayKey(int16_t& KeyCode, int16_t& Shift) {
         case C::SaveSettingsAs:
             links_.mnuSaveSettingsAs_Click();
             break;
+        case C::SaveFrameAs:
+            links_.mnuSaveFrameAs_Click();
+            break;
     }
 }
 

@@ -40,6 +40,7 @@ struct StatusKeyLinks {
     std::function<void()> mnuUseConstantSettings_Click;
     std::function<void()> mnuUseConstantDisplay_Click;
     std::function<void()> mnuSaveSettingsAs_Click;
+    std::function<void()> mnuSaveFrameAs_Click;
 };
 
 class StatusKeys {

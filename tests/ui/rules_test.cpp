@@ -93,6 +93,8 @@ TEST(DisplayKeys, MapWithExactShiftComparisons) {
         {84, 0, C::ConstantSettings},
         {68, 0, C::ConstantDisplay},
         {121, 0, C::SaveSettingsAs},
+        {80, 0, C::SaveFrameAs},
+        {80, 3, C::SaveFrameAs},
         {114, 0, C::None},
         {66, 0, C::None},
         {13, 0, C::None},

@@ -106,6 +106,9 @@ class FfmpegEngine final : public MediaEngine {
     QImage currentPicture() const override {
         return session_ ? session_->presenter->currentPicture() : QImage();
     }
+    ShownFrame shownFrameAtSourceSize() const override {
+        return session_ ? session_->presenter->shownFrameAtSourceSize() : ShownFrame{};
+    }
 
   private:
     // Destroyed in reverse order: the presenter and the decoder thread stop before the

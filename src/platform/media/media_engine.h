@@ -79,6 +79,12 @@ enum : int { kDoneSuccessful = 1, kDoneSuperseded = 2, kDoneAborted = 4, kDoneFa
 
 class AudioSink;
 
+// A frame as shown, with its display index; a null image when there is none.
+struct ShownFrame {
+    int index = -1;
+    QImage image;
+};
+
 // Memory for decoded frames, in bytes. The default holds the file's longest GOP as planar
 // YUV 4:2:0 at source size once for the GOP shown and once for each decoder that runs ahead
 // (decoder_pool.h: one per four cores, up to four), at least kMinFrameBudget. A setting (a
@@ -133,6 +139,10 @@ class MediaEngine {
 
     // The last picture delivered (converted to the destination size), or a null image.
     virtual QImage currentPicture() const = 0;
+    // The last picture delivered, converted once more at the source size (not the destination
+    // size), with its index; nothing while no picture was delivered. Converted on the calling
+    // thread from the decoded frame the engine keeps; playback is not disturbed.
+    virtual ShownFrame shownFrameAtSourceSize() const = 0;
 
     // Worker-thread callbacks. picture: a new frame `index` ready to show.
     std::function<void(int index, QImage picture)> onPicture;

@@ -81,6 +81,19 @@ void Presenter::setDestinationSize(int width, int height) {
     cv_.notify_all();
 }
 
+ShownFrame Presenter::shownFrameAtSourceSize() const {
+    SharedFrame frame;
+    int index = -1;
+    {
+        std::lock_guard lock(mutex_);
+        frame = currentFrame_;
+        index = currentIndex_;
+    }
+    if (!frame) return {};
+    PictureConverter converter;  // its own: the presenter's belongs to the presenter thread
+    return {index, converter.convert(*frame, frame->width, frame->height)};
+}
+
 QImage Presenter::currentPicture() const {
     std::lock_guard lock(mutex_);
     return current_;

@@ -51,6 +51,8 @@ class Presenter {
     int position() const { return position_.load(); }
     bool playing() const { return playing_.load(); }
     QImage currentPicture() const;
+    // Any thread: the decoded frame last shown, converted at its own size.
+    ShownFrame shownFrameAtSourceSize() const;
 
   private:
     void run();

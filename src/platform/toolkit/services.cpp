@@ -29,14 +29,6 @@ class QtMessageService : public MessageService {
         box.setWindowFlags(dialogFlags());
         box.setText(text);
         box.setWindowTitle(title);
-        // A message box sizes itself to its text; a spanning spacer keeps it at least as
-        // wide as its title, so that the title is never cut.
-        if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
-            const int width = titleBarWidth(title) - grid->contentsMargins().left() -
-                              grid->contentsMargins().right();
-            grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
-                          grid->rowCount(), 0, 1, grid->columnCount());
-        }
         switch (flags & 0x70) {
             case kCritical:
                 box.setIcon(QMessageBox::Critical);
@@ -58,6 +50,15 @@ class QtMessageService : public MessageService {
             box.setDefaultButton(QMessageBox::Yes);
         } else {
             box.setStandardButtons(QMessageBox::Ok);
+        }
+        // A message box sizes itself to its text; a spanning spacer keeps it at least as wide
+        // as its title, so that the title is never cut. Added last: setting the icon rebuilds
+        // the box's layout.
+        if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+            const int width = titleBarWidth(title) - grid->contentsMargins().left() -
+                              grid->contentsMargins().right();
+            grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                          grid->rowCount(), 0, 1, grid->columnCount());
         }
         switch (box.exec()) {
             case QMessageBox::Yes:

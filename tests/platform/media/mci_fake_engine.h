@@ -81,6 +81,7 @@ class FakeEngine : public media::MediaEngine {
         calls.back() += " by " + std::to_string(stride);
     }
     QImage currentPicture() const override { return {}; }
+    media::ShownFrame shownFrameAtSourceSize() const override { return {}; }
 
     // The running play reaches its end: position To, completion 1 from a worker.
     void finishPlay() {
