@@ -146,6 +146,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     const char* tmp = std::getenv("TMPDIR");
     inputPath = std::string(tmp && *tmp ? tmp : "/tmp") + "/zelmor-fuzz-" +
                 std::to_string(getpid()) + ".avi";
+    // One input file per process, removed when the process ends.
+    std::atexit([] { std::remove(inputPath.c_str()); });
     return 0;
 }
 
