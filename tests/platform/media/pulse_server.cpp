@@ -1,17 +1,27 @@
 #include "pulse_server.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <QThread>
 #include <algorithm>
 #include <cstdlib>
-
-#include "test_env.h"
 
 namespace zelmor::media::test {
 
 namespace {
 constexpr int kStartMs = 10000;
+}
+
+bool waitEvents(const std::function<bool()>& pred, std::chrono::milliseconds timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(2);
+    }
+    return true;
 }
 
 QString PulseServer::run(const QString& program, const QStringList& args, QByteArray* out) const {
@@ -55,9 +65,9 @@ QString PulseServer::start() {
                   {"-n", "-F", config.fileName(), "--daemonize=no", "--exit-idle-time=-1",
                    "--use-pid-file=no", "--log-level=error", "--disallow-module-loading=no"});
     if (!daemon_.waitForStarted(kStartMs)) return "pulseaudio did not start";
-    const bool up = zelmor::test::waitFor(
-        [&] { return QFile::exists(socket) && run("pactl", {"info"}).isEmpty(); },
-        std::chrono::milliseconds(kStartMs));
+    const bool up =
+        waitEvents([&] { return QFile::exists(socket) && run("pactl", {"info"}).isEmpty(); },
+                   std::chrono::milliseconds(kStartMs));
     if (!up) return "pulseaudio did not answer: " + run("pactl", {"info"});
     qputenv("PULSE_SERVER", server_.toLocal8Bit());
     return {};
@@ -81,25 +91,43 @@ bool PulseServer::startRecording() {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("PULSE_SERVER", server_);
     recorder_.setProcessEnvironment(env);
+    recorded_.clear();
+    arrivals_.clear();
+    QObject::disconnect(&recorder_, nullptr, nullptr, nullptr);
+    QObject::connect(&recorder_, &QProcess::readyReadStandardOutput, [this] {
+        recorded_ += recorder_.readAllStandardOutput();
+        arrivals_.push_back({std::chrono::steady_clock::now(), recorded_.size()});
+    });
     recorder_.start("parec", {"--device=zelmor_test.monitor", "--format=s16le", "--rate=44100",
                               "--channels=1", "--raw", "--latency-msec=10"});
     if (!recorder_.waitForStarted(kStartMs)) return false;
     // Recording has begun once the first samples (of silence) arrive.
-    return zelmor::test::waitFor([&] { return recorder_.bytesAvailable() > 0; },
-                                 std::chrono::milliseconds(kStartMs));
+    return waitEvents([&] { return !recorded_.isEmpty(); }, std::chrono::milliseconds(kStartMs));
 }
 
 QByteArray PulseServer::stopRecording() {
-    zelmor::test::waitFor([] { return false; }, std::chrono::milliseconds(200));  // the tail
+    waitEvents([] { return false; }, std::chrono::milliseconds(200));  // the tail
     recorder_.terminate();
     recorder_.waitForFinished(kStartMs);
-    return recorder_.readAllStandardOutput();
+    recorded_ += recorder_.readAllStandardOutput();
+    return recorded_;
 }
 
 int PulseServer::streams() const {
     QByteArray out;
     if (!run("pactl", {"list", "short", "sink-inputs"}, &out).isEmpty()) return -1;
     return static_cast<int>(out.count('\n'));
+}
+
+double PulseServer::sinkLatencyMs() const {
+    QByteArray out;
+    if (!run("pactl", {"list", "sinks"}, &out).isEmpty()) return -1;
+    // "	Latency: 21333 usec, configured 40000 usec"
+    const qsizetype at = out.indexOf("Latency: ");
+    if (at < 0) return -1;
+    bool ok = false;
+    const double us = out.mid(at + 9, out.indexOf(' ', at + 9) - at - 9).toDouble(&ok);
+    return ok ? us / 1000.0 : -1;
 }
 
 const int16_t* samples(const QByteArray& sound) {

@@ -1,12 +1,15 @@
 #pragma once
-// Test aid: a PulseAudio server of the test's own with one null sink, whose monitor the test
-// records. The server runs in a private folder with its own socket, so tests and builds that
-// run at the same time never share it; as root it runs in user mode like any other user's.
+// Test and benchmark aid: a PulseAudio server of the caller's own with one null sink, whose
+// monitor it records. The server runs in a private folder with its own socket, so tests and builds
+// that run at the same time never share it; as root it runs in user mode like any other user's.
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
+#include <chrono>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace zelmor::media::test {
 
@@ -19,11 +22,19 @@ class PulseServer {
     QString start();
     ~PulseServer();
 
-    // Records the sink's monitor until stopRecording(); returns the samples heard.
+    // Records the sink's monitor until stopRecording(); returns the samples heard. The
+    // recording grows while the caller's thread runs its event loop.
     bool startRecording();
     QByteArray stopRecording();
-    // Streams now connected to the sink (pactl).
+    // When each piece of the recording arrived, and the recording's length then (bytes).
+    struct Arrival {
+        std::chrono::steady_clock::time_point at;
+        qsizetype bytes;
+    };
+    std::vector<Arrival> arrivals() const { return arrivals_; }
+    // Streams now connected to the sink, and the sink's latency in ms (pactl; -1 unknown).
     int streams() const;
+    double sinkLatencyMs() const;
 
   private:
     QString run(const QString& program, const QStringList& args, QByteArray* out = nullptr) const;
@@ -32,7 +43,12 @@ class PulseServer {
     QProcess daemon_;
     QProcess recorder_;
     QString server_;  // "unix:" + socket path
+    QByteArray recorded_;
+    std::vector<Arrival> arrivals_;
 };
+
+// Runs the event loop until pred() or the timeout; returns pred().
+bool waitEvents(const std::function<bool()>& pred, std::chrono::milliseconds timeout);
 
 // Sound analysis of recorded mono 16-bit samples.
 struct Span {
