@@ -35,16 +35,15 @@ bool isWhite(const QImage& image) {
     return n > 0 && sum / n > 230;
 }
 
-// Seconds (of `origin`'s clock) at which each click begins in `sound` (mono 16-bit at kRate
-// whose sample 0 is heard at origin).
-std::vector<double> clicks(const QByteArray& sound, double origin) {
-    std::vector<double> at;
+// Sample indexes at which each click begins in `sound` (mono 16-bit at kRate).
+std::vector<qsizetype> clicks(const QByteArray& sound) {
+    std::vector<qsizetype> at;
     const auto* s = reinterpret_cast<const int16_t*>(sound.constData());
     const qsizetype n = sound.size() / 2;
     qsizetype last = -kRate;
     for (qsizetype i = 0; i < n; ++i) {
         if (std::abs(int(s[i])) < kClickLevel) continue;
-        if (i - last > kRate / 4) at.push_back(origin + double(i) / kRate);
+        if (i - last > kRate / 4) at.push_back(i);
         last = i;
     }
     return at;
@@ -141,7 +140,9 @@ SyncFigures nullSinkSync(const std::string& path, int frames, bool stress) {
     engine->close();
     // The steady clock of the engine counts from the same epoch as std::chrono::steady_clock.
     const double origin = std::chrono::duration<double>(sink->keptStart_).count();
-    match(flashes.at, clicks(sink->kept_, origin), &figures);
+    std::vector<double> clickAt;
+    for (const qsizetype k : clicks(sink->kept_)) clickAt.push_back(origin + double(k) / kRate);
+    match(flashes.at, clickAt, &figures);
     figures.pictures = flashes.pictures;
     figures.dropped = flashes.dropped;
     return figures;
@@ -165,14 +166,40 @@ SyncFigures pulseSync(const std::string& path, int frames, bool stress) {
                              [&] { figures.sinkLatencyMs = server.sinkLatencyMs(); });
     }
     const QByteArray sound = server.stopRecording();
-    // Sample k was recorded by (and so heard no later than) origin + k / rate, where origin
-    // is the earliest that every piece's arrival allows.
-    double origin = 1e300;
-    for (const auto& a : server.arrivals())
-        origin = std::min(origin, seconds(a.at) - double(a.bytes / 2) / kRate);
-    match(flashes.at, clicks(sound, origin), &figures);
+    // The recording's own timeline: each piece arrives some delay after its last sample was
+    // recorded. The least delayed pieces near the start and near the end give the line
+    // t(k) = t0 + k * slope on which sample k was recorded (the sink's sample clock may run a
+    // little off the steady clock).
+    const auto arrivals = server.arrivals();
+    if (arrivals.size() < 10) {
+        figures.error = "the recording is too short";
+        return figures;
+    }
+    const auto least = [&](std::size_t from, std::size_t to) {
+        std::size_t best = from;
+        const auto lag = [&](std::size_t i) {
+            return seconds(arrivals[i].at) - double(arrivals[i].bytes / 2) / kRate;
+        };
+        for (std::size_t i = from; i < to; ++i)
+            if (lag(i) < lag(best)) best = i;
+        return best;
+    };
+    const std::size_t fifth = arrivals.size() / 5;
+    const std::size_t a = least(0, fifth), b = least(arrivals.size() - fifth, arrivals.size());
+    const double xa = double(arrivals[a].bytes / 2), xb = double(arrivals[b].bytes / 2);
+    const double ya = seconds(arrivals[a].at), yb = seconds(arrivals[b].at);
+    const double slope = (yb - ya) / (xb - xa);
+    std::vector<double> clickAt;
+    for (const qsizetype k : clicks(sound)) clickAt.push_back(ya + (double(k) - xa) * slope);
+    match(flashes.at, clickAt, &figures);
+    figures.sampleClockPpm = (slope * kRate - 1) * 1e6;
     figures.pictures = flashes.pictures;
     figures.dropped = flashes.dropped;
+    if (arrivals.size() > 1) {
+        figures.recordedSeconds =
+            double(arrivals.back().bytes - arrivals.front().bytes) / 2 / kRate;
+        figures.recordingSeconds = seconds(arrivals.back().at) - seconds(arrivals.front().at);
+    }
     return figures;
 }
 

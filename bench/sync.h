@@ -14,6 +14,9 @@ struct SyncFigures {
     // PulseAudio: the null sink's latency during the play; its monitor records each sample
     // that long before the sink reports it heard.
     double sinkLatencyMs = -1;
+    // Recordings: seconds of samples recorded, and seconds of the steady clock they took.
+    double recordedSeconds = 0, recordingSeconds = 0;
+    double sampleClockPpm = 0;  // the sink's sample clock against the steady clock (ppm slower)
 };
 
 // Plays `path` (generated with flashes at `rateNum` fps) from start to end with the sound on

@@ -51,6 +51,18 @@ void report(const char* label, const bench::SyncFigures& f, int seconds) {
     std::printf("  largest |offset|      %7.1f ms   (goal within a frame period, %.1f ms: %s)\n",
                 worst, kPeriodMs, worst <= kPeriodMs ? "met" : "NOT MET");
     std::printf("  largest drift from the mean %5.1f ms\n", spread);
+    std::printf("  mean offset by minute");
+    for (std::size_t m = 0; m * 60 < o.size(); ++m) {
+        double sum = 0;
+        const std::size_t end = std::min(o.size(), (m + 1) * 60);
+        for (std::size_t i = m * 60; i < end; ++i) sum += o[i];
+        std::printf(" %+.1f", sum / double(end - m * 60));
+    }
+    std::printf(" ms\n");
+    if (f.recordingSeconds > 0)
+        std::printf(
+            "  recording             %.3f s of samples in %.3f s (sample clock %+.0f ppm)\n",
+            f.recordedSeconds, f.recordingSeconds, f.sampleClockPpm);
     if (f.sinkLatencyMs >= 0)
         std::printf(
             "  sink latency          %7.1f ms   (the monitor hears each sample that much "

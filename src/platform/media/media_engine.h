@@ -17,7 +17,8 @@
 //
 // Frame numbers are display indexes counted from 0; length() frames exist, 0 .. length()-1.
 // A position of length() is accepted and shows the last frame (the end of a marked range).
-// Sound plays only in forward play at speed 1000; otherwise the device is silent.
+// Sound plays in forward play at speeds 500 to 2000, at its own pitch; otherwise the device is
+// silent. While it plays, the picture follows the sound's played position.
 
 #include <QImage>
 #include <chrono>

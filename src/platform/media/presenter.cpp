@@ -250,7 +250,8 @@ void Presenter::runPlay(const Command& command, unsigned long serial) {
     // Waits until frame n of the play is due, following speed changes; `now` ends as the
     // clock time at which it became due.
     auto waitDue = [&](long long n, Clock::duration& now) {
-        const int frame = std::clamp(command.from + static_cast<int>(n * dir), 0, last);
+        // Past the last frame (To = length) this is the end of the last frame's period.
+        const int frame = command.from + static_cast<int>(n * dir);
         while (scheduled && !stale(serial)) {
             const int s = speed_;
             if (s != speed) {  // the schedule goes on from the last frame at the new pace
@@ -296,7 +297,7 @@ void Presenter::runPlay(const Command& command, unsigned long serial) {
         }
     };
     for (long long n = 0; !stale(serial); ++n) {
-        if (scheduled) {
+        if (scheduled && frameTime(1) > 0) {
             if (const std::optional<double> media = heard(clock_->now())) {
                 // The frame the sound is in; those before it are over and are dropped.
                 const double into = (*media - frameTime(command.from)) / frameTime(1);
