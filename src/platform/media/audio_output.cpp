@@ -69,6 +69,7 @@ class AudioFeeder : public QObject {
         startMedia_ = seconds;
         inputSamples_ = 0;
         writtenFrames_ = 0;
+        lastPlayed_ = 0;
         ramp_.settle();
         running_ = true;
         tick();
@@ -124,9 +125,13 @@ class AudioFeeder : public QObject {
             if (done > 0) sinkFresh_ = false;
             if (done < n) break;
         }
+        // A sound that did not move since the last tick (not started yet, or starved) is
+        // published as standing still, so that the picture never runs ahead of it.
         const long long played = sink_->framesPlayed();
+        const double rate = played > lastPlayed_ ? tempo_ : 0.0;
+        lastPlayed_ = played;
         audioClock_.publish(start_, startMedia_ + double(played) * tempo_ / format_.sampleRate,
-                            clock_->now(), tempo_);
+                            clock_->now(), rate);
         if (decodedAll_ && played >= writtenFrames_) {  // everything was heard
             running_ = false;
             timer_->stop();
@@ -221,6 +226,7 @@ class AudioFeeder : public QObject {
     unsigned long start_ = 0;
     int64_t inputSamples_ = 0;
     long long writtenFrames_ = 0;  // sample frames written since this start
+    long long lastPlayed_ = 0;     // sample frames heard at the last tick
     bool sinkFresh_ = true;        // nothing written since the sink was opened or reset
     bool running_ = false;
     bool ended_ = false;       // the reader reached the end of the file
