@@ -29,7 +29,6 @@ set(ZELMOR_PANEL_SOURCES_ELSEWHERE
   ui/display_sizing.cpp
   ui/display_window.cpp
   ui/display_window.h
-  ui/panel_modes.cpp
   ui/panel_whats_this.cpp
   ui/panel_whats_this.h
   ui/settings_view_rows.cpp

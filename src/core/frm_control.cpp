@@ -86,6 +86,10 @@ frmControl::frmControl(QStringList arguments, QWidget* parent)
     viewLinks.settingsViewSource = [this] { return ui::settingsViewSource(*this); };
     viewLinks.setPanelWhatsThis = [this] { ui::setControlPanelWhatsThis(*this); };
     views_ = std::make_unique<ViewsHelp>(*this, std::move(viewLinks));
+    PanelModesLinks modeLinks;
+    modeLinks.frmDisplay = [this] { return frmDisplay.data(); };
+    modeLinks.frmDisplayFS = [this] { return frmDisplayFS.data(); };
+    modes_ = std::make_unique<PanelModes>(*this, parts.modes, std::move(modeLinks));
     WireEvents();
 }
 

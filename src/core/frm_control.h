@@ -26,6 +26,7 @@
 #include "playlist/play_list.h"
 #include "playlist/player_state.h"
 #include "playlist/records.h"
+#include "ui/panel_modes.h"
 #include "ui/status_keys.h"
 #include "ui/views_help.h"
 
@@ -71,6 +72,7 @@ class frmControl : public QMainWindow {
     PlayList& playlist() { return *playlist_; }
     StatusKeys& statusKeys() { return *status_; }
     ViewsHelp& views() { return *views_; }
+    PanelModes& modes() { return *modes_; }
 
     QStringList CommandLine;
 
@@ -101,8 +103,6 @@ class frmControl : public QMainWindow {
     QAction* mnuUseConstantSettings = nullptr;
     QAction* mnuUseConstantDisplay = nullptr;
     QMenu* mnuWindow = nullptr;
-    QAction* mnuFullSizeControlPanel = nullptr;
-    QAction* mnuHideControlPanel = nullptr;
     QAction* mnuSpacer3 = nullptr;
     QAction* mnuResetAVIDisplay = nullptr;
     QAction* mnuSpacer7 = nullptr;
@@ -167,18 +167,6 @@ class frmControl : public QMainWindow {
     void mnuConstantAspectRatio_Click();
     void mnuResetAVIDisplay_Click();
 
-    // ==== ui: control panel window modes (ui/panel_modes.cpp) ====================================
-    void Form_DblClick();
-    void mnuFullSizeControlPanel_Click();
-    void mnuHideControlPanel_Click();
-    void ToggleControlPanel();
-    // Outer height of the panel in twips: the client height plus the caption, menu and
-    // border allowance of the design (660 twips), so stored heights mean the same layout on
-    // every desktop. The height set is kept as set, in twips (the client area takes it in
-    // whole pixels); the user cannot resize the window.
-    double PanelHeight() const;
-    void setPanelHeight(double twips);
-
   protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -197,7 +185,7 @@ class frmControl : public QMainWindow {
     std::unique_ptr<PositionMarks> marks_;
     std::unique_ptr<StatusKeys> status_;
     std::unique_ptr<ViewsHelp> views_;
-    double panelHeight_ = 3690;  // twips, as last set; the design's full size at start
+    std::unique_ptr<PanelModes> modes_;
 };
 
 }  // namespace zelmor

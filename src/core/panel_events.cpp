@@ -178,7 +178,7 @@ bool frmControl::FilterControlEvent(QObject* watched, QEvent* event) {
     const bool isText = watched == txtFrameRate || watched == txtStepRate;
 
     if (type == QEvent::MouseButtonDblClick && watched == centralWidget()) {
-        Form_DblClick();
+        modes_->Form_DblClick();
         return true;
     }
     if (type == QEvent::ShortcutOverride && isText) {

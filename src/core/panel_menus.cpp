@@ -111,12 +111,13 @@ void frmControl::BuildMenus(PanelParts& parts) {
     mnuWindow = bar->addMenu(QStringLiteral("&Window"));
     mnuWindow->setObjectName(QStringLiteral("mnuWindow"));
     MenuBuilder window{this, mnuWindow};
-    mnuFullSizeControlPanel =
+    parts.modes.mnuFullSizeControlPanel =
         window.item("mnuFullSizeControlPanel", QStringLiteral("&Full Size Control Panel"),
-                    QKeySequence(Qt::Key_F2), &frmControl::mnuFullSizeControlPanel_Click, 1);
-    mnuHideControlPanel =
-        window.item("mnuHideControlPanel", QStringLiteral("&Hide Control Panel"),
-                    QKeySequence(Qt::Key_F3), &frmControl::mnuHideControlPanel_Click);
+                    QKeySequence(Qt::Key_F2),
+                    std::function<void()>([this] { modes_->mnuFullSizeControlPanel_Click(); }), 1);
+    parts.modes.mnuHideControlPanel = window.item(
+        "mnuHideControlPanel", QStringLiteral("&Hide Control Panel"), QKeySequence(Qt::Key_F3),
+        std::function<void()>([this] { modes_->mnuHideControlPanel_Click(); }));
     mnuSpacer3 = window.spacer("mnuSpacer3");
     mnuResetAVIDisplay =
         window.item("mnuResetAVIDisplay", QStringLiteral("&Reset Size of Video Display"),

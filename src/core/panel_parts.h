@@ -7,6 +7,7 @@
 #include "controls/step_control.h"
 #include "controls/transport.h"
 #include "playlist/play_list.h"
+#include "ui/panel_modes.h"
 
 namespace zelmor {
 
@@ -16,6 +17,7 @@ struct PanelParts {
     StepWidgets step;
     TransportWidgets transport;
     PlayListWidgets playlist;
+    PanelModesWidgets modes;
 };
 
 }  // namespace zelmor

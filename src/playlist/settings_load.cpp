@@ -140,7 +140,7 @@ class PanelSink : public playlist::SettingsSink {
                 panel.setLeft(twips);
                 break;
             case P::ControlHeight:
-                f_.setPanelHeight(twips);
+                f_.modes().setPanelHeight(twips);
                 break;
             case P::DisplayTop:
                 display.setTop(twips);

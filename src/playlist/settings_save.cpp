@@ -67,7 +67,7 @@ SettingsSnapshot settingsSnapshot(frmControl& f) {
     s.constantSettings = f.mnuUseConstantSettings->isChecked();
     s.constantDisplay = f.mnuUseConstantDisplay->isChecked();
     normalPosition(&f, s.controlTop, s.controlLeft, s.controlState,
-                   [&] { s.controlHeight = f.PanelHeight(); });
+                   [&] { s.controlHeight = f.modes().PanelHeight(); });
     s.controlVisible = f.isVisible();
     normalPosition(f.LoadDisplay(), s.displayTop, s.displayLeft, s.displayState);
     s.fps = f.rate().rateText();

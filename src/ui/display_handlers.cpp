@@ -34,7 +34,7 @@ void frmDisplay::Form_Resize() {
     control_.PlaceVideo(resume);
 }
 
-void frmDisplay::Form_Click() { control_.ToggleControlPanel(); }
+void frmDisplay::Form_Click() { control_.modes().ToggleControlPanel(); }
 
 void frmDisplay::Form_DblClick() { control_.ResetDisplaySize(); }
 
@@ -82,7 +82,7 @@ void frmDisplay::Form_Unload(bool& Cancel) {
 
 // ---- frmDisplayFS ----
 
-void frmDisplayFS::Form_Click() { control_.ToggleControlPanel(); }
+void frmDisplayFS::Form_Click() { control_.modes().ToggleControlPanel(); }
 
 void frmDisplayFS::Form_KeyDown(int16_t& KeyCode, int16_t& Shift) {
     control_.statusKeys().HandleDisplayKey(KeyCode, Shift);

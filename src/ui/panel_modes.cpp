@@ -1,21 +1,16 @@
-// The control panel's window modes: full size and compact, hiding and showing.
-//
-// Heights are outer heights in twips as settings files store them: the client height plus
-// the design's caption, menu and border allowance. Full size shows the whole client area;
-// compact (exactly 1930) shows the controls above the play list and cuts the list off; any
-// other height counts as full size. The height is kept in twips as it was set, so a save
-// writes back the number that was set, not the whole pixels the window took.
+// The control panel's window modes (see panel_modes.h for the heights' units).
+
+#include "ui/panel_modes.h"
 
 #include <QAction>
 #include <QLayout>
+#include <QMainWindow>
+#include <utility>
 
-#include "core/frm_control.h"
 #include "platform/toolkit/services.h"
 #include "ui/panel_geometry.h"
 
 namespace zelmor {
-
-double frmControl::PanelHeight() const { return panelHeight_; }
 
 namespace {
 
@@ -23,26 +18,30 @@ bool isCompact(double outerTwips) { return outerTwips == ui::kPanelCompactHeight
 
 }  // namespace
 
-// Every height goes through here (a double click, F2, a settings file), so the check mark of
-// "Full Size Control Panel" always says whether the panel is compact.
-void frmControl::setPanelHeight(double twips) {
+PanelModes::PanelModes(QMainWindow& panel, const PanelModesWidgets& widgets, PanelModesLinks links)
+    : panel_(panel), w_(widgets), links_(std::move(links)) {}
+
+void PanelModes::setPanelHeight(double twips) {
     const int client = ui::pixelsY(twips - ui::kPanelFrameAllowance);
-    centralWidget()->setFixedHeight(client < 0 ? 0 : client);
-    layout()->activate();  // the fixed-size window follows its client area at once
+    panel_.centralWidget()->setFixedHeight(client < 0 ? 0 : client);
+    panel_.layout()->activate();  // the fixed-size window follows its client area at once
     panelHeight_ = twips;
-    if (mnuFullSizeControlPanel) mnuFullSizeControlPanel->setChecked(!isCompact(PanelHeight()));
+    if (w_.mnuFullSizeControlPanel)
+        w_.mnuFullSizeControlPanel->setChecked(!isCompact(PanelHeight()));
 }
 
-void frmControl::Form_DblClick() {
+void PanelModes::Form_DblClick() {
     setPanelHeight(isCompact(PanelHeight()) ? ui::kPanelFullHeight : ui::kPanelCompactHeight);
-    activateWindow();
-    setFocus();
+    panel_.activateWindow();
+    panel_.setFocus();
 }
 
-void frmControl::mnuFullSizeControlPanel_Click() { Form_DblClick(); }
+void PanelModes::mnuFullSizeControlPanel_Click() { Form_DblClick(); }
 
-void frmControl::mnuHideControlPanel_Click() {
-    if ((frmDisplayFS && frmDisplayFS->isVisible()) || (frmDisplay && frmDisplay->isVisible())) {
+void PanelModes::mnuHideControlPanel_Click() {
+    QWidget* display = links_.frmDisplay();
+    QWidget* displayFS = links_.frmDisplayFS();
+    if ((displayFS && displayFS->isVisible()) || (display && display->isVisible())) {
         ToggleControlPanel();
         return;
     }
@@ -51,13 +50,14 @@ void frmControl::mnuHideControlPanel_Click() {
                                QStringLiteral("Zelmor"));
 }
 
-void frmControl::ToggleControlPanel() {
-    if (!isVisible() || (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) {
-        showNormal();
+void PanelModes::ToggleControlPanel() {
+    if (!panel_.isVisible() ||
+        (panel_.windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) {
+        panel_.showNormal();
     } else {
-        hide();
+        panel_.hide();
     }
-    if (frmDisplay) frmDisplay->repaint();
+    if (QWidget* display = links_.frmDisplay()) display->repaint();
 }
 
 }  // namespace zelmor

@@ -88,7 +88,7 @@ TEST_F(ControlPanelTest, ControlsStandAtTheirDesignPlacesInTwips) {
     toolkit::FormGeometry form(panel.get());
     EXPECT_EQ(form.ScaleWidth(), 6810);
     EXPECT_EQ(form.ScaleHeight(), 3030);
-    EXPECT_EQ(panel->PanelHeight(), 3690);
+    EXPECT_EQ(panel->modes().PanelHeight(), 3690);
     EXPECT_EQ(panel->minimumSize(), panel->maximumSize()) << "the user cannot resize it";
     EXPECT_FALSE(panel->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(panel->windowFlags() & Qt::WindowMinimizeButtonHint);
@@ -201,20 +201,20 @@ TEST_F(ControlPanelTest, CommandLineListsVideoFilesWithoutOpeningThem) {
 TEST_F(ControlPanelTest, DoubleClickSwitchesBetweenFullAndCompact) {
     start();
     const int listTop = panel->playlist().widgets().lstFiles->geometry().top();
-    panel->Form_DblClick();
-    EXPECT_EQ(toolkit::twipsToPixelsY(panel->PanelHeight()), toolkit::twipsToPixelsY(1930));
-    EXPECT_FALSE(panel->mnuFullSizeControlPanel->isChecked());
+    panel->modes().Form_DblClick();
+    EXPECT_EQ(toolkit::twipsToPixelsY(panel->modes().PanelHeight()), toolkit::twipsToPixelsY(1930));
+    EXPECT_FALSE(panel->modes().widgets().mnuFullSizeControlPanel->isChecked());
     EXPECT_LT(panel->centralWidget()->height(), listTop) << "the list is cut off";
     EXPECT_GE(panel->centralWidget()->height(), toolkit::twipsToPixelsY(1260))
         << "the upper controls stay whole";
 
-    panel->mnuFullSizeControlPanel->trigger();  // the menu item does the same
-    EXPECT_EQ(panel->PanelHeight(), 3690);
-    EXPECT_TRUE(panel->mnuFullSizeControlPanel->isChecked());
+    panel->modes().widgets().mnuFullSizeControlPanel->trigger();  // the menu item does the same
+    EXPECT_EQ(panel->modes().PanelHeight(), 3690);
+    EXPECT_TRUE(panel->modes().widgets().mnuFullSizeControlPanel->isChecked());
 
-    panel->setPanelHeight(3030);  // any other height counts as full size
-    panel->Form_DblClick();
-    EXPECT_FALSE(panel->mnuFullSizeControlPanel->isChecked());
+    panel->modes().setPanelHeight(3030);  // any other height counts as full size
+    panel->modes().Form_DblClick();
+    EXPECT_FALSE(panel->modes().widgets().mnuFullSizeControlPanel->isChecked());
 }
 
 TEST_F(ControlPanelTest, F2TogglesThePanelSize) {
@@ -222,16 +222,16 @@ TEST_F(ControlPanelTest, F2TogglesThePanelSize) {
     panel->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(panel.get()));
     QTest::keyClick(panel.get(), Qt::Key_F2);
-    EXPECT_FALSE(panel->mnuFullSizeControlPanel->isChecked());
+    EXPECT_FALSE(panel->modes().widgets().mnuFullSizeControlPanel->isChecked());
     QTest::keyClick(panel.get(), Qt::Key_F2);
-    EXPECT_TRUE(panel->mnuFullSizeControlPanel->isChecked());
-    EXPECT_EQ(panel->PanelHeight(), 3690);
+    EXPECT_TRUE(panel->modes().widgets().mnuFullSizeControlPanel->isChecked());
+    EXPECT_EQ(panel->modes().PanelHeight(), 3690);
 }
 
 TEST_F(ControlPanelTest, HidingNeedsAVisibleDisplayWindow) {
     start();
     messages.answer(toolkit::kOk);
-    panel->mnuHideControlPanel_Click();
+    panel->modes().mnuHideControlPanel_Click();
     EXPECT_TRUE(panel->isVisible());
     ASSERT_EQ(messages.prompts().size(), 1u);
     EXPECT_EQ(messages.prompts()[0].text, "Cannot hide when no AVI window open");
@@ -240,9 +240,9 @@ TEST_F(ControlPanelTest, HidingNeedsAVisibleDisplayWindow) {
 
     for (QWidget* display : {panel->LoadDisplay(), panel->LoadDisplayFS()}) {
         display->show();
-        panel->mnuHideControlPanel_Click();
+        panel->modes().mnuHideControlPanel_Click();
         EXPECT_FALSE(panel->isVisible());
-        panel->ToggleControlPanel();
+        panel->modes().ToggleControlPanel();
         EXPECT_TRUE(panel->isVisible());
         display->hide();
     }
@@ -252,14 +252,14 @@ TEST_F(ControlPanelTest, HidingNeedsAVisibleDisplayWindow) {
 TEST_F(ControlPanelTest, ToggleRestoresAMinimisedPanel) {
     start();
     panel->showMinimized();
-    panel->ToggleControlPanel();
+    panel->modes().ToggleControlPanel();
     EXPECT_TRUE(panel->isVisible());
     EXPECT_FALSE(panel->windowState() & Qt::WindowMinimized);
-    const double height = panel->PanelHeight();
-    panel->ToggleControlPanel();
+    const double height = panel->modes().PanelHeight();
+    panel->modes().ToggleControlPanel();
     EXPECT_FALSE(panel->isVisible());
-    panel->ToggleControlPanel();
-    EXPECT_EQ(panel->PanelHeight(), height) << "a hidden panel keeps its size";
+    panel->modes().ToggleControlPanel();
+    EXPECT_EQ(panel->modes().PanelHeight(), height) << "a hidden panel keeps its size";
 }
 
 }  // namespace

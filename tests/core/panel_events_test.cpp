@@ -83,22 +83,19 @@ TEST_F(PanelEvents, ClicksOnTheMarkButtonsSetAndClearMarks) {
     panel->marks().widgets().sldFrames->setValue(70);
     QTest::mouseClick(panel->marks().widgets().cmdOUT, Qt::LeftButton);
     EXPECT_EQ(panel->marks().widgets().cmdOUT->text(), "OUT ->  70");
-    QTest::mouseClick(panel->marks().widgets().cmdIN, Qt::LeftButton,
-                      Qt::ShiftModifier);
+    QTest::mouseClick(panel->marks().widgets().cmdIN, Qt::LeftButton, Qt::ShiftModifier);
     EXPECT_EQ(panel->marks().widgets().cmdIN->text(), "0 <- IN");
     EXPECT_TRUE(panel->state.MouseReleased);
 
     // Keys act on release: Enter with Shift clears the out mark to the end of the video.
     panel->marks().widgets().cmdOUT->setFocus();
-    QTest::keyClick(panel->marks().widgets().cmdOUT, Qt::Key_Return,
-                    Qt::ShiftModifier);
+    QTest::keyClick(panel->marks().widgets().cmdOUT, Qt::Key_Return, Qt::ShiftModifier);
     EXPECT_EQ(panel->marks().widgets().cmdOUT->text(), "OUT ->  100");
 }
 
 TEST_F(PanelEvents, UserStepsOnThePositionSliderSeekWhileCodeOnlyChangesIt) {
     openVideo(100);
-    panel->marks().widgets().sldFrames->setValue(
-        12);  // code: no seek of its own, the label stays
+    panel->marks().widgets().sldFrames->setValue(12);  // code: no seek of its own, the label stays
     EXPECT_NE(panel->marks().widgets().lblCurrentFrame->text(), "12");
     EXPECT_EQ(panel->transport().widgets().mciControl->updateInterval(), 200);
 
@@ -108,8 +105,7 @@ TEST_F(PanelEvents, UserStepsOnThePositionSliderSeekWhileCodeOnlyChangesIt) {
                     Qt::Key_PageDown);  // the user: seek and show
     const int value = panel->marks().widgets().sldFrames->value();
     EXPECT_EQ(value, 12 + panel->marks().widgets().sldFrames->pageStep());
-    EXPECT_EQ(panel->marks().widgets().lblCurrentFrame->text(),
-              QString::number(value));
+    EXPECT_EQ(panel->marks().widgets().lblCurrentFrame->text(), QString::number(value));
     EXPECT_GE(logCount("seek"), 1);
     EXPECT_EQ(panel->transport().widgets().mciControl->updateInterval(), 200)
         << "updates are back on after the step";
@@ -120,9 +116,9 @@ TEST_F(PanelEvents, DoubleClickOnTheFreeAreaTogglesCompact) {
     const QPoint free(toolkit::twipsToPixelsX(2700), toolkit::twipsToPixelsY(330));
     ASSERT_EQ(client->childAt(free), nullptr) << "the point must lie on no control";
     QTest::mouseDClick(client, Qt::LeftButton, Qt::NoModifier, free);
-    EXPECT_FALSE(panel->mnuFullSizeControlPanel->isChecked());
+    EXPECT_FALSE(panel->modes().widgets().mnuFullSizeControlPanel->isChecked());
     QTest::mouseDClick(client, Qt::LeftButton, Qt::NoModifier, free);
-    EXPECT_TRUE(panel->mnuFullSizeControlPanel->isChecked());
+    EXPECT_TRUE(panel->modes().widgets().mnuFullSizeControlPanel->isChecked());
 }
 
 TEST_F(PanelEvents, MenuShortcutsWinOverTheLockedBoxes) {

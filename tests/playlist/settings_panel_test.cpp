@@ -64,7 +64,7 @@ class SettingsPanelTest : public SettingsFilesTest {
         panel->transport().widgets().mnuLoopFiles->setChecked(true);
         FormGeometry(panel.get()).setTop(675);
         FormGeometry(panel.get()).setLeft(135);
-        panel->setPanelHeight(3030);
+        panel->modes().setPanelHeight(3030);
         FormGeometry(panel->LoadDisplay()).setTop(4170);
         FormGeometry(panel->LoadDisplay()).setLeft(180);
         messages.clear();
@@ -92,7 +92,7 @@ TEST_F(SettingsPanelTest, WorkedExampleIsWrittenByteForByteAndReadBack) {
     panel->mnuFullScreen->setChecked(true);
     FormGeometry(panel.get()).setTop(1500);
     FormGeometry(panel->LoadDisplay()).setLeft(3000);
-    panel->setPanelHeight(4000);
+    panel->modes().setPanelHeight(4000);
     panel->OpenSettings(path);  // the selected first entry fails to open (no such file)
 
     EXPECT_EQ(entries(), QStringList({"C:\\Videos\\first.avi", "C:\\Videos\\second clip.avi"}));
@@ -104,7 +104,7 @@ TEST_F(SettingsPanelTest, WorkedExampleIsWrittenByteForByteAndReadBack) {
     EXPECT_FALSE(panel->mnuFullScreen->isChecked());
     EXPECT_EQ(FormGeometry(panel.get()).Top(), 675);
     EXPECT_EQ(FormGeometry(panel.get()).Left(), 135);
-    EXPECT_EQ(panel->PanelHeight(), 3030);
+    EXPECT_EQ(panel->modes().PanelHeight(), 3030);
     EXPECT_EQ(FormGeometry(panel->LoadDisplay()).Top(), 4170);
     EXPECT_EQ(FormGeometry(panel->LoadDisplay()).Left(), 180);
 }
@@ -240,11 +240,11 @@ TEST_F(SettingsPanelTest, RestoredHeightIsKeptAndSetsTheFullSizeMark) {
         SCOPED_TRACE(c.height);
         panel->OpenSettings(file(
             "height.Zelmor", crlf("[FILES]\n\n[SETTINGS]\nControlHeight=") + c.height + "\r\n"));
-        EXPECT_EQ(panel->mnuFullSizeControlPanel->isChecked(), c.fullSize);
+        EXPECT_EQ(panel->modes().widgets().mnuFullSizeControlPanel->isChecked(), c.fullSize);
         EXPECT_TRUE(contents(save("kept.Zelmor"))
                         .contains(QByteArray("\r\nControlHeight=") + c.height + "\r\n"));
-        panel->Form_DblClick();  // and the next double click switches to the other size
-        EXPECT_EQ(panel->mnuFullSizeControlPanel->isChecked(), !c.fullSize);
+        panel->modes().Form_DblClick();  // and the next double click switches to the other size
+        EXPECT_EQ(panel->modes().widgets().mnuFullSizeControlPanel->isChecked(), !c.fullSize);
         const char* const other =
             c.fullSize ? "\r\nControlHeight=1930\r\n" : "\r\nControlHeight=3690\r\n";
         EXPECT_TRUE(contents(save("switched.Zelmor")).contains(other));

@@ -104,7 +104,7 @@ TEST_F(PanelHelpTest, EmptyListShowsTitlesAndTheWholeAdditionalBlock) {
         {"ConstantDisplay", "False"},
         {"ControlTop", QString::number(geometry.Top())},
         {"ControlLeft", QString::number(geometry.Left())},
-        {"ControlHeight", QString::number(panel_.PanelHeight())},
+        {"ControlHeight", QString::number(panel_.modes().PanelHeight())},
         {"ControlState", "0"},
         {"ControlVisible", "True"},
         {"DisplayTop", value(*view, "DisplayTop")},
