@@ -16,12 +16,11 @@ if [ "${ZELMOR_SKIP_SANITIZERS:-0}" != 1 ]; then
 
   # Only the media tests' binaries are built; ctest in their folder runs only their tests.
   # Binaries outside tests_platform_media (the PulseAudio test, which measures real-time sound
-  # and cannot keep time under the sanitizer) are left out, and so is EngineSync, whose sound
-  # thread must keep pace in real time with the manual clock.
+  # and cannot keep time under the sanitizer) are left out.
   cmake -S "$here" -B "$here/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DZELMOR_WERROR=ON -DZELMOR_TSAN=ON -DZELMOR_BUILD_BENCH=OFF
   cmake --build "$here/build-tsan" --parallel "$jobs" --target tests_platform_media
   (cd "$here/build-tsan/tests/platform/media" &&
     TSAN_OPTIONS="suppressions=$here/tests/tsan.supp second_deadlock_stack=1" \
-      ctest --output-on-failure --parallel "$jobs" --timeout 900 -E '_NOT_BUILT$|^EngineSync\.')
+      ctest --output-on-failure --parallel "$jobs" --timeout 900 -E '_NOT_BUILT$')
 fi
