@@ -7,6 +7,7 @@
 #include <QLayout>
 
 #include "core/panel_parts.h"
+#include "core/settings_panel_io.h"
 #include "platform/media/mci.h"
 #include "platform/toolkit/on_screen.h"
 #include "platform/toolkit/timer.h"
@@ -48,9 +49,10 @@ frmControl::frmControl(QStringList arguments, QWidget* parent)
         transport_->device().setCommand(QStringLiteral("close"));
         marks_->ResetControls();
     };
-    listLinks.OpenSettings = [this](const QString& path) { OpenSettings(path); };
+    listLinks.OpenSettings = [this](const QString& path) { settings_->OpenSettings(path); };
     playlist_ = std::make_unique<PlayList>(parts.playlist, state, std::move(listLinks));
-    records_ = std::make_unique<Records>(state, *parts.playlist.lstFiles, *mnuUseConstantSettings);
+    records_ = std::make_unique<Records>(state, *parts.playlist.lstFiles,
+                                         *parts.settings.mnuUseConstantSettings);
     const auto statusChanged = [this] { status_->UpdateStatusBar(); };
     TransportLinks links;
     links.OpenFile = [this] { OpenFile(); };
@@ -64,7 +66,8 @@ frmControl::frmControl(QStringList arguments, QWidget* parent)
     marks_ = std::make_unique<PositionMarks>(parts.marks, shared, *rate_);
     transport_->attach(*rate_, *step_, *marks_);
 
-    StatusMarks checks{mnuConstantAspectRatio, mnuUseConstantSettings, mnuUseConstantDisplay};
+    StatusMarks checks{mnuConstantAspectRatio, parts.settings.mnuUseConstantSettings,
+                       parts.settings.mnuUseConstantDisplay};
     StatusKeyLinks keyLinks;
     keyLinks.statusBar = [this]() -> toolkit::StatusBar* {
         auto* display = qobject_cast<ui::frmDisplay*>(frmDisplay.data());
@@ -76,9 +79,9 @@ frmControl::frmControl(QStringList arguments, QWidget* parent)
     };
     keyLinks.mnuFullScreen_Click = [this] { mnuFullScreen_Click(); };
     keyLinks.mnuConstantAspectRatio_Click = [this] { mnuConstantAspectRatio_Click(); };
-    keyLinks.mnuUseConstantSettings_Click = [this] { mnuUseConstantSettings_Click(); };
-    keyLinks.mnuUseConstantDisplay_Click = [this] { mnuUseConstantDisplay_Click(); };
-    keyLinks.mnuSaveSettingsAs_Click = [this] { mnuSaveSettingsAs_Click(); };
+    keyLinks.mnuUseConstantSettings_Click = [this] { settings_->mnuUseConstantSettings_Click(); };
+    keyLinks.mnuUseConstantDisplay_Click = [this] { settings_->mnuUseConstantDisplay_Click(); };
+    keyLinks.mnuSaveSettingsAs_Click = [this] { settings_->mnuSaveSettingsAs_Click(); };
     keyLinks.mnuSaveFrameAs_Click = [this] { mnuSaveFrameAs_Click(); };
     status_ = std::make_unique<StatusKeys>(checks, *rate_, *step_, *marks_, *transport_, *playlist_,
                                            std::move(keyLinks));
@@ -86,6 +89,17 @@ frmControl::frmControl(QStringList arguments, QWidget* parent)
     viewLinks.settingsViewSource = [this] { return ui::settingsViewSource(*this); };
     viewLinks.setPanelWhatsThis = [this] { ui::setControlPanelWhatsThis(*this); };
     views_ = std::make_unique<ViewsHelp>(*this, std::move(viewLinks));
+    SettingsFilesLinks settingsLinks;
+    settingsLinks.StopFile = [this] { transport_->StopFile(); };
+    settingsLinks.OpenFile = [this] { OpenFile(); };
+    settingsLinks.UpdateStatusBar = statusChanged;
+    settingsLinks.snapshot = [this] { return settingsSnapshot(*this); };
+    settingsLinks.makeSink = [this] { return makePanelSink(*this); };
+    settingsLinks.keepWindowsOnScreen = [this] {
+        toolkit::keepOnScreen(this);
+        if (frmDisplay) toolkit::keepOnScreen(frmDisplay);
+    };
+    settings_ = std::make_unique<SettingsFiles>(parts.settings, state, std::move(settingsLinks));
     PanelModesLinks modeLinks;
     modeLinks.frmDisplay = [this] { return frmDisplay.data(); };
     modeLinks.frmDisplayFS = [this] { return frmDisplayFS.data(); };

@@ -26,6 +26,7 @@
 #include "playlist/play_list.h"
 #include "playlist/player_state.h"
 #include "playlist/records.h"
+#include "playlist/settings_files.h"
 #include "ui/panel_modes.h"
 #include "ui/status_keys.h"
 #include "ui/views_help.h"
@@ -73,6 +74,7 @@ class frmControl : public QMainWindow {
     StatusKeys& statusKeys() { return *status_; }
     ViewsHelp& views() { return *views_; }
     PanelModes& modes() { return *modes_; }
+    SettingsFiles& settingsFiles() { return *settings_; }
 
     QStringList CommandLine;
 
@@ -80,15 +82,8 @@ class frmControl : public QMainWindow {
     // event loop; tests replace it.
     std::function<void()> onEndProgram;
 
-    // The settings-file dialog: its settings outlive each use. cdgSettings.fileName is the
-    // current settings file ("" until one was opened, saved or named on the command line).
-    toolkit::FileDialogRequest cdgSettings;
-
     // ---- Menus (core/panel_menus.cpp). Check marks are state: read isChecked(). --------------
     QMenu* mnuFile = nullptr;
-    QAction* mnuOpenSettings = nullptr;
-    QAction* mnuSaveSettings = nullptr;
-    QAction* mnuSaveSettingsAs = nullptr;
     QAction* mnuSaveFrameAs = nullptr;  // the frame on screen as a PNG file
     QAction* mnuSpacer1 = nullptr;
     QAction* mnuAddFiles = nullptr;
@@ -100,8 +95,6 @@ class frmControl : public QMainWindow {
     QAction* mnuFullScreen = nullptr;
     QAction* mnuConstantAspectRatio = nullptr;
     QAction* mnuSpacer6 = nullptr;
-    QAction* mnuUseConstantSettings = nullptr;
-    QAction* mnuUseConstantDisplay = nullptr;
     QMenu* mnuWindow = nullptr;
     QAction* mnuSpacer3 = nullptr;
     QAction* mnuResetAVIDisplay = nullptr;
@@ -134,19 +127,9 @@ class frmControl : public QMainWindow {
     // Lists the named video files, or loads the named settings file (with /h and /p).
     void parseCommand(const QStringList& args);
 
-    // ==== playlist: settings file format and commands ============================================
-    void mnuSaveSettings_Click();
-    void OpenSettings(const QString& path);
-    // OpenSettings, telling whether the whole file was read. Only such a file becomes the
-    // current settings file, so that "Save Settings" never overwrites a file that is not a
-    // settings file or whose tail was not loaded.
-    bool LoadSettings(const QString& path);
-    void mnuOpenSettings_Click();
-    void mnuSaveSettingsAs_Click();
+    // ==== File menu: the frame on screen ========================================================
     // Saves the frame on screen at the video's own size as PNG (also the key P).
     void mnuSaveFrameAs_Click();
-    void mnuUseConstantSettings_Click();
-    void mnuUseConstantDisplay_Click();
 
     // ==== controls ===============================================================================
     // UpdateFPS, then UpdateSTEP.
@@ -186,6 +169,7 @@ class frmControl : public QMainWindow {
     std::unique_ptr<StatusKeys> status_;
     std::unique_ptr<ViewsHelp> views_;
     std::unique_ptr<PanelModes> modes_;
+    std::unique_ptr<SettingsFiles> settings_;
 };
 
 }  // namespace zelmor

@@ -82,7 +82,7 @@ void frmControl::OpenFile() {
     s.NominalRate =
         std::max(1, core::saturateInt32(core::roundHalfEven(core::leadingNumber(rateReply))));
 
-    if (!mnuUseConstantSettings->isChecked()) {
+    if (!settings_->widgets().mnuUseConstantSettings->isChecked()) {
         if (record().FrameRate != QLatin1String("NONE")) {
             rate_->setRateText(record().frameRateText());
         } else {
@@ -126,7 +126,7 @@ void frmControl::OpenFile() {
         }
     }
 
-    if (!mnuUseConstantDisplay->isChecked()) {
+    if (!settings_->widgets().mnuUseConstantDisplay->isChecked()) {
         mnuConstantAspectRatio->setChecked(record().AspectRatio);
         toolkit::FormGeometry g(display);
         const ui::TwipSize size = ui::openedWindowSize(

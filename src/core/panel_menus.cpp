@@ -63,12 +63,15 @@ void frmControl::BuildMenus(PanelParts& parts) {
     mnuFile = bar->addMenu(QStringLiteral("&File"));
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
     MenuBuilder file{this, mnuFile};
-    mnuOpenSettings = file.item("mnuOpenSettings", QStringLiteral("&Open Settings..."),
-                                ctrl(Qt::Key_O), &frmControl::mnuOpenSettings_Click);
-    mnuSaveSettings = file.item("mnuSaveSettings", QStringLiteral("&Save Settings"),
-                                ctrl(Qt::Key_S), &frmControl::mnuSaveSettings_Click);
-    mnuSaveSettingsAs = file.item("mnuSaveSettingsAs", QStringLiteral("Save Settings &As ..."),
-                                  ctrl(Qt::Key_A), &frmControl::mnuSaveSettingsAs_Click);
+    parts.settings.mnuOpenSettings =
+        file.item("mnuOpenSettings", QStringLiteral("&Open Settings..."), ctrl(Qt::Key_O),
+                  std::function<void()>([this] { settings_->mnuOpenSettings_Click(); }));
+    parts.settings.mnuSaveSettings =
+        file.item("mnuSaveSettings", QStringLiteral("&Save Settings"), ctrl(Qt::Key_S),
+                  std::function<void()>([this] { settings_->mnuSaveSettings_Click(); }));
+    parts.settings.mnuSaveSettingsAs =
+        file.item("mnuSaveSettingsAs", QStringLiteral("Save Settings &As ..."), ctrl(Qt::Key_A),
+                  std::function<void()>([this] { settings_->mnuSaveSettingsAs_Click(); }));
     mnuSaveFrameAs = file.item("mnuSaveFrameAs", QStringLiteral("Save &Frame As..."),
                                QKeySequence(), &frmControl::mnuSaveFrameAs_Click);
     mnuSpacer1 = file.spacer("mnuSpacer1");
@@ -101,12 +104,12 @@ void frmControl::BuildMenus(PanelParts& parts) {
         settings.item("mnuConstantAspectRatio", QStringLiteral("Constant &Aspect Ratio"),
                       ctrl(Qt::Key_F6), &frmControl::mnuConstantAspectRatio_Click, 0);
     mnuSpacer6 = settings.spacer("mnuSpacer6");
-    mnuUseConstantSettings =
-        settings.item("mnuUseConstantSettings", QStringLiteral("Use Constant Se&ttings"),
-                      ctrl(Qt::Key_F7), &frmControl::mnuUseConstantSettings_Click, 0);
-    mnuUseConstantDisplay =
-        settings.item("mnuUseConstantDisplay", QStringLiteral("Use Constant &Display"),
-                      ctrl(Qt::Key_F8), &frmControl::mnuUseConstantDisplay_Click, 0);
+    parts.settings.mnuUseConstantSettings = settings.item(
+        "mnuUseConstantSettings", QStringLiteral("Use Constant Se&ttings"), ctrl(Qt::Key_F7),
+        std::function<void()>([this] { settings_->mnuUseConstantSettings_Click(); }), 0);
+    parts.settings.mnuUseConstantDisplay = settings.item(
+        "mnuUseConstantDisplay", QStringLiteral("Use Constant &Display"), ctrl(Qt::Key_F8),
+        std::function<void()>([this] { settings_->mnuUseConstantDisplay_Click(); }), 0);
 
     mnuWindow = bar->addMenu(QStringLiteral("&Window"));
     mnuWindow->setObjectName(QStringLiteral("mnuWindow"));

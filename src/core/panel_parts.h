@@ -7,6 +7,7 @@
 #include "controls/step_control.h"
 #include "controls/transport.h"
 #include "playlist/play_list.h"
+#include "playlist/settings_files.h"
 #include "ui/panel_modes.h"
 
 namespace zelmor {
@@ -18,6 +19,7 @@ struct PanelParts {
     TransportWidgets transport;
     PlayListWidgets playlist;
     PanelModesWidgets modes;
+    SettingsFilesWidgets settings;
 };
 
 }  // namespace zelmor

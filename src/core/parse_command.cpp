@@ -16,7 +16,7 @@ void frmControl::parseCommand(const QStringList& args) {
     // "Save Settings" never overwrites a file that is not a settings file.
     bool first = true;
     for (const QString& path : request.settingsFiles) {
-        if (LoadSettings(path) && first) cdgSettings.fileName = path;
+        if (settings_->LoadSettings(path) && first) settings_->cdgSettings().fileName = path;
         first = false;
     }
     const bool displayShown =

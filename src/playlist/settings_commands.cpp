@@ -3,9 +3,11 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <utility>
 
-#include "core/frm_control.h"
 #include "playlist/format/file_names.h"
+#include "playlist/player_state.h"
+#include "playlist/settings_files.h"
 
 namespace zelmor {
 
@@ -38,40 +40,40 @@ bool mayReplace(const QString& path) {
 
 }  // namespace
 
-void frmControl::mnuOpenSettings_Click() {
-    transport_->StopFile();
-    prepareSettingsDialog(cdgSettings, QStringLiteral("Open an Zelmor Settings File"), false);
-    const QString chosen = chooseSettingsFile(cdgSettings);
+SettingsFiles::SettingsFiles(const SettingsFilesWidgets& widgets, PlayerState& state,
+                             SettingsFilesLinks links)
+    : w_(widgets), state_(state), links_(std::move(links)) {}
+
+void SettingsFiles::mnuOpenSettings_Click() {
+    links_.StopFile();
+    prepareSettingsDialog(cdgSettings_, QStringLiteral("Open an Zelmor Settings File"), false);
+    const QString chosen = chooseSettingsFile(cdgSettings_);
     if (chosen.isEmpty()) return;
-    if (LoadSettings(chosen)) cdgSettings.fileName = chosen;
+    if (LoadSettings(chosen)) cdgSettings_.fileName = chosen;
 }
 
-void frmControl::mnuSaveSettingsAs_Click() {
-    transport_->StopFile();
-    prepareSettingsDialog(cdgSettings, QStringLiteral("Save an Zelmor Settings File"), true);
-    const QString chosen = chooseSettingsFile(cdgSettings);
+void SettingsFiles::mnuSaveSettingsAs_Click() {
+    links_.StopFile();
+    prepareSettingsDialog(cdgSettings_, QStringLiteral("Save an Zelmor Settings File"), true);
+    const QString chosen = chooseSettingsFile(cdgSettings_);
     if (chosen.isEmpty()) return;
     const QString target = playlist::settingsSaveName(chosen);
     if (!mayReplace(target)) return;  // the current settings file stays as it was
-    cdgSettings.fileName = target;
+    cdgSettings_.fileName = target;
     mnuSaveSettings_Click();
 }
 
-namespace {
-
 // Both modes: flip the mark, show it, and open the current file again under the new mode.
-void toggleMode(frmControl& f, QAction* mode) {
+void SettingsFiles::toggleMode(QAction* mode) {
     mode->setChecked(!mode->isChecked());
-    f.statusKeys().UpdateStatusBar();
-    if (f.state.CurrentIndex < 0) return;
-    f.transport().StopFile();
-    f.OpenFile();
+    links_.UpdateStatusBar();
+    if (state_.CurrentIndex < 0) return;
+    links_.StopFile();
+    links_.OpenFile();
 }
 
-}  // namespace
+void SettingsFiles::mnuUseConstantSettings_Click() { toggleMode(w_.mnuUseConstantSettings); }
 
-void frmControl::mnuUseConstantSettings_Click() { toggleMode(*this, mnuUseConstantSettings); }
-
-void frmControl::mnuUseConstantDisplay_Click() { toggleMode(*this, mnuUseConstantDisplay); }
+void SettingsFiles::mnuUseConstantDisplay_Click() { toggleMode(w_.mnuUseConstantDisplay); }
 
 }  // namespace zelmor

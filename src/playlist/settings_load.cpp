@@ -1,201 +1,26 @@
-// The settings-file reader of the control panel: each action of the format's reader is
-// applied to the list, the menus, the controls and the windows before the next line is read,
-// running their handlers as a user's change would.
+// Reading a settings file: the format's reader applies each line to the control panel through
+// the panel's sink; the windows come back onto their screens afterwards.
 
-#include <QAction>
-#include <QCheckBox>
-#include <QGuiApplication>
-#include <QLineEdit>
-#include <QScreen>
-#include <QSlider>
-#include <algorithm>
-#include <cmath>
-
-#include "core/frm_control.h"
-#include "platform/toolkit/file_list.h"
-#include "platform/toolkit/on_screen.h"
-#include "platform/toolkit/twips.h"
-#include "playlist/format/overloaded.h"
 #include "playlist/format/settings_file.h"
 #include "playlist/format/settings_format.h"
+#include "playlist/settings_files.h"
 #include "playlist/settings_panel.h"
 
 namespace zelmor {
 
-namespace {
+void SettingsFiles::OpenSettings(const QString& path) { LoadSettings(path); }
 
-// A window size in twips as the 16-bit integer ResizeDisplay takes, halves to even.
-bool toInt16(double twips, int16_t& out) {
-    const double rounded = std::nearbyint(twips);
-    if (!(rounded >= INT16_MIN && rounded <= INT16_MAX)) return false;
-    out = static_cast<int16_t>(rounded);
-    return true;
-}
-
-class PanelSink : public playlist::SettingsSink {
-  public:
-    explicit PanelSink(frmControl& f) : f_(f) {}
-
-    QString apply(const playlist::SettingsAction& action) override {
-        using namespace playlist::act;
-        return std::visit(
-            playlist::overloaded{
-                [&](const AddEntry& a) { return add(a.path); },
-                [&](const StoreRecord& a) { return store(a.record); },
-                [&](const SelectEntry& a) { return select(a.selected); },
-                [&](const SetCheck& a) { return check(a.which, a.on); },
-                [&](const SetPosition& a) { return position(a.which, a.twips); },
-                [&](const SetControlState& a) {
-                    toolkit::FormGeometry(&f_).setWindowState(a.state);
-                    return QString();
-                },
-                [&](const SetControlVisible& a) { return showPanel(a.visible); },
-                [&](const SetRateText& a) { return f_.rate().setRateText(a.text), QString(); },
-                [&](const SetStepText& a) { return f_.step().setStepText(a.text), QString(); },
-                [&](const SetSound& a) {
-                    return f_.transport().widgets().chkSound->setChecked(a.on), QString();
-                },
-                [&](const SetVolume& a) {
-                    return f_.transport().widgets().sldVolume->setValue(a.value), QString();
-                },
-                [&](const SetDisplayClientWidth& a) { return resize(a.twips, true); },
-                [&](const SetDisplayClientHeight& a) { return resize(a.twips, false); },
-                [&](const Finish&) { return f_.UpdateFPSandSTEP(), QString(); },
-            },
-            action);
-    }
-
-  private:
-    QString add(const QString& path) {
-        if (f_.playlist().widgets().lstFiles->ListCount() >= playlist::kMaxListEntries) {
-            return playlist::listFullText(path) +
-                   QStringLiteral(" The rest of the settings file was not read.");
-        }
-        f_.playlist().AddFileToList(path);
-        added_ = f_.playlist().widgets().lstFiles->ListCount() - 1;
-        return {};
-    }
-
-    // The entry just added, as long as nothing moved it meanwhile.
-    FileSettings* addedRecord() {
-        if (added_ < 0 || added_ >= f_.playlist().widgets().lstFiles->ListCount()) return nullptr;
-        return f_.state.record(f_.playlist().widgets().lstFiles->ItemData(added_));
-    }
-
-    QString store(const playlist::SettingsRecord& r) {
-        FileSettings* rec = addedRecord();
-        if (!rec) return QStringLiteral("the list changed while the file was read");
-        rec->setFrameRate(r.frameRate);
-        rec->StepSize = r.stepSize;
-        rec->SeekMode = r.seekMode;
-        rec->InFrame = r.inFrame;
-        rec->OutFrame = r.outFrame;
-        rec->Sound = r.sound;
-        rec->Volume = r.volume;
-        rec->VideoWidth = r.videoWidth;
-        rec->VideoHeight = r.videoHeight;
-        rec->AspectRatio = r.aspectRatio;
-        return {};
-    }
-
-    QString select(bool on) {
-        if (!addedRecord()) return QStringLiteral("the list changed while the file was read");
-        f_.playlist().widgets().lstFiles->setSelected(
-            added_, on);  // runs the selection handler: may open it
-        return {};
-    }
-
-    QString check(playlist::SettingsCheck which, bool on) {
-        using C = playlist::SettingsCheck;
-        QAction* const marks[] = {f_.transport().widgets().mnuSequenceFiles,
-                                  f_.transport().widgets().mnuLoopFiles,
-                                  f_.mnuFullScreen,
-                                  f_.mnuUseConstantSettings,
-                                  f_.mnuUseConstantDisplay,
-                                  f_.step().widgets().mnuSeekPlay,
-                                  f_.mnuConstantAspectRatio};
-        static_assert(int(C::AspectRatio) == 6);
-        marks[int(which)]->setChecked(on);
-        return {};
-    }
-
-    QString position(playlist::SettingsPosition which, double twips) {
-        using P = playlist::SettingsPosition;
-        // Window systems take coordinates as 16-bit pixels.
-        const bool vertical = which != P::ControlLeft && which != P::DisplayLeft;
-        const int pixels =
-            vertical ? toolkit::twipsToPixelsY(twips) : toolkit::twipsToPixelsX(twips);
-        if (pixels < -32767 || pixels > 32767) {
-            return which == playlist::SettingsPosition::ControlHeight
-                       ? QStringLiteral("the window height %1 is too large").arg(twips)
-                       : QStringLiteral("the window position %1 is off every screen").arg(twips);
-        }
-        toolkit::FormGeometry panel(&f_);
-        toolkit::FormGeometry display(f_.LoadDisplay());
-        switch (which) {
-            case P::ControlTop:
-                panel.setTop(twips);
-                break;
-            case P::ControlLeft:
-                panel.setLeft(twips);
-                break;
-            case P::ControlHeight:
-                f_.modes().setPanelHeight(twips);
-                break;
-            case P::DisplayTop:
-                display.setTop(twips);
-                break;
-            case P::DisplayLeft:
-                display.setLeft(twips);
-                break;
-        }
-        return {};
-    }
-
-    // Hiding the panel leaves the program without a window unless a display shows a video
-    // (a click on it brings the panel back); the panel then stays shown.
-    QString showPanel(bool visible) {
-        const bool displayShown = (f_.frmDisplay && f_.frmDisplay->isVisible()) ||
-                                  (f_.frmDisplayFS && f_.frmDisplayFS->isVisible());
-        if (visible || displayShown) f_.setVisible(visible);
-        return {};
-    }
-
-    // The windowed display's client width or height becomes `twips`; its frame stays.
-    QString resize(double twips, bool width) {
-        const toolkit::FormGeometry g(f_.LoadDisplay());
-        int16_t w = 0, h = 0;
-        const double outerW = width ? g.Width() - g.ScaleWidth() + twips : g.Width();
-        const double outerH = width ? g.Height() : g.Height() - g.ScaleHeight() + twips;
-        if (!toInt16(outerW, w) || !toInt16(outerH, h)) {
-            return QStringLiteral("the display size %1 is too large").arg(twips);
-        }
-        f_.ResizeDisplay(w, h);
-        int16_t resume = 0;
-        f_.PlaceVideo(resume);
-        return {};
-    }
-
-    frmControl& f_;
-    int added_ = -1;  // list position of the entry just added
-};
-
-}  // namespace
-
-void frmControl::OpenSettings(const QString& path) { LoadSettings(path); }
-
-bool frmControl::LoadSettings(const QString& path) {
+bool SettingsFiles::LoadSettings(const QString& path) {
     const playlist::FileRead file = playlist::readSettingsFile(path);
     if (!file.error.isEmpty()) {
         playlist::reportError(file.error);
         return false;
     }
-    PanelSink sink(*this);
-    const playlist::ReadResult r = playlist::readSettings(file.bytes, sink);
+    const std::unique_ptr<playlist::SettingsSink> sink = links_.makeSink();
+    const playlist::ReadResult r = playlist::readSettings(file.bytes, *sink);
     // A window that a settings file put partly or wholly off its screen (a file saved with
     // another monitor layout or scale) comes back onto it; one that fits stays as stored.
-    toolkit::keepOnScreen(this);
-    if (frmDisplay) toolkit::keepOnScreen(frmDisplay);
+    links_.keepWindowsOnScreen();
     switch (r.status) {
         case playlist::ReadStatus::Ok:
             return true;

@@ -62,7 +62,7 @@ void frmControl::PlaceVideo(int16_t& resume) {
                           .arg(picture.width)
                           .arg(picture.height));
 
-    if (!mnuUseConstantDisplay->isChecked()) {
+    if (!settingsFiles().widgets().mnuUseConstantDisplay->isChecked()) {
         if (FileSettings* record = records_->CurrentRecord()) {
             record->VideoWidth = wholeTwips(g.ScaleWidth());
             record->VideoHeight = wholeTwips(g.ScaleHeight());
@@ -137,7 +137,7 @@ void frmControl::mnuConstantAspectRatio_Click() {
         int16_t resume = transport_->device().mode() == media::kModePlay ? -1 : 0;
         PlaceVideo(resume);
     }
-    if (!mnuUseConstantDisplay->isChecked() && state.CurrentIndex >= 0) {
+    if (!settingsFiles().widgets().mnuUseConstantDisplay->isChecked() && state.CurrentIndex >= 0) {
         if (FileSettings* record = records_->CurrentRecord())
             record->AspectRatio = mnuConstantAspectRatio->isChecked();
     }

@@ -6,6 +6,7 @@
 #include <QSlider>
 
 #include "core/frm_control.h"
+#include "core/settings_panel_io.h"
 #include "platform/toolkit/file_list.h"
 #include "platform/toolkit/twips.h"
 #include "playlist/format/settings_format.h"
@@ -26,7 +27,7 @@ QStringList settingsViewEntry(const QString& text, const FileSettings& r, bool s
 // The [SETTINGS] lines the settings-file writer produces for the current state, so the view
 // and the file never disagree on a key, a condition or a number's form.
 KeyValueRows settingsViewKeys(frmControl& f) {
-    const QByteArray bytes = playlist::writeSettings(playlist::settingsSnapshot(f)).bytes;
+    const QByteArray bytes = playlist::writeSettings(settingsSnapshot(f)).bytes;
     const QStringList lines = QString::fromUtf8(bytes).split(QStringLiteral("\r\n"));
     KeyValueRows rows;
     const qsizetype section = lines.indexOf(QStringLiteral("[SETTINGS]"));

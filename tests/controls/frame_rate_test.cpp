@@ -101,11 +101,11 @@ TEST_F(FrameRate, RateIsStoredOnlyForACurrentFileWithoutConstantSettings) {
         form->rate().widgets().sldFrameRate->setValue(0);
         FileSettings& record = addEntry(QStringLiteral("/nowhere/b.avi"), row.current);
         if (!row.current) form->state.CurrentIndex = -1;
-        form->mnuUseConstantSettings->setChecked(row.constant);
+        form->settingsFiles().widgets().mnuUseConstantSettings->setChecked(row.constant);
         form->rate().widgets().sldFrameRate->setValue(-90);
         EXPECT_EQ(record.FrameRate, row.stored) << row.current << row.constant;
     }
-    form->mnuUseConstantSettings->setChecked(false);
+    form->settingsFiles().widgets().mnuUseConstantSettings->setChecked(false);
     FileSettings& record = addEntry();
     form->rate().widgets().sldFrameRate->setValue(-1);
     EXPECT_EQ(record.FrameRate, "-/11");

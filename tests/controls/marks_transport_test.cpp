@@ -20,9 +20,7 @@ class MarksTransport : public ControlsTest {
                form->marks().widgets().sldFrames->SelLength();
     }
     // Puts the thumb at `frame` as the status update would (no seek).
-    void thumbAt(int frame) {
-        form->marks().widgets().sldFrames->setValue(frame);
-    }
+    void thumbAt(int frame) { form->marks().widgets().sldFrames->setValue(frame); }
     void keyOn(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         QTest::keyClick(w, key, mods);
     }
@@ -67,7 +65,8 @@ TEST_F(MarksTransport, InAndOutMarksWithTheirCaptions) {
           Qt::Key_A);  // another key: no change, stored again
     EXPECT_EQ(record->OutFrame, 80);
 
-    form->mnuUseConstantSettings->setChecked(true);  // marks are stored all the same
+    form->settingsFiles().widgets().mnuUseConstantSettings->setChecked(
+        true);  // marks are stored all the same
     keyOn(form->marks().widgets().cmdOUT, Qt::Key_Space, Qt::ShiftModifier);
     EXPECT_EQ(inMark(), 25);
     EXPECT_EQ(form->marks().widgets().sldFrames->SelLength(), 275);
@@ -91,8 +90,7 @@ TEST_F(MarksTransport, MouseReleaseActsOnlyAfterAPressOnATrackingControl) {
     QTest::mouseClick(form->marks().widgets().cmdIN, Qt::LeftButton,
                       Qt::ShiftModifier | Qt::ControlModifier);
     EXPECT_EQ(inMark(), 60) << "Shift with another modifier sets, not clears";
-    QTest::mouseClick(form->marks().widgets().cmdIN, Qt::LeftButton,
-                      Qt::ShiftModifier);
+    QTest::mouseClick(form->marks().widgets().cmdIN, Qt::LeftButton, Qt::ShiftModifier);
     EXPECT_EQ(inMark(), 0);
     thumbAt(200);
     QTest::mouseClick(form->marks().widgets().cmdOUT, Qt::LeftButton);
@@ -103,8 +101,7 @@ TEST_F(MarksTransport, DraggingSuspendsStatusUpdatesAndSeeksWithinTheMarks) {
     thumbAt(50);
     keyOn(form->marks().widgets().cmdIN, Qt::Key_Space);
     form->marks().widgets().sldFrames->setSliderDown(true);
-    form->marks().widgets().sldFrames->setSliderPosition(
-        20);  // dragged below the in mark
+    form->marks().widgets().sldFrames->setSliderPosition(20);  // dragged below the in mark
     EXPECT_EQ(form->transport().widgets().mciControl->updateInterval(), 0);
     EXPECT_EQ(form->marks().widgets().lblCurrentFrame->text(), "20");
     EXPECT_TRUE(devicePositionIs(50));
@@ -168,7 +165,7 @@ TEST_F(MarksTransport, SoundOffSendsNoVolumeAndSoundOnSendsTheStoredOne) {
     EXPECT_EQ(commandsStartingWith("setaudio"),
               (QStringList{volumeCommand + " 0", volumeCommand + " 1000"}));
 
-    form->mnuUseConstantSettings->setChecked(true);
+    form->settingsFiles().widgets().mnuUseConstantSettings->setChecked(true);
     form->transport().widgets().sldVolume->setValue(300);
     form->transport().widgets().chkSound->click();
     EXPECT_EQ(record->Volume, 1000);

@@ -67,12 +67,12 @@ TEST_F(StepSize, TextBoxKeysAndMouse) {
 }
 
 TEST_F(StepSize, NotStoredUnderConstantSettingsOrWithoutCurrentFile) {
-    form->mnuUseConstantSettings->setChecked(true);
+    form->settingsFiles().widgets().mnuUseConstantSettings->setChecked(true);
     form->step().widgets().sldStepRate->setValue(7);
     EXPECT_EQ(stepText(), "7");
     EXPECT_EQ(record->StepSize, 1);
     EXPECT_FALSE(record->SeekMode);
-    form->mnuUseConstantSettings->setChecked(false);
+    form->settingsFiles().widgets().mnuUseConstantSettings->setChecked(false);
     form->state.CurrentIndex = -1;
     form->step().widgets().sldStepRate->setValue(9);
     EXPECT_EQ(record->StepSize, 1);

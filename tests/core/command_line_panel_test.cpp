@@ -32,7 +32,7 @@ class CommandLinePanel : public PlayerTest {
 TEST_F(CommandLinePanel, SettingsFileWithHideAndPlayShowsOnlyThePlayingVideo) {
     const QString settings = settingsFile("show.ZELMOR", video(60));
     panel->parseCommand({"/P", "/H", settings});
-    EXPECT_EQ(panel->cdgSettings.fileName, settings);
+    EXPECT_EQ(panel->settingsFiles().cdgSettings().fileName, settings);
     EXPECT_EQ(panel->playlist().widgets().lstFiles->ListCount(), 1);
     EXPECT_EQ(panel->state.CurrentIndex, 0);
     EXPECT_TRUE(displayShown());
@@ -43,7 +43,7 @@ TEST_F(CommandLinePanel, SettingsFileWithHideAndPlayShowsOnlyThePlayingVideo) {
 TEST_F(CommandLinePanel, SettingsFileAloneOpensTheSelectionWithoutPlaying) {
     const QString settings = settingsFile("quiet.zelmor", video(60));
     panel->parseCommand({settings});
-    EXPECT_EQ(panel->cdgSettings.fileName, settings);
+    EXPECT_EQ(panel->settingsFiles().cdgSettings().fileName, settings);
     EXPECT_TRUE(displayShown());
     EXPECT_TRUE(panel->isVisible());
     advanceUntil([] { return false; }, std::chrono::milliseconds(300));
@@ -87,7 +87,8 @@ TEST_F(CommandLinePanel, AFileThatIsNoSettingsFileIsReportedAndNotMadeCurrent) {
     panel->parseCommand({"/p", path});
     ASSERT_EQ(messages.prompts().size(), 1u);
     EXPECT_EQ(messages.prompts()[0].text, path + " is not a proper Zelmor Settings file");
-    EXPECT_TRUE(panel->cdgSettings.fileName.isEmpty()) << "Save Settings must not overwrite it";
+    EXPECT_TRUE(panel->settingsFiles().cdgSettings().fileName.isEmpty())
+        << "Save Settings must not overwrite it";
     EXPECT_EQ(panel->playlist().widgets().lstFiles->ListCount(), 0);
     EXPECT_FALSE(playing());
 }
@@ -102,7 +103,7 @@ TEST_F(CommandLinePanel, VideoFilesAreOnlyListedWhateverTheSwitches) {
     EXPECT_FALSE(displayShown());
     EXPECT_TRUE(panel->isVisible());
     EXPECT_FALSE(playing());
-    EXPECT_TRUE(panel->cdgSettings.fileName.isEmpty());
+    EXPECT_TRUE(panel->settingsFiles().cdgSettings().fileName.isEmpty());
 }
 
 }  // namespace

@@ -195,7 +195,7 @@ TEST_F(ControlPanelTest, CommandLineListsVideoFilesWithoutOpeningThem) {
     EXPECT_EQ(listTexts(), QStringList({path("ONE.AVI"), path("my clip.avi")}));
     EXPECT_EQ(panel->state.CurrentIndex, -1);
     EXPECT_TRUE(panel->state.DeviceClosed);
-    EXPECT_TRUE(panel->cdgSettings.fileName.isEmpty());
+    EXPECT_TRUE(panel->settingsFiles().cdgSettings().fileName.isEmpty());
 }
 
 TEST_F(ControlPanelTest, DoubleClickSwitchesBetweenFullAndCompact) {

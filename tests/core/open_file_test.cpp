@@ -178,7 +178,7 @@ TEST_F(OpenFileTest, ReversePlayOpensAtTheOutMarkAndConstantSettingsKeepTheContr
     EXPECT_EQ(panel->marks().widgets().sldFrames->value(), 30);
     EXPECT_TRUE(waitFor([&] { return surfaceFrame() == 29; })) << surfaceFrame();
 
-    panel->mnuUseConstantSettings->setChecked(true);
+    panel->settingsFiles().widgets().mnuUseConstantSettings->setChecked(true);
     panel->rate().widgets().txtFrameRate->setText("/4");
     panel->playlist().widgets().lstFiles->setSelected(0, false);
     select(1);

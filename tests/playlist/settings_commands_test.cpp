@@ -28,8 +28,8 @@ TEST_F(SettingsCommandsTest, SaveAsAppliesTheNameRules) {
     };
     for (const auto& [chosen, written] : cases) {
         dialogs.answerFiles({dir + "/" + chosen});
-        panel->mnuSaveSettingsAs_Click();
-        EXPECT_EQ(panel->cdgSettings.fileName, dir + "/" + written);
+        panel->settingsFiles().mnuSaveSettingsAs_Click();
+        EXPECT_EQ(panel->settingsFiles().cdgSettings().fileName, dir + "/" + written);
         EXPECT_TRUE(contents(dir + "/" + written).startsWith("[FILES]\r\n")) << written;
     }
     EXPECT_FALSE(QFile::exists(dir + "/movie.avi"));
@@ -45,27 +45,27 @@ TEST_F(SettingsCommandsTest, SaveAsAsksBeforeReplacingAnExistingFile) {
     const QString old = file("movie.Zelmor", "[FILES]\r\n/v/kept.avi,NONE\r\n");
     dialogs.answerFiles({dir + "/movie.avi"});
     messages.answer(toolkit::kNo);
-    panel->mnuSaveSettingsAs_Click();
+    panel->settingsFiles().mnuSaveSettingsAs_Click();
     ASSERT_EQ(messages.prompts().size(), 1u);
     EXPECT_EQ(messages.prompts()[0].text, old + " already exists. Do you want to replace it?");
     EXPECT_EQ(messages.prompts()[0].flags, int{toolkit::kYesNo} | toolkit::kQuestion);
     EXPECT_EQ(messages.prompts()[0].title, "Hey, you're about to replace a settings file!!");
     EXPECT_EQ(contents(old), "[FILES]\r\n/v/kept.avi,NONE\r\n");
-    EXPECT_TRUE(panel->cdgSettings.fileName.isEmpty());
+    EXPECT_TRUE(panel->settingsFiles().cdgSettings().fileName.isEmpty());
 
     dialogs.answerFiles({dir + "/movie.avi"});
     messages.answer(toolkit::kYes);
-    panel->mnuSaveSettingsAs_Click();
-    EXPECT_EQ(panel->cdgSettings.fileName, old);
+    panel->settingsFiles().mnuSaveSettingsAs_Click();
+    EXPECT_EQ(panel->settingsFiles().cdgSettings().fileName, old);
     EXPECT_TRUE(contents(old).startsWith("[FILES]\r\n\r\n[SETTINGS]\r\n"));
 }
 
 TEST_F(SettingsCommandsTest, SaveWithoutANameAsksAndCancelIsSilent) {
     dialogs.answerCancel();
-    panel->mnuSaveSettings_Click();
+    panel->settingsFiles().mnuSaveSettings_Click();
     ASSERT_EQ(dialogs.requests().size(), 1u);
     EXPECT_TRUE(dialogs.requests()[0].save);
-    EXPECT_TRUE(panel->cdgSettings.fileName.isEmpty());
+    EXPECT_TRUE(panel->settingsFiles().cdgSettings().fileName.isEmpty());
     EXPECT_TRUE(QDir(dir).isEmpty());
     EXPECT_TRUE(messages.prompts().empty());
 }
@@ -73,15 +73,16 @@ TEST_F(SettingsCommandsTest, SaveWithoutANameAsksAndCancelIsSilent) {
 TEST_F(SettingsCommandsTest, OpenedFileIsSavedBackWithoutAsking) {
     const QString path = file("list.Zelmor", "[FILES]\r\n/v/a.avi,NONE\r\n");
     dialogs.answerFiles({path});
-    panel->mnuOpenSettings_Click();
+    panel->settingsFiles().mnuOpenSettings_Click();
     const toolkit::FileDialogRequest& r = dialogs.requests().back();
     EXPECT_EQ(r.title, "Open an Zelmor Settings File");
     EXPECT_EQ(r.filter, "Zelmor Files (*.Zelmor)|*.Zelmor");
     EXPECT_FALSE(r.save);
-    EXPECT_EQ(panel->cdgSettings.fileName, path);
+    EXPECT_EQ(panel->settingsFiles().cdgSettings().fileName, path);
 
     panel->playlist().AddFileToList("/v/b.avi");
-    panel->mnuSaveSettings_Click();  // no dialog answer queued: a dialog would fail the test
+    panel->settingsFiles()
+        .mnuSaveSettings_Click();  // no dialog answer queued: a dialog would fail the test
     EXPECT_TRUE(
         contents(path).startsWith("[FILES]\r\n/v/a.avi,NONE,0,False,0,0,True,500,0,0,"
                                   "True,False\r\n/v/b.avi,"));
@@ -91,12 +92,12 @@ TEST_F(SettingsCommandsTest, OpenedFileIsSavedBackWithoutAsking) {
 // cannot overwrite something that is not a settings file.
 TEST_F(SettingsCommandsTest, FileThatDidNotLoadIsNotAdopted) {
     const QString keep = file("keep.Zelmor", "[FILES]\r\n");
-    panel->cdgSettings.fileName = keep;
+    panel->settingsFiles().cdgSettings().fileName = keep;
     const QString notes = file("notes.Zelmor", "my notes\r\n");
     dialogs.answerFiles({notes});
     messages.answer(toolkit::kOk);
-    panel->mnuOpenSettings_Click();
-    EXPECT_EQ(panel->cdgSettings.fileName, keep);
+    panel->settingsFiles().mnuOpenSettings_Click();
+    EXPECT_EQ(panel->settingsFiles().cdgSettings().fileName, keep);
     EXPECT_EQ(contents(notes), "my notes\r\n");
 }
 
@@ -106,16 +107,17 @@ TEST_F(SettingsCommandsTest, DroppedSettingsFileIsNotTheCurrentOne) {
     data.setUrls({QUrl::fromLocalFile(path)});
     panel->playlist().lstFiles_OLEDragDrop(&data);
     EXPECT_EQ(panel->playlist().widgets().lstFiles->ListCount(), 1);
-    EXPECT_TRUE(panel->cdgSettings.fileName.isEmpty());
+    EXPECT_TRUE(panel->settingsFiles().cdgSettings().fileName.isEmpty());
 }
 
 TEST_F(SettingsCommandsTest, ConstantModeWithNoFileOpenOnlyFlipsTheMark) {
-    for (QAction* mode : {panel->mnuUseConstantSettings, panel->mnuUseConstantDisplay}) {
+    for (QAction* mode : {panel->settingsFiles().widgets().mnuUseConstantSettings,
+                          panel->settingsFiles().widgets().mnuUseConstantDisplay}) {
         const bool before = mode->isChecked();
-        if (mode == panel->mnuUseConstantSettings)
-            panel->mnuUseConstantSettings_Click();
+        if (mode == panel->settingsFiles().widgets().mnuUseConstantSettings)
+            panel->settingsFiles().mnuUseConstantSettings_Click();
         else
-            panel->mnuUseConstantDisplay_Click();
+            panel->settingsFiles().mnuUseConstantDisplay_Click();
         EXPECT_NE(mode->isChecked(), before);
     }
     EXPECT_TRUE(log().isEmpty()) << log().join('\n').toStdString();
@@ -129,8 +131,8 @@ TEST_F(SettingsCommandsTest, ConstantSettingsReopensTheFileAndKeepsTheControls) 
     EXPECT_EQ(panel->rate().widgets().txtFrameRate->text(), "5");
     panel->rate().widgets().txtFrameRate->setText("10");
     clearLog();
-    panel->mnuUseConstantSettings_Click();
-    EXPECT_TRUE(panel->mnuUseConstantSettings->isChecked());
+    panel->settingsFiles().mnuUseConstantSettings_Click();
+    EXPECT_TRUE(panel->settingsFiles().widgets().mnuUseConstantSettings->isChecked());
     EXPECT_EQ(logCount("open"), 1) << log().join('\n').toStdString();
     EXPECT_EQ(panel->rate().widgets().txtFrameRate->text(), "10");
 }

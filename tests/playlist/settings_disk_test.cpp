@@ -80,22 +80,22 @@ TEST_F(SettingsDiskTest, SaveOnAFullDiskKeepsTheOldFileAndSaysWhy) {
     }
     add({"/v/a.avi"});
     const QString path = disk.path() + "/full.Zelmor";
-    panel->cdgSettings.fileName = path;
-    panel->mnuSaveSettings_Click();
+    panel->settingsFiles().cdgSettings().fileName = path;
+    panel->settingsFiles().mnuSaveSettings_Click();
     const QByteArray saved = contents(path);
     ASSERT_TRUE(saved.startsWith("[FILES]\r\n/v/a.avi,")) << saved.toStdString();
     ASSERT_TRUE(disk.fill());
 
     add({"/v/b.avi"});
     messages.answer(toolkit::kOk);
-    panel->mnuSaveSettings_Click();  // Ctrl+S
+    panel->settingsFiles().mnuSaveSettings_Click();  // Ctrl+S
     expectOneError({path, "No space left on device"});
     EXPECT_EQ(contents(path), saved);
 
     // Save As to a new name on the same disk: reported, and no file left behind.
     dialogs.answerFiles({disk.path() + "/other"});
     messages.answer(toolkit::kOk);
-    panel->mnuSaveSettingsAs_Click();
+    panel->settingsFiles().mnuSaveSettingsAs_Click();
     expectOneError({disk.path() + "/other.Zelmor", "No space left on device"});
     EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList({"filler", "full.Zelmor"}));
@@ -136,7 +136,7 @@ TEST_F(SettingsDiskTest, FifoSettingsFileIsRefusedAtOnceHoweverItArrives) {
         {"Open Settings",
          [&] {
              dialogs.answerFiles({fifo});
-             panel->mnuOpenSettings_Click();
+             panel->settingsFiles().mnuOpenSettings_Click();
          }},
         {"drop",
          [&] {
@@ -154,7 +154,7 @@ TEST_F(SettingsDiskTest, FifoSettingsFileIsRefusedAtOnceHoweverItArrives) {
             EXPECT_FALSE(watchdog.fired()) << "the player waited for a writer";
         }
         expectOneError({fifo, "not a regular file"});
-        EXPECT_TRUE(panel->cdgSettings.fileName.isEmpty());
+        EXPECT_TRUE(panel->settingsFiles().cdgSettings().fileName.isEmpty());
     }
 }
 

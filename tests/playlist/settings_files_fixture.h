@@ -35,9 +35,9 @@ class SettingsFilesTest : public PlayerTest {
     }
     // Saves the settings to `name` in the test's folder as "&Save Settings" does; the bytes.
     QByteArray saveTo(const QString& name) {
-        panel->cdgSettings.fileName = dir + "/" + name;
-        panel->mnuSaveSettings_Click();
-        return contents(panel->cdgSettings.fileName);
+        panel->settingsFiles().cdgSettings().fileName = dir + "/" + name;
+        panel->settingsFiles().mnuSaveSettings_Click();
+        return contents(panel->settingsFiles().cdgSettings().fileName);
     }
     // The value of a [SETTINGS] key in a file's bytes, "<none>" when it is not there.
     static QByteArray keyValue(const QByteArray& bytes, const char* key) {

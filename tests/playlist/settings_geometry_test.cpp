@@ -26,12 +26,13 @@ TEST_F(SettingsGeometryTest, LoadedPositionsSaveBackUnchangedWithTheFrameAtThePo
         QWidget* display = panel->LoadDisplay();
         if (c.shownAfterLoad) {
             panel->hide();
-            panel->OpenSettings(file("hidden.Zelmor", "[FILES]\r\n\r\n[SETTINGS]\r\n" + keys));
+            panel->settingsFiles().OpenSettings(
+                file("hidden.Zelmor", "[FILES]\r\n\r\n[SETTINGS]\r\n" + keys));
             panel->show();
             add({video(10)});
             select(panel->playlist().widgets().lstFiles->ListCount() - 1);
         } else {
-            panel->OpenSettings(
+            panel->settingsFiles().OpenSettings(
                 file("shown.Zelmor", "[FILES]\r\n" + entry + "\r\n[SETTINGS]\r\n" + keys));
         }
         ASSERT_TRUE(panel->isVisible() && display->isVisible());

@@ -70,9 +70,9 @@ class SettingsPanelTest : public SettingsFilesTest {
         messages.clear();
     }
     QString save(const QString& name) {
-        panel->cdgSettings.fileName = dir + "/" + name;
-        panel->mnuSaveSettings_Click();
-        return panel->cdgSettings.fileName;
+        panel->settingsFiles().cdgSettings().fileName = dir + "/" + name;
+        panel->settingsFiles().mnuSaveSettings_Click();
+        return panel->settingsFiles().cdgSettings().fileName;
     }
     void expectOnlyError(const QString& text) {
         ASSERT_EQ(messages.prompts().size(), 1u);
@@ -93,7 +93,8 @@ TEST_F(SettingsPanelTest, WorkedExampleIsWrittenByteForByteAndReadBack) {
     FormGeometry(panel.get()).setTop(1500);
     FormGeometry(panel->LoadDisplay()).setLeft(3000);
     panel->modes().setPanelHeight(4000);
-    panel->OpenSettings(path);  // the selected first entry fails to open (no such file)
+    panel->settingsFiles().OpenSettings(
+        path);  // the selected first entry fails to open (no such file)
 
     EXPECT_EQ(entries(), QStringList({"C:\\Videos\\first.avi", "C:\\Videos\\second clip.avi"}));
     EXPECT_TRUE(sameRecord(recordAt(1), secondRecord()));
@@ -126,7 +127,7 @@ TEST_F(SettingsPanelTest, SavedStateLoadsBackIntoAnEmptyList) {
     panel->transport().widgets().mnuSequenceFiles->setChecked(false);
     FormGeometry(panel.get()).setLeft(900);
     FormGeometry(panel->LoadDisplay()).setTop(600);
-    panel->OpenSettings(dir + "/real.Zelmor");
+    panel->settingsFiles().OpenSettings(dir + "/real.Zelmor");
     EXPECT_EQ(panel->state.CurrentIndex, 0);
     EXPECT_TRUE(sameRecord(recordAt(0), first));
     EXPECT_TRUE(sameRecord(recordAt(1), secondRecord()));
@@ -138,8 +139,8 @@ TEST_F(SettingsPanelTest, SavedStateLoadsBackIntoAnEmptyList) {
 
 TEST_F(SettingsPanelTest, ConstantModesStoreTheSharedControlsAndTheDisplaySize) {
     putIntoExampleState();
-    panel->mnuUseConstantSettings->setChecked(true);
-    panel->mnuUseConstantDisplay->setChecked(true);
+    panel->settingsFiles().widgets().mnuUseConstantSettings->setChecked(true);
+    panel->settingsFiles().widgets().mnuUseConstantDisplay->setChecked(true);
     panel->rate().widgets().txtFrameRate->setText("-15");
     panel->step().widgets().txtStepRate->setText("1");
     panel->transport().widgets().chkSound->setChecked(true);
@@ -159,7 +160,7 @@ TEST_F(SettingsPanelTest, ConstantModesStoreTheSharedControlsAndTheDisplaySize) 
     display.setSize(display.Width() - display.ScaleWidth() + 2400,
                     display.Height() - display.ScaleHeight() + 1200);
     panel->transport().widgets().sldVolume->setValue(100);
-    panel->OpenSettings(dir + "/constant.Zelmor");
+    panel->settingsFiles().OpenSettings(dir + "/constant.Zelmor");
     EXPECT_EQ(display.ScaleWidth(), 3540);
     EXPECT_EQ(display.ScaleHeight(), 1770);
     EXPECT_EQ(panel->transport().widgets().sldVolume->value(), 500);
@@ -182,7 +183,7 @@ TEST_F(SettingsPanelTest, LowerCaseHeaderIsRejectedWithNothingChanged) {
     const QString path =
         file("lower.Zelmor", crlf("[files]\n/v/a.avi,NONE\n\n[SETTINGS]\nSequence=True\n"));
     messages.answer(toolkit::kOk);
-    panel->OpenSettings(path);
+    panel->settingsFiles().OpenSettings(path);
     expectOnlyError(path + " is not a proper Zelmor Settings file");
     EXPECT_EQ(entries(), QStringList({"/v/kept.avi"}));
     EXPECT_FALSE(panel->transport().widgets().mnuSequenceFiles->isChecked());
@@ -196,7 +197,7 @@ TEST_F(SettingsPanelTest, LoadIsAdditiveAndAppliesKeysThroughTheControls) {
                                  "no comma\n\n[SETTINGS]\nColour=red\nno equals\n\n"
                                  "Sound=False\nVolume=250\nSeek=True\n"));
     panel->transport().widgets().chkSound->setChecked(true);
-    panel->OpenSettings(path);
+    panel->settingsFiles().OpenSettings(path);
     EXPECT_EQ(entries(), QStringList({"/v/old.avi", "/v/new.avi"}));
     EXPECT_EQ(recordAt(0).StepSize, 9);
     EXPECT_EQ(recordAt(1).FrameRate, "12.5");
@@ -206,7 +207,8 @@ TEST_F(SettingsPanelTest, LoadIsAdditiveAndAppliesKeysThroughTheControls) {
     EXPECT_TRUE(panel->step().widgets().mnuSeekPlay->isChecked());
     EXPECT_TRUE(messages.prompts().empty());
 
-    panel->OpenSettings(file("sound.Zelmor", crlf("[FILES]\n\n[SETTINGS]\nSound=True\n")));
+    panel->settingsFiles().OpenSettings(
+        file("sound.Zelmor", crlf("[FILES]\n\n[SETTINGS]\nSound=True\n")));
     EXPECT_TRUE(panel->transport().widgets().chkSound->isChecked());
 }
 
@@ -219,8 +221,9 @@ TEST_F(SettingsPanelTest, VolumeBeyondTheSliderIsHeldInsideItWithoutAMessage) {
     } cases[] = {{"1200", 1000}, {"-1", 0}, {"-70000", 0}, {"640", 640}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.volume);
-        panel->OpenSettings(file("volume.Zelmor", crlf("[FILES]\n\n[SETTINGS]\nVolume=") +
-                                                      c.volume + crlf("\nLoop=False\n")));
+        panel->settingsFiles().OpenSettings(
+            file("volume.Zelmor",
+                 crlf("[FILES]\n\n[SETTINGS]\nVolume=") + c.volume + crlf("\nLoop=False\n")));
         EXPECT_EQ(panel->transport().widgets().sldVolume->value(), c.slider);
         EXPECT_FALSE(panel->transport().widgets().mnuLoopFiles->isChecked())
             << "the keys after it are read";
@@ -238,7 +241,7 @@ TEST_F(SettingsPanelTest, RestoredHeightIsKeptAndSetsTheFullSizeMark) {
     } cases[] = {{"1930", false}, {"3690", true}, {"1935", true}, {"3030", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.height);
-        panel->OpenSettings(file(
+        panel->settingsFiles().OpenSettings(file(
             "height.Zelmor", crlf("[FILES]\n\n[SETTINGS]\nControlHeight=") + c.height + "\r\n"));
         EXPECT_EQ(panel->modes().widgets().mnuFullSizeControlPanel->isChecked(), c.fullSize);
         EXPECT_TRUE(contents(save("kept.Zelmor"))
@@ -255,13 +258,15 @@ TEST_F(SettingsPanelTest, RestoredHeightIsKeptAndSetsTheFullSizeMark) {
 // it; positions on the screen are kept as they are.
 TEST_F(SettingsPanelTest, WindowsPlacedOffEveryScreenComeBackOntoIt) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    panel->OpenSettings(file("far.Zelmor", crlf("[FILES]\n\n[SETTINGS]\nControlLeft=300000\n"
-                                                "ControlTop=-200000\nDisplayTop=400000\n")));
+    panel->settingsFiles().OpenSettings(
+        file("far.Zelmor", crlf("[FILES]\n\n[SETTINGS]\nControlLeft=300000\n"
+                                "ControlTop=-200000\nDisplayTop=400000\n")));
     EXPECT_TRUE(screen.contains(panel->frameGeometry()));
     EXPECT_TRUE(screen.contains(panel->LoadDisplay()->frameGeometry()));
 
-    panel->OpenSettings(file("near.Zelmor", crlf("[FILES]\n\n[SETTINGS]\nControlLeft=1500\n"
-                                                 "ControlTop=750\n")));
+    panel->settingsFiles().OpenSettings(
+        file("near.Zelmor", crlf("[FILES]\n\n[SETTINGS]\nControlLeft=1500\n"
+                                 "ControlTop=750\n")));
     EXPECT_EQ(FormGeometry(panel.get()).Left(), 1500);
     EXPECT_EQ(FormGeometry(panel.get()).Top(), 750);
 }
@@ -269,11 +274,11 @@ TEST_F(SettingsPanelTest, WindowsPlacedOffEveryScreenComeBackOntoIt) {
 // A hidden panel with no video shown would leave the program without a window.
 TEST_F(SettingsPanelTest, PanelIsHiddenOnlyWhileADisplayShowsAVideo) {
     const QByteArray hide = crlf("\n[SETTINGS]\nControlVisible=False\n");
-    panel->OpenSettings(file("none.Zelmor", "[FILES]\r\n" + hide));
+    panel->settingsFiles().OpenSettings(file("none.Zelmor", "[FILES]\r\n" + hide));
     EXPECT_TRUE(panel->isVisible());
 
     const QByteArray entry = (video(10) + ",NONE,0,False,0,0,True,500,0,0,True,True\r\n").toUtf8();
-    panel->OpenSettings(file("shown.Zelmor", "[FILES]\r\n" + entry + hide));
+    panel->settingsFiles().OpenSettings(file("shown.Zelmor", "[FILES]\r\n" + entry + hide));
     ASSERT_TRUE(panel->LoadDisplay()->isVisible());
     EXPECT_FALSE(panel->isVisible());
 }
@@ -285,7 +290,7 @@ TEST_F(SettingsPanelTest, NonBooleanFieldStopsTheLoadKeepingWhatWasRead) {
                                 "/v/c.avi,NONE\n\n[SETTINGS]\nSequence=True\n"));
     panel->transport().widgets().mnuSequenceFiles->setChecked(false);
     messages.answer(toolkit::kOk);
-    panel->OpenSettings(path);
+    panel->settingsFiles().OpenSettings(path);
     EXPECT_EQ(entries(), QStringList({"/v/a.avi", "/v/b.avi"}));
     EXPECT_EQ(recordAt(0).StepSize, 4);
     EXPECT_EQ(recordAt(1).StepSize, 5);
@@ -309,13 +314,14 @@ TEST_F(SettingsPanelTest, HostileFilesReportAndKeepWhatWasLoaded) {
     for (const QString& p : paths) {
         messages.clear();
         messages.answer(toolkit::kOk);
-        panel->OpenSettings(p);
+        panel->settingsFiles().OpenSettings(p);
         ASSERT_EQ(messages.prompts().size(), 1u) << p.toStdString();
         EXPECT_EQ(messages.prompts()[0].flags, int{toolkit::kOkOnly} | toolkit::kExclamation);
     }
     messages.clear();
     messages.answer(toolkit::kOk);
-    panel->OpenSettings(file("tall.Zelmor", crlf("[FILES]\n\n[SETTINGS]\nControlHeight=900000\n")));
+    panel->settingsFiles().OpenSettings(
+        file("tall.Zelmor", crlf("[FILES]\n\n[SETTINGS]\nControlHeight=900000\n")));
     ASSERT_EQ(messages.prompts().size(), 1u);
     EXPECT_TRUE(messages.prompts()[0].text.contains("height 900000"))
         << messages.prompts()[0].text.toStdString();
@@ -329,7 +335,7 @@ TEST_F(SettingsPanelTest, FullListStopsTheLoadAtTheLimit) {
     const QString path =
         file("three.Zelmor", crlf("[FILES]\n/v/1.avi,NONE,7\n/v/2.avi,NONE,8\n/v/3.avi,NONE,9\n"));
     messages.answer(toolkit::kOk);
-    panel->OpenSettings(path);
+    panel->settingsFiles().OpenSettings(path);
     EXPECT_EQ(panel->playlist().widgets().lstFiles->ListCount(), 32767);
     EXPECT_EQ(panel->playlist().widgets().lstFiles->List(32766), "/v/2.avi");
     EXPECT_EQ(recordAt(32766).StepSize, 8);

@@ -195,12 +195,12 @@ TEST_F(DisplayWindowTest, ConstantAspectRatioFitsThePictureAboveTheStatusBar) {
               320 * 15 + display().stbStatus->height() * 15);
 
     // With Use Constant Display on, neither size nor aspect setting reaches the record.
-    panel->mnuUseConstantDisplay->setChecked(true);
+    panel->settingsFiles().widgets().mnuUseConstantDisplay->setChecked(true);
     panel->mnuConstantAspectRatio_Click();
     g.setWidth(g.Width() + 300);
     EXPECT_TRUE(panel->records().CurrentRecord()->AspectRatio);
     EXPECT_EQ(panel->records().CurrentRecord()->VideoWidth, 320 * 15);
-    panel->mnuUseConstantDisplay->setChecked(false);
+    panel->settingsFiles().widgets().mnuUseConstantDisplay->setChecked(false);
 
     // Double click: back to the video's own size above the status bar.
     display().Form_DblClick();

@@ -164,8 +164,8 @@ TEST_F(PanelHelpTest, AdditionalBlockFollowsTheSettingsFileConditions) {
     panel_.playlist().AddFileToList("/videos/a.avi");
     for (const Case& c : cases) {
         panel_.playlist().widgets().lstFiles->setSelected(0, c.select);
-        panel_.mnuUseConstantSettings->setChecked(c.constantSettings);
-        panel_.mnuUseConstantDisplay->setChecked(c.constantDisplay);
+        panel_.settingsFiles().widgets().mnuUseConstantSettings->setChecked(c.constantSettings);
+        panel_.settingsFiles().widgets().mnuUseConstantDisplay->setChecked(c.constantDisplay);
         panel_.mnuFullScreen->setChecked(c.fullScreen);
         ui::frmSettings* view = showView();
         EXPECT_EQ(keys(*view), c.expected)

@@ -1,0 +1,68 @@
+// The snapshot a settings file saved now would store, taken from the control panel, the
+// list and the displays. The control panel and the windowed display pass through the normal
+// window state while their positions are taken. UI thread only.
+
+#include "playlist/settings_snapshot.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QSlider>
+#include <functional>
+
+#include "core/frm_control.h"
+#include "core/settings_panel_io.h"
+#include "platform/toolkit/file_list.h"
+#include "platform/toolkit/twips.h"
+
+namespace zelmor {
+
+namespace {
+
+// Position of a window in the normal state: the window passes through the normal state while
+// it is measured and gets its state back; `state` is the state put back.
+void normalPosition(QWidget* window, double& top, double& left, int& state,
+                    const std::function<void()>& measureMore = {}) {
+    toolkit::FormGeometry g(window);
+    const int noted = g.WindowState();
+    if (noted != toolkit::kNormal) g.setWindowState(toolkit::kNormal);
+    top = g.Top();
+    left = g.Left();
+    if (measureMore) measureMore();
+    if (noted != toolkit::kNormal) g.setWindowState(noted);
+    state = g.WindowState();
+}
+
+}  // namespace
+
+playlist::SettingsSnapshot settingsSnapshot(frmControl& f) {
+    playlist::SettingsSnapshot s;
+    for (int i = 0; i < f.playlist().widgets().lstFiles->ListCount(); ++i) {
+        const FileSettings* record = f.state.record(f.playlist().widgets().lstFiles->ItemData(i));
+        s.entries.push_back({f.playlist().widgets().lstFiles->List(i),
+                             playlist::settingsRecord(record ? *record : FileSettings{}),
+                             f.playlist().widgets().lstFiles->Selected(i)});
+    }
+    s.sequence = f.transport().widgets().mnuSequenceFiles->isChecked();
+    s.loop = f.transport().widgets().mnuLoopFiles->isChecked();
+    s.fullScreen = f.mnuFullScreen->isChecked();
+    s.constantSettings = f.settingsFiles().widgets().mnuUseConstantSettings->isChecked();
+    s.constantDisplay = f.settingsFiles().widgets().mnuUseConstantDisplay->isChecked();
+    normalPosition(&f, s.controlTop, s.controlLeft, s.controlState,
+                   [&] { s.controlHeight = f.modes().PanelHeight(); });
+    s.controlVisible = f.isVisible();
+    normalPosition(f.LoadDisplay(), s.displayTop, s.displayLeft, s.displayState);
+    s.fps = f.rate().rateText();
+    s.step = f.step().stepText();
+    s.seek = f.step().seekPlay();
+    s.sound = f.transport().widgets().chkSound->checkState() != Qt::Unchecked;
+    s.volume = f.transport().widgets().sldVolume->value();
+    QWidget* active = f.state.ActiveDisplay ? f.state.ActiveDisplay.data() : f.LoadDisplay();
+    const toolkit::FormGeometry display(active);
+    s.winWidth = display.ScaleWidth();
+    s.winHeight = display.ScaleHeight();
+    s.aspectRatio = f.mnuConstantAspectRatio->isChecked();
+    return s;
+}
+
+}  // namespace zelmor
