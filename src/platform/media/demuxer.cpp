@@ -10,16 +10,7 @@ namespace zelmor::media {
 
 namespace {
 
-int64_t steadyNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 OpenResult failure(int code, std::string message) { return OpenResult{code, std::move(message)}; }
-
-// Longest a scan of a file without an index may take, in total.
-constexpr std::chrono::seconds kScanDeadline{20};
 
 // libavformat's names of the demuxers the device uses.
 constexpr const char* kContainers = "avi,mov,mp4,m4a,3gp,3g2,mj2,matroska,webm";
@@ -41,6 +32,12 @@ std::string noDecoderText(const std::string& path, const AVCodecParameters& par)
 }
 
 }  // namespace
+
+int64_t Demuxer::steadyNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 Demuxer::~Demuxer() = default;
 

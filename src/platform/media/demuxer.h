@@ -98,6 +98,11 @@ class Demuxer {
     int videoStream() const { return videoStream_; }
 
   private:
+    // Longest an indexing pass over the packets (the scan of a file without an index, or the
+    // display-order pass) may take, in total.
+    static constexpr std::chrono::seconds kScanDeadline{20};
+    static int64_t steadyNs();  // steady clock, nanoseconds
+
     Demuxer() = default;
     static OpenResult openContext(const std::string& path, Demuxer* d);
     void setRate(AVRational rate);  // frames per second

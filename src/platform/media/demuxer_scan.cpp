@@ -15,15 +15,6 @@ namespace zelmor::media {
 
 namespace {
 
-int64_t steadyNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-// Longest the pass may take, in total.
-constexpr std::chrono::seconds kScanDeadline{20};
-
 // Parts a large file is read in, at most.
 constexpr unsigned kMaxScanParts = 8;
 
