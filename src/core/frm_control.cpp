@@ -88,7 +88,7 @@ frmControl::frmControl(QStringList arguments, QWidget* parent)
     ViewsLinks viewLinks;
     viewLinks.settingsViewSource = [this] { return ui::settingsViewSource(*this); };
     viewLinks.setPanelWhatsThis = [this] { ui::setControlPanelWhatsThis(*this); };
-    views_ = std::make_unique<ViewsHelp>(*this, std::move(viewLinks));
+    views_ = std::make_unique<ViewsHelp>(*this, parts.views, std::move(viewLinks));
     SettingsFilesLinks settingsLinks;
     settingsLinks.StopFile = [this] { transport_->StopFile(); };
     settingsLinks.OpenFile = [this] { OpenFile(); };

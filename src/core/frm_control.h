@@ -83,27 +83,9 @@ class frmControl : public QMainWindow {
     std::function<void()> onEndProgram;
 
     // ---- Menus (core/panel_menus.cpp). Check marks are state: read isChecked(). --------------
-    QMenu* mnuFile = nullptr;
-    QAction* mnuSaveFrameAs = nullptr;  // the frame on screen as a PNG file
-    QAction* mnuSpacer1 = nullptr;
-    QAction* mnuAddFiles = nullptr;
-    QAction* mnuSpacer2 = nullptr;
-    QAction* mnuExit = nullptr;
-    QMenu* mnuSettings = nullptr;
-    QAction* mnuSpacer4 = nullptr;
-    QAction* mnuSpacer5 = nullptr;
     QAction* mnuFullScreen = nullptr;
     QAction* mnuConstantAspectRatio = nullptr;
-    QAction* mnuSpacer6 = nullptr;
-    QMenu* mnuWindow = nullptr;
-    QAction* mnuSpacer3 = nullptr;
     QAction* mnuResetAVIDisplay = nullptr;
-    QAction* mnuSpacer7 = nullptr;
-    QAction* mnuWindowShowFileSettings = nullptr;
-    QMenu* mnuHelp = nullptr;
-    QAction* mnuInstructions = nullptr;
-    QAction* mnuAbout = nullptr;
-    QAction* mnuWhatsThisHelp = nullptr;  // top-level item without a menu
 
     // ---- Other windows. Null until loaded; a window deleted on close becomes null. ---------
     // frmDisplay is a ui::frmDisplay, frmDisplayFS a ui::frmDisplayFS; the ui/ code casts

@@ -60,7 +60,9 @@ QKeySequence ctrl(Qt::Key key) { return QKeySequence(Qt::CTRL | key); }
 void frmControl::BuildMenus(PanelParts& parts) {
     auto* bar = menuBar();
 
-    mnuFile = bar->addMenu(QStringLiteral("&File"));
+    // The menus, their separators, Save Frame As and Exit are the panel's own: nothing reads
+    // them after they are built.
+    QMenu* mnuFile = bar->addMenu(QStringLiteral("&File"));
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
     MenuBuilder file{this, mnuFile};
     parts.settings.mnuOpenSettings =
@@ -72,16 +74,16 @@ void frmControl::BuildMenus(PanelParts& parts) {
     parts.settings.mnuSaveSettingsAs =
         file.item("mnuSaveSettingsAs", QStringLiteral("Save Settings &As ..."), ctrl(Qt::Key_A),
                   std::function<void()>([this] { settings_->mnuSaveSettingsAs_Click(); }));
-    mnuSaveFrameAs = file.item("mnuSaveFrameAs", QStringLiteral("Save &Frame As..."),
-                               QKeySequence(), &frmControl::mnuSaveFrameAs_Click);
-    mnuSpacer1 = file.spacer("mnuSpacer1");
-    mnuAddFiles = file.item("mnuAddFiles", QStringLiteral("Add &Files..."), ctrl(Qt::Key_F),
-                            std::function<void()>([this] { playlist_->mnuAddFiles_Click(); }));
-    mnuSpacer2 = file.spacer("mnuSpacer2");
-    mnuExit =
-        file.item("mnuExit", QStringLiteral("E&xit"), ctrl(Qt::Key_X), &frmControl::mnuExit_Click);
+    file.item("mnuSaveFrameAs", QStringLiteral("Save &Frame As..."), QKeySequence(),
+              &frmControl::mnuSaveFrameAs_Click);
+    file.spacer("mnuSpacer1");
+    parts.playlist.mnuAddFiles =
+        file.item("mnuAddFiles", QStringLiteral("Add &Files..."), ctrl(Qt::Key_F),
+                  std::function<void()>([this] { playlist_->mnuAddFiles_Click(); }));
+    file.spacer("mnuSpacer2");
+    file.item("mnuExit", QStringLiteral("E&xit"), ctrl(Qt::Key_X), &frmControl::mnuExit_Click);
 
-    mnuSettings = bar->addMenu(QStringLiteral("&Settings"));
+    QMenu* mnuSettings = bar->addMenu(QStringLiteral("&Settings"));
     mnuSettings->setObjectName(QStringLiteral("mnuSettings"));
     MenuBuilder settings{this, mnuSettings};
     parts.step.mnuSeekPlay =
@@ -90,20 +92,20 @@ void frmControl::BuildMenus(PanelParts& parts) {
     parts.rate.mnuReversePlay =
         settings.item("mnuReversePlay", QStringLiteral("&Reverse Play"), ctrl(Qt::Key_F2),
                       std::function<void()>([this] { rate_->mnuReversePlay_Click(); }), 0);
-    mnuSpacer4 = settings.spacer("mnuSpacer4");
+    settings.spacer("mnuSpacer4");
     parts.transport.mnuSequenceFiles =
         settings.item("mnuSequenceFiles", QStringLiteral("Se&quence Files"), ctrl(Qt::Key_F3),
                       std::function<void()>([this] { transport_->mnuSequenceFiles_Click(); }), 1);
     parts.transport.mnuLoopFiles =
         settings.item("mnuLoopFiles", QStringLiteral("&Loop Files"), ctrl(Qt::Key_F4),
                       std::function<void()>([this] { transport_->mnuLoopFiles_Click(); }), 1);
-    mnuSpacer5 = settings.spacer("mnuSpacer5");
+    settings.spacer("mnuSpacer5");
     mnuFullScreen = settings.item("mnuFullScreen", QStringLiteral("Show &Full Screen"),
                                   ctrl(Qt::Key_F5), &frmControl::mnuFullScreen_Click, 0);
     mnuConstantAspectRatio =
         settings.item("mnuConstantAspectRatio", QStringLiteral("Constant &Aspect Ratio"),
                       ctrl(Qt::Key_F6), &frmControl::mnuConstantAspectRatio_Click, 0);
-    mnuSpacer6 = settings.spacer("mnuSpacer6");
+    settings.spacer("mnuSpacer6");
     parts.settings.mnuUseConstantSettings = settings.item(
         "mnuUseConstantSettings", QStringLiteral("Use Constant Se&ttings"), ctrl(Qt::Key_F7),
         std::function<void()>([this] { settings_->mnuUseConstantSettings_Click(); }), 0);
@@ -111,7 +113,7 @@ void frmControl::BuildMenus(PanelParts& parts) {
         "mnuUseConstantDisplay", QStringLiteral("Use Constant &Display"), ctrl(Qt::Key_F8),
         std::function<void()>([this] { settings_->mnuUseConstantDisplay_Click(); }), 0);
 
-    mnuWindow = bar->addMenu(QStringLiteral("&Window"));
+    QMenu* mnuWindow = bar->addMenu(QStringLiteral("&Window"));
     mnuWindow->setObjectName(QStringLiteral("mnuWindow"));
     MenuBuilder window{this, mnuWindow};
     parts.modes.mnuFullSizeControlPanel =
@@ -121,29 +123,29 @@ void frmControl::BuildMenus(PanelParts& parts) {
     parts.modes.mnuHideControlPanel = window.item(
         "mnuHideControlPanel", QStringLiteral("&Hide Control Panel"), QKeySequence(Qt::Key_F3),
         std::function<void()>([this] { modes_->mnuHideControlPanel_Click(); }));
-    mnuSpacer3 = window.spacer("mnuSpacer3");
+    window.spacer("mnuSpacer3");
     mnuResetAVIDisplay =
         window.item("mnuResetAVIDisplay", QStringLiteral("&Reset Size of Video Display"),
                     ctrl(Qt::Key_R), &frmControl::mnuResetAVIDisplay_Click);
-    mnuSpacer7 = window.spacer("mnuSpacer7");
-    mnuWindowShowFileSettings = window.item(
+    window.spacer("mnuSpacer7");
+    parts.views.mnuWindowShowFileSettings = window.item(
         "mnuWindowShowFileSettings", QStringLiteral("&Show File Settings"), ctrl(Qt::Key_T),
         std::function<void()>([this] { views_->mnuWindowShowFileSettings_Click(); }));
 
-    mnuHelp = bar->addMenu(QStringLiteral("&Help"));
+    QMenu* mnuHelp = bar->addMenu(QStringLiteral("&Help"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
     MenuBuilder help{this, mnuHelp};
-    mnuInstructions =
+    parts.views.mnuInstructions =
         help.item("mnuInstructions", QStringLiteral("&Instructions..."), QKeySequence(Qt::Key_F1),
                   std::function<void()>([this] { views_->mnuInstructions_Click(); }));
-    mnuAbout = help.item("mnuAbout", QStringLiteral("&About Zelmor..."), QKeySequence(),
-                         std::function<void()>([this] { views_->mnuAbout_Click(); }));
+    parts.views.mnuAbout = help.item("mnuAbout", QStringLiteral("&About Zelmor..."), QKeySequence(),
+                                     std::function<void()>([this] { views_->mnuAbout_Click(); }));
 
     // "&?" is an item of the bar itself.
-    mnuWhatsThisHelp = bar->addAction(QStringLiteral("&?"));
-    mnuWhatsThisHelp->setObjectName(QStringLiteral("mnuWhatsThisHelp"));
-    connect(mnuWhatsThisHelp, &QAction::triggered, this,
-            [this] { views_->mnuWhatsThisHelp_Click(); });
+    QAction* whatsThis = bar->addAction(QStringLiteral("&?"));
+    whatsThis->setObjectName(QStringLiteral("mnuWhatsThisHelp"));
+    connect(whatsThis, &QAction::triggered, this, [this] { views_->mnuWhatsThisHelp_Click(); });
+    parts.views.mnuWhatsThisHelp = whatsThis;
 }
 
 }  // namespace zelmor

@@ -9,6 +9,7 @@
 #include "playlist/play_list.h"
 #include "playlist/settings_files.h"
 #include "ui/panel_modes.h"
+#include "ui/views_help.h"
 
 namespace zelmor {
 
@@ -20,6 +21,7 @@ struct PanelParts {
     PlayListWidgets playlist;
     PanelModesWidgets modes;
     SettingsFilesWidgets settings;
+    ViewsWidgets views;
 };
 
 }  // namespace zelmor

@@ -10,6 +10,7 @@
 
 #include "platform/toolkit/services.h"
 
+class QAction;
 class QMimeData;
 class QPushButton;
 
@@ -33,6 +34,7 @@ struct PlayListWidgets {
     QPushButton* cmdBottom = nullptr;
     QPushButton* cmdUp = nullptr;
     QPushButton* cmdDown = nullptr;
+    QAction* mnuAddFiles = nullptr;  // "Add &Files..." of the File menu
 };
 
 // The calls the play list makes into the pieces above it, set by the control panel.

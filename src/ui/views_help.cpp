@@ -8,7 +8,8 @@
 
 namespace zelmor {
 
-ViewsHelp::ViewsHelp(QWidget& panel, ViewsLinks links) : panel_(panel), links_(std::move(links)) {}
+ViewsHelp::ViewsHelp(QWidget& panel, const ViewsWidgets& widgets, ViewsLinks links)
+    : panel_(panel), w_(widgets), links_(std::move(links)) {}
 
 ViewsHelp::~ViewsHelp() {
     for (QPointer<QWidget>* w : {&frmSettings_, &frmAbout_}) delete w->data();

@@ -10,7 +10,18 @@
 
 #include "ui/frm_settings.h"
 
+class QAction;
+
 namespace zelmor {
+
+// The menu items of the views: the Window menu's Show File Settings, the Help menu and the
+// menu bar's own "&?".
+struct ViewsWidgets {
+    QAction* mnuWindowShowFileSettings = nullptr;
+    QAction* mnuInstructions = nullptr;
+    QAction* mnuAbout = nullptr;
+    QAction* mnuWhatsThisHelp = nullptr;
+};
 
 // The calls the views make into the control panel, set by it.
 struct ViewsLinks {
@@ -21,7 +32,7 @@ struct ViewsLinks {
 class ViewsHelp {
   public:
     // `panel`: the control panel, whose caption the about box copies and which owns it.
-    ViewsHelp(QWidget& panel, ViewsLinks links);
+    ViewsHelp(QWidget& panel, const ViewsWidgets& widgets, ViewsLinks links);
     ~ViewsHelp();  // the windows still loaded go with the panel
 
     void mnuWindowShowFileSettings_Click();
@@ -37,8 +48,11 @@ class ViewsHelp {
     const QPointer<QWidget>& frmSettings() const { return frmSettings_; }
     const QPointer<QWidget>& frmAbout() const { return frmAbout_; }
 
+    const ViewsWidgets& widgets() const { return w_; }
+
   private:
     QWidget& panel_;
+    ViewsWidgets w_;
     ViewsLinks links_;
     QPointer<QWidget> frmSettings_;
     QPointer<QWidget> frmAbout_;

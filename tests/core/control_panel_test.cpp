@@ -145,7 +145,8 @@ TEST_F(ControlPanelTest, MenusHaveTheirCaptionsShortcutsAndMarks) {
     QStringList bar, settings;
     for (QAction* a : panel->menuBar()->actions()) bar << a->text();
     EXPECT_EQ(bar, QStringList({"&File", "&Settings", "&Window", "&Help", "&?"}));
-    for (QAction* a : panel->mnuSettings->actions()) settings << a->objectName();
+    for (QAction* a : panel->findChild<QMenu*>("mnuSettings")->actions())
+        settings << a->objectName();
     EXPECT_EQ(settings,
               QStringList({"mnuSeekPlay", "mnuReversePlay", "mnuSpacer4", "mnuSequenceFiles",
                            "mnuLoopFiles", "mnuSpacer5", "mnuFullScreen", "mnuConstantAspectRatio",

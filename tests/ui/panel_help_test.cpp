@@ -290,8 +290,8 @@ TEST_F(PanelHelpTest, HelpOpenedFromTheAboutBoxTakesClicksWhileTheBoxIsOpen) {
 }
 
 TEST_F(PanelHelpTest, F1OpensTheHelpIndex) {
-    EXPECT_EQ(panel_.mnuInstructions->shortcut(), QKeySequence(Qt::Key_F1));
-    panel_.mnuInstructions->trigger();
+    EXPECT_EQ(panel_.views().widgets().mnuInstructions->shortcut(), QKeySequence(Qt::Key_F1));
+    panel_.views().widgets().mnuInstructions->trigger();
     ASSERT_NE(toolkit::helpViewer(), nullptr);
     EXPECT_EQ(toolkit::helpViewer()->browser()->source().fileName(), "index.html");
 }

@@ -59,7 +59,7 @@ TEST_F(SaveFrameTest, SavesTheFrameOnScreenAtTheVideosOwnSizeFromTheMenuAndBothW
         dialogs.answerFiles({target});
         const std::string how = c.how;
         if (how == "menu") {
-            panel->mnuSaveFrameAs->trigger();
+            panel->findChild<QAction*>("mnuSaveFrameAs")->trigger();
         } else {
             if (how == "key P full screen") panel->mnuFullScreen_Click();
             QTest::keyClick(panel->state.ActiveDisplay, Qt::Key_P);
