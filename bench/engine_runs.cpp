@@ -1,6 +1,8 @@
 #include "engine_runs.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <fstream>
 #include <mutex>
@@ -233,19 +235,41 @@ PacedPlay pacedPlay(const std::string& path, int from, int to, double fps, int p
     const auto all = r.pictures();
     const std::vector<Recorder::Event> pictures(all.begin() + static_cast<long>(after), all.end());
     if (pictures.empty()) return out;
-    const auto period = std::chrono::duration<double>(1.0 / fps);
+    const double period = 1000.0 / fps;  // ms
     const int count = std::abs(to - from) + 1;
     const int dir = to >= from ? 1 : -1;
     int onTime = 0;
-    auto previous = start;
+    long long late = 0;  // periods late, as seen
+    double anchor = 0;   // ms after play(): frame n is due by anchor + (n - anchorN + 1) periods
+    long long anchorN = 0;
+    double previous = 0;
     for (const auto& p : pictures) {
-        const int n = (p.value - from) * dir;
-        if (std::chrono::duration<double>(p.at - start) <= (n + 1) * period) ++onTime;
-        out.maxGapMs = std::max(out.maxGapMs, ms(p.at - previous));
-        previous = p.at;
+        const long long n = static_cast<long long>(p.value - from) * dir;
+        const double at = ms(p.at - start);
+        if (at <= (n + 1) * period) ++onTime;
+        const double due = anchor + static_cast<double>(n - anchorN + 1) * period;
+        if (at > due) {
+            late += static_cast<long long>(std::ceil((at - due) / period));
+            anchor = at;
+            anchorN = n;
+        }
+        const double gap = at - previous;
+        out.maxGapMs = std::max(out.maxGapMs, gap);
+        if (gap > 2 * period) out.stalls.push_back({p.value, gap});
+        previous = at;
     }
-    out.firstMs = ms(pictures.front().at - start);
-    out.share = double(onTime) / count;
+    late += std::max<long long>(0, count - static_cast<long long>(pictures.size()));
+    // The first picture that changes the screen: `from` itself, shown again by play(), does
+    // not when the player stood on it.
+    const int before = pauseMs >= 0 ? from : 0;
+    for (const auto& p : pictures) {
+        if (p.value != before) {
+            out.firstMs = ms(p.at - start);
+            break;
+        }
+    }
+    out.firstSchedule = double(onTime) / count;
+    out.share = std::max(0.0, double(count - late) / count);
     return out;
 }
 

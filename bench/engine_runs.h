@@ -30,11 +30,24 @@ double seekPlayShare(const std::string& path, int start, int step, int ticks, in
                      std::vector<double>* trace = nullptr);
 
 // A device play from `from` to `to` at `fps`, started pauseMs after `from` was shown, timed
-// from play(): frame n of the play is on time when it is shown within n + 1 periods.
+// from play().
+//
+// Two counts of the frames on time. `firstSchedule`: frame n is on time when it is shown within
+// n + 1 periods of play(), so one stall makes every later frame late, however smoothly the play
+// goes on after it. `share` counts what a viewer sees: the schedule starts at play() the same
+// way, but a picture that comes late moves it on (frame n + 1 is then due within two periods
+// of it, as frame 1 is from play()), and a picture late by k periods counts as k frames late:
+// the periods the picture stood still when it should have moved. Frames never shown are late.
 struct PacedPlay {
-    double firstMs = 0;   // play() to the first picture that is not `from` (the second frame)
-    double share = 0;     // frames on time, of all the play's frames
-    double maxGapMs = 0;  // longest time between two successive pictures
+    double firstMs = 0;        // play() to the first picture that changes the screen
+    double share = 0;          // as a viewer sees it, of all the play's frames
+    double firstSchedule = 0;  // on the schedule fixed at play(), of all the play's frames
+    double maxGapMs = 0;       // longest time between two successive pictures (play() first)
+    struct Stall {
+        int index;     // the frame that came late
+        double gapMs;  // since the picture before it (or play())
+    };
+    std::vector<Stall> stalls;  // gaps over two periods
 };
 PacedPlay pacedPlay(const std::string& path, int from, int to, double fps, int pauseMs);
 

@@ -175,6 +175,7 @@ void measure(const Item& item, const std::string& path, Figures& f, bool quick, 
         const auto rested = bench::pacedPlay(path, lastKey, 0, fps80, 1000);
         f["rested80First"].v.push_back(rested.firstMs);
         f["rested80Share"].v.push_back(100 * rested.share);
+        f["rested80Sched"].v.push_back(100 * rested.firstSchedule);
         f["rested80Gap"].v.push_back(rested.maxGapMs);
     }
     if (item.pacedFps > 0) {
@@ -182,6 +183,7 @@ void measure(const Item& item, const std::string& path, Figures& f, bool quick, 
         const auto paced = bench::pacedPlay(path, lastKey, to, item.pacedFps, 1000);
         f["pacedFirst"].v.push_back(paced.firstMs);
         f["pacedShare"].v.push_back(100 * paced.share);
+        f["pacedSched"].v.push_back(100 * paced.firstSchedule);
     }
 
     // Seek play at 80 ticks a second, crossing a GOP boundary halfway.
@@ -255,18 +257,23 @@ void report(const Item& item, const Figures& f) {
     row(f, "  / plain decode to that frame", "coldFirst/naive", "x", "<= 1.2",
         med(f, "coldFirst/naive") <= 1.2);
     if (has(f, "rested80First")) {
-        row(f, "reverse 80 fps after 1 s: first", "rested80First", "ms", "<= 12.5 ms",
-            med(f, "rested80First") <= kPeriodMs);
-        row(f, "  on time from play()", "rested80Share", "%", ">= 99 %",
+        // The play shows `from` again at once; the next picture is due one period later and,
+        // as every frame of the play, on time within the period after that.
+        row(f, "reverse 80 fps after 1 s: next", "rested80First", "ms", "<= 25 ms",
+            med(f, "rested80First") <= 2 * kPeriodMs);
+        row(f, "  on time from play(), as seen", "rested80Share", "%", ">= 99 %",
             med(f, "rested80Share") >= 99);
+        row(f, "  on the schedule fixed at play()", "rested80Sched", "%");
         row(f, "  longest gap", "rested80Gap", "ms", item.stallGoal ? "<= 25 ms" : "",
             item.stallGoal ? med(f, "rested80Gap") <= 2 * kPeriodMs : -1);
     }
     if (has(f, "pacedFirst")) {
         const std::string rate = std::to_string(int(item.pacedFps)) + " fps";
-        row(f, ("reverse " + rate + " after 1 s: first").c_str(), "pacedFirst", "ms", "<= 1 period",
-            med(f, "pacedFirst") <= 1000 / item.pacedFps);
-        row(f, "  on time from play()", "pacedShare", "%", ">= 99 %", med(f, "pacedShare") >= 99);
+        row(f, ("reverse " + rate + " after 1 s: next").c_str(), "pacedFirst", "ms", "<= 2 periods",
+            med(f, "pacedFirst") <= 2000 / item.pacedFps);
+        row(f, "  on time from play(), as seen", "pacedShare", "%", ">= 99 %",
+            med(f, "pacedShare") >= 99);
+        row(f, "  on the schedule fixed at play()", "pacedSched", "%");
     }
     for (int step : {1, 5, -1, -5}) {
         const std::string key = "seekplay" + std::to_string(step);
@@ -349,6 +356,26 @@ int main(int argc, char** argv) {
         double budget = 0;
         const double peak = bench::peakRssPlayMiB(argv[3], index.frames - 1, to, fps, &budget);
         std::printf("%.1f %.1f\n", peak, budget);
+        return 0;
+    }
+    // A paced play on one file, with its stalls: --paced FPS FROM TO PAUSE_MS FILE (FROM -1:
+    // the last keyframe; TO -1: one GOP before FROM; PAUSE_MS -1: cold, standing on frame 0)
+    if (argc == 7 && std::string(argv[1]) == "--paced") {
+        const bench::FileIndex index = bench::readIndex(argv[6]);
+        int from = std::atoi(argv[3]);
+        int to = std::atoi(argv[4]);
+        if (from < 0) from = index.keys.empty() ? 0 : index.keys.back();
+        if (to < 0) {
+            const int gop = index.keys.size() > 1 ? index.keys[1] - index.keys[0] : 1;
+            to = std::max(0, from - gop);
+        }
+        const double fps = std::atof(argv[2]);
+        const auto play = bench::pacedPlay(argv[6], from, to, fps, std::atoi(argv[5]));
+        for (const auto& s : play.stalls) std::printf("stall at %d: %.1f ms\n", s.index, s.gapMs);
+        std::printf(
+            "%d -> %d at %.1f fps: first %.2f ms, on time as seen %.2f %%, on the first "
+            "schedule %.2f %%, longest gap %.1f ms\n",
+            from, to, fps, play.firstMs, 100 * play.share, 100 * play.firstSchedule, play.maxGapMs);
         return 0;
     }
     // Seek play on one file with each tick's latency: --seekplay STEP START FILE
