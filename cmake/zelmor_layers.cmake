@@ -21,10 +21,6 @@ set(ZELMOR_LAYER_FOLDERS
 #to the panel(layer 3) and are built into zelmor_core until their subsystem class takes
 #them.The list only shrinks.
 set(ZELMOR_PANEL_SOURCES_ELSEWHERE
-  ui/display_handlers.cpp
-  ui/display_sizing.cpp
-  ui/display_window.cpp
-  ui/display_window.h
   ui/panel_whats_this.cpp
   ui/panel_whats_this.h
   ui/settings_view_rows.cpp

@@ -11,7 +11,6 @@
 #include "platform/media/mci.h"
 #include "platform/toolkit/on_screen.h"
 #include "platform/toolkit/timer.h"
-#include "ui/display_window.h"
 #include "ui/panel_geometry.h"
 #include "ui/panel_whats_this.h"
 #include "ui/program_icon.h"
@@ -57,7 +56,7 @@ frmControl::frmControl(QStringList arguments, QWidget* parent)
     TransportLinks links;
     links.OpenFile = [this] { OpenFile(); };
     links.UpdateStatusBar = statusChanged;
-    links.LoadDisplay = [this] { return LoadDisplay(); };
+    links.LoadDisplay = [this] { return display_->LoadDisplay(); };
     transport_ = std::make_unique<Transport>(parts.transport, state, *records_, *playlist_,
                                              std::move(links));
     const controls::ControlContext shared{state, *records_, *transport_, statusChanged};
@@ -66,19 +65,19 @@ frmControl::frmControl(QStringList arguments, QWidget* parent)
     marks_ = std::make_unique<PositionMarks>(parts.marks, shared, *rate_);
     transport_->attach(*rate_, *step_, *marks_);
 
-    StatusMarks checks{mnuConstantAspectRatio, parts.settings.mnuUseConstantSettings,
+    StatusMarks checks{parts.display.mnuConstantAspectRatio, parts.settings.mnuUseConstantSettings,
                        parts.settings.mnuUseConstantDisplay};
     StatusKeyLinks keyLinks;
     keyLinks.statusBar = [this]() -> toolkit::StatusBar* {
-        auto* display = qobject_cast<ui::frmDisplay*>(frmDisplay.data());
+        ui::frmDisplay* display = display_->frmDisplay();
         return display ? display->stbStatus : nullptr;
     };
     keyLinks.lastShift = [this] {
-        auto* display = qobject_cast<ui::frmDisplay*>(frmDisplay.data());
+        ui::frmDisplay* display = display_->frmDisplay();
         return display ? display->LastShift : int16_t(0);
     };
-    keyLinks.mnuFullScreen_Click = [this] { mnuFullScreen_Click(); };
-    keyLinks.mnuConstantAspectRatio_Click = [this] { mnuConstantAspectRatio_Click(); };
+    keyLinks.mnuFullScreen_Click = [this] { display_->mnuFullScreen_Click(); };
+    keyLinks.mnuConstantAspectRatio_Click = [this] { display_->mnuConstantAspectRatio_Click(); };
     keyLinks.mnuUseConstantSettings_Click = [this] { settings_->mnuUseConstantSettings_Click(); };
     keyLinks.mnuUseConstantDisplay_Click = [this] { settings_->mnuUseConstantDisplay_Click(); };
     keyLinks.mnuSaveSettingsAs_Click = [this] { settings_->mnuSaveSettingsAs_Click(); };
@@ -97,22 +96,30 @@ frmControl::frmControl(QStringList arguments, QWidget* parent)
     settingsLinks.makeSink = [this] { return makePanelSink(*this); };
     settingsLinks.keepWindowsOnScreen = [this] {
         toolkit::keepOnScreen(this);
-        if (frmDisplay) toolkit::keepOnScreen(frmDisplay);
+        if (ui::frmDisplay* display = display_->frmDisplay()) toolkit::keepOnScreen(display);
     };
     settings_ = std::make_unique<SettingsFiles>(parts.settings, state, std::move(settingsLinks));
     PanelModesLinks modeLinks;
-    modeLinks.frmDisplay = [this] { return frmDisplay.data(); };
-    modeLinks.frmDisplayFS = [this] { return frmDisplayFS.data(); };
+    modeLinks.frmDisplay = [this] { return display_->frmDisplay(); };
+    modeLinks.frmDisplayFS = [this] { return display_->frmDisplayFS(); };
     modes_ = std::make_unique<PanelModes>(*this, parts.modes, std::move(modeLinks));
+    DisplayLinks displayLinks;
+    displayLinks.UpdateStatusBar = statusChanged;
+    displayLinks.HandleDisplayKey = [this](int16_t& KeyCode, int16_t& Shift) {
+        status_->HandleDisplayKey(KeyCode, Shift);
+    };
+    displayLinks.stbStatus_PanelClick = [this](int16_t Panel) {
+        status_->stbStatus_PanelClick(Panel);
+    };
+    displayLinks.ToggleControlPanel = [this] { modes_->ToggleControlPanel(); };
+    display_ = std::make_unique<DisplayWindows>(parts.display, *this, state, *transport_, *marks_,
+                                                *records_, *playlist_, *settings_,
+                                                std::move(displayLinks));
     WireEvents();
 }
 
-frmControl::~frmControl() {
-    // The other windows are top-level windows of their own; they go with the panel.
-    // The views' windows go with views_.
-    for (QPointer<QWidget>* w : {&frmDisplay, &frmDisplayFS}) {
-        delete w->data();
-    }
-}
+// The other windows are top-level windows of their own; they go with their subsystems
+// (the displays first, then the views' windows).
+frmControl::~frmControl() = default;
 
 }  // namespace zelmor

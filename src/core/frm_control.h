@@ -27,6 +27,7 @@
 #include "playlist/player_state.h"
 #include "playlist/records.h"
 #include "playlist/settings_files.h"
+#include "ui/display_windows.h"
 #include "ui/panel_modes.h"
 #include "ui/status_keys.h"
 #include "ui/views_help.h"
@@ -75,23 +76,13 @@ class frmControl : public QMainWindow {
     ViewsHelp& views() { return *views_; }
     PanelModes& modes() { return *modes_; }
     SettingsFiles& settingsFiles() { return *settings_; }
+    DisplayWindows& display() { return *display_; }
 
     QStringList CommandLine;
 
     // Ends the program once the quit question was answered Yes. The program exits the
     // event loop; tests replace it.
     std::function<void()> onEndProgram;
-
-    // ---- Menus (core/panel_menus.cpp). Check marks are state: read isChecked(). --------------
-    QAction* mnuFullScreen = nullptr;
-    QAction* mnuConstantAspectRatio = nullptr;
-    QAction* mnuResetAVIDisplay = nullptr;
-
-    // ---- Other windows. Null until loaded; a window deleted on close becomes null. ---------
-    // frmDisplay is a ui::frmDisplay, frmDisplayFS a ui::frmDisplayFS; the ui/ code casts
-    // where it needs the type.
-    QPointer<QWidget> frmDisplay;
-    QPointer<QWidget> frmDisplayFS;
 
     // ---- Control panel's own flags ---------------------------------------------------------
 
@@ -117,21 +108,6 @@ class frmControl : public QMainWindow {
     // UpdateFPS, then UpdateSTEP.
     void UpdateFPSandSTEP();
 
-    // ==== ui: display windows and sizing =========================================================
-    // Creates frmDisplay (hidden) unless it is loaded; returns it.
-    QWidget* LoadDisplay();
-    // Creates frmDisplayFS (hidden) unless it is loaded; returns it.
-    QWidget* LoadDisplayFS();
-    // Fits the picture into ActiveDisplay and shows the current frame; resume -1 plays on.
-    void PlaceVideo(int16_t& resume);
-    // Steps frmDisplay's outer size to width x height twips (32-bit: full-screen sizes of
-    // large screens pass 32767 twips).
-    void ResizeDisplay(int32_t width, int32_t height);
-    void ResetDisplaySize();
-    void mnuFullScreen_Click();
-    void mnuConstantAspectRatio_Click();
-    void mnuResetAVIDisplay_Click();
-
   protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -152,6 +128,7 @@ class frmControl : public QMainWindow {
     std::unique_ptr<ViewsHelp> views_;
     std::unique_ptr<PanelModes> modes_;
     std::unique_ptr<SettingsFiles> settings_;
+    std::unique_ptr<DisplayWindows> display_;  // last: its windows go first
 };
 
 }  // namespace zelmor

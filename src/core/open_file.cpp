@@ -16,7 +16,6 @@
 #include "platform/toolkit/twips.h"
 #include "rules/display_math.h"
 #include "rules/playback_math.h"
-#include "ui/display_window.h"
 
 namespace zelmor {
 
@@ -44,7 +43,7 @@ QString query(const QString& command) {
 void frmControl::OpenFile() {
     PlayerState& s = state;
     const QString path = playlist_->widgets().lstFiles->List(s.CurrentIndex);
-    auto* display = static_cast<ui::frmDisplay*>(LoadDisplay());
+    ui::frmDisplay* display = display_->LoadDisplay();
     display->setWindowTitle(path);
     s.CurrentAlias = QStringLiteral("\"") + path + QStringLiteral("\"");
 
@@ -110,11 +109,11 @@ void frmControl::OpenFile() {
     s.SourceWidth = pixels(3);
     s.SourceHeight = pixels(4);
 
-    auto* fullScreen = static_cast<ui::frmDisplayFS*>(LoadDisplayFS());
+    ui::frmDisplayFS* fullScreen = display_->LoadDisplayFS();
     if (s.DeviceClosed) {
         display->Cls();
         fullScreen->Cls();
-        if (mnuFullScreen->isChecked()) {
+        if (display_->fullScreen()) {
             s.ActiveDisplay = fullScreen;
         } else {
             toolkit::FormGeometry g(display);
@@ -127,13 +126,13 @@ void frmControl::OpenFile() {
     }
 
     if (!settings_->widgets().mnuUseConstantDisplay->isChecked()) {
-        mnuConstantAspectRatio->setChecked(record().AspectRatio);
+        display_->widgets().mnuConstantAspectRatio->setChecked(record().AspectRatio);
         toolkit::FormGeometry g(display);
         const ui::TwipSize size = ui::openedWindowSize(
             record().VideoWidth, record().VideoHeight, g.Width(), g.Height(), g.ScaleWidth(),
             g.ScaleHeight(), display->statusBarHeight(s.SourceWidth), s.SourceWidth, s.SourceHeight,
             toolkit::twipsPerPixelX(), toolkit::twipsPerPixelY());
-        ResizeDisplay(size.width, size.height);
+        display_->ResizeDisplay(size.width, size.height);
     }
 
     auto* active = qobject_cast<ui::DisplayWindow*>(s.ActiveDisplay.data());
@@ -143,7 +142,7 @@ void frmControl::OpenFile() {
 
     marks_->setPosition(rate_->reversePlay() ? out : in);
     int16_t resume = 0;
-    PlaceVideo(resume);
+    display_->PlaceVideo(resume);
 
     if (!active->isVisible()) active->show();
     marks_->EnablePositionSlider();

@@ -100,11 +100,12 @@ void frmControl::BuildMenus(PanelParts& parts) {
         settings.item("mnuLoopFiles", QStringLiteral("&Loop Files"), ctrl(Qt::Key_F4),
                       std::function<void()>([this] { transport_->mnuLoopFiles_Click(); }), 1);
     settings.spacer("mnuSpacer5");
-    mnuFullScreen = settings.item("mnuFullScreen", QStringLiteral("Show &Full Screen"),
-                                  ctrl(Qt::Key_F5), &frmControl::mnuFullScreen_Click, 0);
-    mnuConstantAspectRatio =
-        settings.item("mnuConstantAspectRatio", QStringLiteral("Constant &Aspect Ratio"),
-                      ctrl(Qt::Key_F6), &frmControl::mnuConstantAspectRatio_Click, 0);
+    parts.display.mnuFullScreen =
+        settings.item("mnuFullScreen", QStringLiteral("Show &Full Screen"), ctrl(Qt::Key_F5),
+                      std::function<void()>([this] { display_->mnuFullScreen_Click(); }), 0);
+    parts.display.mnuConstantAspectRatio = settings.item(
+        "mnuConstantAspectRatio", QStringLiteral("Constant &Aspect Ratio"), ctrl(Qt::Key_F6),
+        std::function<void()>([this] { display_->mnuConstantAspectRatio_Click(); }), 0);
     settings.spacer("mnuSpacer6");
     parts.settings.mnuUseConstantSettings = settings.item(
         "mnuUseConstantSettings", QStringLiteral("Use Constant Se&ttings"), ctrl(Qt::Key_F7),
@@ -124,9 +125,9 @@ void frmControl::BuildMenus(PanelParts& parts) {
         "mnuHideControlPanel", QStringLiteral("&Hide Control Panel"), QKeySequence(Qt::Key_F3),
         std::function<void()>([this] { modes_->mnuHideControlPanel_Click(); }));
     window.spacer("mnuSpacer3");
-    mnuResetAVIDisplay =
-        window.item("mnuResetAVIDisplay", QStringLiteral("&Reset Size of Video Display"),
-                    ctrl(Qt::Key_R), &frmControl::mnuResetAVIDisplay_Click);
+    parts.display.mnuResetAVIDisplay = window.item(
+        "mnuResetAVIDisplay", QStringLiteral("&Reset Size of Video Display"), ctrl(Qt::Key_R),
+        std::function<void()>([this] { display_->mnuResetAVIDisplay_Click(); }));
     window.spacer("mnuSpacer7");
     parts.views.mnuWindowShowFileSettings = window.item(
         "mnuWindowShowFileSettings", QStringLiteral("&Show File Settings"), ctrl(Qt::Key_T),

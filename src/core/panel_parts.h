@@ -8,6 +8,7 @@
 #include "controls/transport.h"
 #include "playlist/play_list.h"
 #include "playlist/settings_files.h"
+#include "ui/display_windows.h"
 #include "ui/panel_modes.h"
 #include "ui/views_help.h"
 
@@ -22,6 +23,7 @@ struct PanelParts {
     PanelModesWidgets modes;
     SettingsFilesWidgets settings;
     ViewsWidgets views;
+    DisplayWidgets display;
 };
 
 }  // namespace zelmor

@@ -19,9 +19,7 @@ void frmControl::parseCommand(const QStringList& args) {
         if (settings_->LoadSettings(path) && first) settings_->cdgSettings().fileName = path;
         first = false;
     }
-    const bool displayShown =
-        (frmDisplay && frmDisplay->isVisible()) || (frmDisplayFS && frmDisplayFS->isVisible());
-    if (request.hide && displayShown) hide();
+    if (request.hide && display_->displayShown()) hide();
     if (request.play && state.CurrentIndex >= 0) transport_->PlayFile();
 }
 

@@ -108,11 +108,11 @@ class PanelSink : public playlist::SettingsSink {
         using C = playlist::SettingsCheck;
         QAction* const marks[] = {f_.transport().widgets().mnuSequenceFiles,
                                   f_.transport().widgets().mnuLoopFiles,
-                                  f_.mnuFullScreen,
+                                  f_.display().widgets().mnuFullScreen,
                                   f_.settingsFiles().widgets().mnuUseConstantSettings,
                                   f_.settingsFiles().widgets().mnuUseConstantDisplay,
                                   f_.step().widgets().mnuSeekPlay,
-                                  f_.mnuConstantAspectRatio};
+                                  f_.display().widgets().mnuConstantAspectRatio};
         static_assert(int(C::AspectRatio) == 6);
         marks[int(which)]->setChecked(on);
         return {};
@@ -130,7 +130,7 @@ class PanelSink : public playlist::SettingsSink {
                        : QStringLiteral("the window position %1 is off every screen").arg(twips);
         }
         toolkit::FormGeometry panel(&f_);
-        toolkit::FormGeometry display(f_.LoadDisplay());
+        toolkit::FormGeometry display(f_.display().LoadDisplay());
         switch (which) {
             case P::ControlTop:
                 panel.setTop(twips);
@@ -154,24 +154,22 @@ class PanelSink : public playlist::SettingsSink {
     // Hiding the panel leaves the program without a window unless a display shows a video
     // (a click on it brings the panel back); the panel then stays shown.
     QString showPanel(bool visible) {
-        const bool displayShown = (f_.frmDisplay && f_.frmDisplay->isVisible()) ||
-                                  (f_.frmDisplayFS && f_.frmDisplayFS->isVisible());
-        if (visible || displayShown) f_.setVisible(visible);
+        if (visible || f_.display().displayShown()) f_.setVisible(visible);
         return {};
     }
 
     // The windowed display's client width or height becomes `twips`; its frame stays.
     QString resize(double twips, bool width) {
-        const toolkit::FormGeometry g(f_.LoadDisplay());
+        const toolkit::FormGeometry g(f_.display().LoadDisplay());
         int16_t w = 0, h = 0;
         const double outerW = width ? g.Width() - g.ScaleWidth() + twips : g.Width();
         const double outerH = width ? g.Height() : g.Height() - g.ScaleHeight() + twips;
         if (!toInt16(outerW, w) || !toInt16(outerH, h)) {
             return QStringLiteral("the display size %1 is too large").arg(twips);
         }
-        f_.ResizeDisplay(w, h);
+        f_.display().ResizeDisplay(w, h);
         int16_t resume = 0;
-        f_.PlaceVideo(resume);
+        f_.display().PlaceVideo(resume);
         return {};
     }
 

@@ -45,23 +45,24 @@ playlist::SettingsSnapshot settingsSnapshot(frmControl& f) {
     }
     s.sequence = f.transport().widgets().mnuSequenceFiles->isChecked();
     s.loop = f.transport().widgets().mnuLoopFiles->isChecked();
-    s.fullScreen = f.mnuFullScreen->isChecked();
+    s.fullScreen = f.display().fullScreen();
     s.constantSettings = f.settingsFiles().widgets().mnuUseConstantSettings->isChecked();
     s.constantDisplay = f.settingsFiles().widgets().mnuUseConstantDisplay->isChecked();
     normalPosition(&f, s.controlTop, s.controlLeft, s.controlState,
                    [&] { s.controlHeight = f.modes().PanelHeight(); });
     s.controlVisible = f.isVisible();
-    normalPosition(f.LoadDisplay(), s.displayTop, s.displayLeft, s.displayState);
+    normalPosition(f.display().LoadDisplay(), s.displayTop, s.displayLeft, s.displayState);
     s.fps = f.rate().rateText();
     s.step = f.step().stepText();
     s.seek = f.step().seekPlay();
     s.sound = f.transport().widgets().chkSound->checkState() != Qt::Unchecked;
     s.volume = f.transport().widgets().sldVolume->value();
-    QWidget* active = f.state.ActiveDisplay ? f.state.ActiveDisplay.data() : f.LoadDisplay();
+    QWidget* active =
+        f.state.ActiveDisplay ? f.state.ActiveDisplay.data() : f.display().LoadDisplay();
     const toolkit::FormGeometry display(active);
     s.winWidth = display.ScaleWidth();
     s.winHeight = display.ScaleHeight();
-    s.aspectRatio = f.mnuConstantAspectRatio->isChecked();
+    s.aspectRatio = f.display().constantAspectRatio();
     return s;
 }
 

@@ -34,9 +34,9 @@ void frmControl::Form_Load() {
     state.StatusInterval = 200;
     // The add-files dialog returns its files as a list; it needs no name buffer.
     state.ResumeAfterResize = false;
-    LoadDisplay();
+    display_->LoadDisplay();
     marks_->ResetControls();
-    state.ActiveDisplay = frmDisplay;
+    state.ActiveDisplay = display_->frmDisplay();
     transport_->device().Notify = false;
     transport_->device().Shareable = false;
     transport_->device().setUpdateInterval(state.StatusInterval);
@@ -56,11 +56,7 @@ void frmControl::Form_Unload(bool& Cancel) {
     }
     state.Quitting = true;
     transport_->device().setCommand(QStringLiteral("close"));
-    for (QPointer<QWidget>* w : {&frmDisplay, &frmDisplayFS}) {
-        if (!*w) continue;
-        (*w)->close();
-        delete w->data();  // unloaded: the next use would load it anew
-    }
+    display_->unloadWindows();
     views_->unloadWindows();  // the about box, then the settings view
     hide();
     if (onEndProgram) onEndProgram();

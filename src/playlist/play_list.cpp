@@ -3,8 +3,8 @@
 
 #include "playlist/play_list.h"
 
-#include "playlist/player_state.h"
 #include "platform/toolkit/file_list.h"
+#include "playlist/player_state.h"
 #include "rules/list_moves.h"
 
 namespace zelmor {
@@ -74,6 +74,11 @@ int16_t PlayList::GetNextSelectedFile(int16_t start) {
 int16_t PlayList::GetPrevSelectedFile(int16_t start) {
     if (start < 0) return -1;
     return static_cast<int16_t>(playlist::prevSelected(FileListEntries(*w_.lstFiles), start));
+}
+
+void PlayList::deselect(int16_t position) {
+    if (position >= 0 && position < w_.lstFiles->ListCount())
+        w_.lstFiles->setSelected(position, false);
 }
 
 void PlayList::lstFiles_Click() {

@@ -57,6 +57,9 @@ class PlayList {
     // Highest selected position up to `start`, or -1.
     int16_t GetPrevSelectedFile(int16_t start);
     int selectedCount() const;
+    // Clears the selected flag of the entry at `position` (nothing outside the list); the
+    // selection handler runs inside the call.
+    void deselect(int16_t position);
     void lstFiles_Click();
     void cmdRemove_Click();
     void cmdRemoveAll_Click();

@@ -44,6 +44,8 @@ SettingsFiles::SettingsFiles(const SettingsFilesWidgets& widgets, PlayerState& s
                              SettingsFilesLinks links)
     : w_(widgets), state_(state), links_(std::move(links)) {}
 
+bool SettingsFiles::constantDisplay() const { return w_.mnuUseConstantDisplay->isChecked(); }
+
 void SettingsFiles::mnuOpenSettings_Click() {
     links_.StopFile();
     prepareSettingsDialog(cdgSettings_, QStringLiteral("Open an Zelmor Settings File"), false);

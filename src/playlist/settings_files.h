@@ -58,6 +58,10 @@ class SettingsFiles {
 
     // The settings-file dialog: its settings outlive each use.
     toolkit::FileDialogRequest& cdgSettings() { return cdgSettings_; }
+    // Use Constant &Display is checked: window sizes and the aspect setting stay out of the
+    // records.
+    bool constantDisplay() const;
+
     const SettingsFilesWidgets& widgets() const { return w_; }
 
   private:

@@ -1,60 +1,107 @@
-// The display windows' handlers that act on the player: repaint, resize, the close
-// question, double click, and the click and key entry points into the control panel.
+// The display windows as the subsystem loads them, and their events that act on the player:
+// repaint, resize, the close question, click, double click, keys and status-bar panels.
 // UI thread only.
 
 #include <QAction>
+#include <utility>
 
-#include "core/frm_control.h"
+#include "controls/position_marks.h"
+#include "controls/transport.h"
 #include "platform/media/mci.h"
 #include "platform/media/media_engine.h"
-#include "platform/toolkit/file_list.h"
-#include "platform/toolkit/keys.h"
 #include "platform/toolkit/services.h"
 #include "platform/toolkit/twips.h"
-#include "ui/display_window.h"
+#include "playlist/play_list.h"
+#include "playlist/player_state.h"
+#include "ui/display_windows.h"
+#include "ui/program_icon.h"
 
-namespace zelmor::ui {
+namespace zelmor {
 
-void DisplayWindow::Form_Paint() {
+DisplayWindows::DisplayWindows(const DisplayWidgets& widgets, QWidget& panel, PlayerState& state,
+                               Transport& transport, PositionMarks& marks, Records& records,
+                               PlayList& playlist, const SettingsFiles& settings,
+                               DisplayLinks links)
+    : w_(widgets),
+      panel_(panel),
+      state_(state),
+      transport_(transport),
+      marks_(marks),
+      records_(records),
+      playlist_(playlist),
+      settings_(settings),
+      links_(std::move(links)) {}
+
+DisplayWindows::~DisplayWindows() {
+    delete frmDisplay_.data();
+    delete frmDisplayFS_.data();
+}
+
+ui::frmDisplay* DisplayWindows::LoadDisplay() {
+    if (!frmDisplay_) {
+        frmDisplay_ = new ui::frmDisplay(*this);
+        frmDisplay_->setWindowIcon(ui::programIcon());
+    }
+    return frmDisplay_;
+}
+
+ui::frmDisplayFS* DisplayWindows::LoadDisplayFS() {
+    if (!frmDisplayFS_) frmDisplayFS_ = new ui::frmDisplayFS(*this);
+    return frmDisplayFS_;
+}
+
+void DisplayWindows::unloadWindows() {
+    const auto unload = [](auto& window) {
+        if (!window) return;
+        window->close();
+        delete window.data();  // unloaded: the next use would load it anew
+    };
+    unload(frmDisplay_);
+    unload(frmDisplayFS_);
+}
+
+bool DisplayWindows::displayShown() const {
+    return (frmDisplay_ && frmDisplay_->isVisible()) ||
+           (frmDisplayFS_ && frmDisplayFS_->isVisible());
+}
+
+bool DisplayWindows::fullScreen() const { return w_.mnuFullScreen->isChecked(); }
+
+bool DisplayWindows::constantAspectRatio() const { return w_.mnuConstantAspectRatio->isChecked(); }
+
+// ---- the windows' events ----
+
+void DisplayWindows::displayPaint(qintptr hdc) {
     // Only the open device can redraw; a window painted with no video (or after a failed
     // open, whose alias names no device) shows its background.
     media::MediaEngine* engine = media::MciSystem::instance().engine();
     if (!engine || !engine->isOpen()) return;
-    media::mciExecute(QStringLiteral("update ") + control_.state.CurrentAlias +
-                      QStringLiteral(" hdc ") + QString::number(hDC()));
+    media::mciExecute(QStringLiteral("update ") + state_.CurrentAlias + QStringLiteral(" hdc ") +
+                      QString::number(hdc));
 }
 
-// ---- frmDisplay ----
-
-void frmDisplay::Form_Resize() {
-    PlayerState& s = control_.state;
-    if (s.ResizingDisplay) return;
-    if (control_.transport().device().mode() == media::kModePlay) s.ResumeAfterResize = true;
+void DisplayWindows::displayResize() {
+    if (state_.ResizingDisplay) return;
+    if (transport_.device().mode() == media::kModePlay) state_.ResumeAfterResize = true;
     int16_t resume = 0;
-    control_.PlaceVideo(resume);
+    PlaceVideo(resume);
 }
 
-void frmDisplay::Form_Click() { control_.modes().ToggleControlPanel(); }
+void DisplayWindows::displayClick() { links_.ToggleControlPanel(); }
 
-void frmDisplay::Form_DblClick() { control_.ResetDisplaySize(); }
+void DisplayWindows::displayDblClick() { ResetDisplaySize(); }
 
-void frmDisplay::Form_KeyDown(int16_t& KeyCode, int16_t& Shift) {
-    LastShift = Shift;
-    if (KeyCode == toolkit::kVkF3) {
-        Form_Click();
-        return;
-    }
-    control_.statusKeys().HandleDisplayKey(KeyCode, Shift);
+void DisplayWindows::displayKeyDown(int16_t& KeyCode, int16_t& Shift) {
+    links_.HandleDisplayKey(KeyCode, Shift);
 }
 
-void frmDisplay::Form_KeyUp(int16_t& /*KeyCode*/, int16_t& /*Shift*/) { LastShift = 0; }
+void DisplayWindows::displayPanelClick(int16_t Panel) { links_.stbStatus_PanelClick(Panel); }
 
-void frmDisplay::Form_Unload(bool& Cancel) {
-    PlayerState& s = control_.state;
-    if (s.Quitting) return;
+void DisplayWindows::displayUnload(bool& Cancel) {
+    if (state_.Quitting) return;
     // As before the quit question: playback stops first, so that while the question is
     // open no completion moves on to another file; the answer is about the video shown.
-    control_.transport().StopFile();
+    transport_.StopFile();
     const int answer =
         toolkit::messages().msgBox(QStringLiteral("Do you want to close the video file?"),
                                    int(toolkit::kYesNo) | int(toolkit::kQuestion),
@@ -63,37 +110,26 @@ void frmDisplay::Form_Unload(bool& Cancel) {
         Cancel = true;
         return;
     }
-    control_.transport().device().setCommand(QStringLiteral("close"));
-    control_.marks().ResetControls();
-    toolkit::FormGeometry(&control_).setWindowState(toolkit::kNormal);
-    control_.show();
-    control_.activateWindow();
-    control_.setFocus();
+    transport_.device().setCommand(QStringLiteral("close"));
+    marks_.ResetControls();
+    toolkit::FormGeometry(&panel_).setWindowState(toolkit::kNormal);
+    panel_.show();
+    panel_.activateWindow();
+    panel_.setFocus();
     // Clearing the entry's flag runs the list's selection handler, which opens the next
     // selected entry in this window or closes the video.
-    if (s.CurrentIndex >= 0 && s.CurrentIndex < control_.playlist().widgets().lstFiles->ListCount())
-        control_.playlist().widgets().lstFiles->setSelected(s.CurrentIndex, false);
-    if (control_.playlist().GetNextSelectedFile(0) != -1) {
+    playlist_.deselect(state_.CurrentIndex);
+    if (playlist_.GetNextSelectedFile(0) != -1) {
         Cancel = true;
     } else {
-        s.DeviceClosed = true;
+        state_.DeviceClosed = true;
     }
 }
 
-// ---- frmDisplayFS ----
-
-void frmDisplayFS::Form_Click() { control_.modes().ToggleControlPanel(); }
-
-void frmDisplayFS::Form_KeyDown(int16_t& KeyCode, int16_t& Shift) {
-    control_.statusKeys().HandleDisplayKey(KeyCode, Shift);
+void DisplayWindows::leaveFullScreen() {
+    if (w_.mnuFullScreen->isChecked()) mnuFullScreen_Click();
 }
 
-bool frmDisplayFS::quitting() const { return control_.state.Quitting; }
+bool DisplayWindows::quitting() const { return state_.Quitting; }
 
-void frmDisplayFS::leaveFullScreen() {
-    // As the full-screen switch turned off: the open video moves to the windowed display.
-    if (control_.mnuFullScreen->isChecked()) control_.mnuFullScreen_Click();
-    if (isVisible()) hide();
-}
-
-}  // namespace zelmor::ui
+}  // namespace zelmor

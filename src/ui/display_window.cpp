@@ -6,7 +6,6 @@
 #include <QMouseEvent>
 #include <QScreen>
 
-#include "core/frm_control.h"
 #include "platform/media/video_surface.h"
 #include "platform/toolkit/keys.h"
 #include "platform/toolkit/on_screen.h"
@@ -22,8 +21,8 @@ constexpr double kDesignClientWidth = 3675, kDesignClientHeight = 2280;
 constexpr double kDesignLeft = 180, kDesignTop = 4170;
 }  // namespace
 
-DisplayWindow::DisplayWindow(frmControl& control, Qt::WindowFlags flags)
-    : QWidget(nullptr, flags), control_(control), surface_(new media::VideoSurface(this)) {
+DisplayWindow::DisplayWindow(DisplayHost& host, Qt::WindowFlags flags)
+    : QWidget(nullptr, flags), host_(host), surface_(new media::VideoSurface(this)) {
     setFocusPolicy(Qt::StrongFocus);
     surface_->setFocusPolicy(Qt::NoFocus);
     surface_->installEventFilter(this);
@@ -58,6 +57,10 @@ bool DisplayWindow::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+void DisplayWindow::Form_Paint() { host_.displayPaint(hDC()); }
+
+void DisplayWindow::Form_Click() { host_.displayClick(); }
+
 void DisplayWindow::keyPressEvent(QKeyEvent* event) {
     int16_t key = toolkit::virtualKey(*event);
     int16_t shift = toolkit::shiftState(*event);
@@ -73,9 +76,8 @@ void DisplayWindow::keyReleaseEvent(QKeyEvent* event) {
 
 // ---- frmDisplay ----
 
-frmDisplay::frmDisplay(frmControl& control)
-    : DisplayWindow(control, Qt::Window),
-      stbStatus(new toolkit::StatusBar(kStatusPanelCount, this)) {
+frmDisplay::frmDisplay(DisplayHost& host)
+    : DisplayWindow(host, Qt::Window), stbStatus(new toolkit::StatusBar(kStatusPanelCount, this)) {
     setObjectName(QStringLiteral("frmDisplay"));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::black);
@@ -90,10 +92,27 @@ frmDisplay::frmDisplay(frmControl& control)
         stbStatus->setPanelReserve(i + 1, reserves[std::size_t(i)]);
     stbStatus->onHeightChange = [this] { layoutChildren(); };
     stbStatus->onPanelClick = [this](int index) {
-        control_.statusKeys().stbStatus_PanelClick(static_cast<int16_t>(index));
+        host_.displayPanelClick(static_cast<int16_t>(index));
     };
     restoreDesignGeometry();
 }
+
+void frmDisplay::Form_Resize() { host_.displayResize(); }
+
+void frmDisplay::Form_DblClick() { host_.displayDblClick(); }
+
+void frmDisplay::Form_KeyDown(int16_t& KeyCode, int16_t& Shift) {
+    LastShift = Shift;
+    if (KeyCode == toolkit::kVkF3) {
+        Form_Click();
+        return;
+    }
+    host_.displayKeyDown(KeyCode, Shift);
+}
+
+void frmDisplay::Form_KeyUp(int16_t& /*KeyCode*/, int16_t& /*Shift*/) { LastShift = 0; }
+
+void frmDisplay::Form_Unload(bool& Cancel) { host_.displayUnload(Cancel); }
 
 double frmDisplay::statusBarHeight() const { return statusBarHeight(width()); }
 
@@ -141,8 +160,8 @@ void frmDisplay::closeEvent(QCloseEvent* event) {
 
 // ---- frmDisplayFS ----
 
-frmDisplayFS::frmDisplayFS(frmControl& control)
-    : DisplayWindow(control, Qt::Window | Qt::FramelessWindowHint | Qt::Tool) {
+frmDisplayFS::frmDisplayFS(DisplayHost& host)
+    : DisplayWindow(host, Qt::Window | Qt::FramelessWindowHint | Qt::Tool) {
     setObjectName(QStringLiteral("frmDisplayFS"));
     setWindowTitle(QStringLiteral("frmDisplayFS"));
     setAutoFillBackground(true);
@@ -172,12 +191,22 @@ void frmDisplayFS::closeEvent(QCloseEvent* event) {
     // Alt+F4 or the window manager's close: the program has no close handler for this
     // window, so closing it leaves full screen and the video goes on in the windowed display.
     // When the program ends the window simply closes.
-    if (quitting()) {
+    if (host_.quitting()) {
         event->accept();
         return;
     }
     event->ignore();
     leaveFullScreen();
+}
+
+void frmDisplayFS::Form_KeyDown(int16_t& KeyCode, int16_t& Shift) {
+    host_.displayKeyDown(KeyCode, Shift);
+}
+
+void frmDisplayFS::leaveFullScreen() {
+    // As the full-screen switch turned off: the open video moves to the windowed display.
+    host_.leaveFullScreen();
+    if (isVisible()) hide();
 }
 
 void frmDisplayFS::keyPressEvent(QKeyEvent* event) {

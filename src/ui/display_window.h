@@ -7,8 +7,8 @@
 // frmDisplayFS: a borderless window covering the whole screen, kept out of the task bar.
 // Its close key (Alt+F4) and Escape leave full screen instead of closing anything.
 //
-// Both forward their events to the control panel, which owns every handler body that needs
-// the player's state. UI thread only.
+// Both hand the events that act on the player to their DisplayHost (the display windows
+// subsystem), inside the event. UI thread only.
 
 #include <QWidget>
 #include <cstdint>
@@ -22,11 +22,34 @@ namespace zelmor::toolkit {
 class StatusBar;
 }
 
-namespace zelmor {
-class frmControl;
-}
-
 namespace zelmor::ui {
+
+// What the display windows ask of the player. Each call runs inside the window's event
+// that raised it; key codes and shift states are passed by reference as the events take them.
+class DisplayHost {
+  public:
+    // Form_Paint of either window: the device redraws its current frame into `hdc`.
+    virtual void displayPaint(qintptr hdc) = 0;
+    // Form_Resize of frmDisplay.
+    virtual void displayResize() = 0;
+    // Form_Click of either window (and F3 on frmDisplay): shows or hides the control panel.
+    virtual void displayClick() = 0;
+    // Form_DblClick of frmDisplay: the window takes the video's own size.
+    virtual void displayDblClick() = 0;
+    // A key on either window that it does not handle itself.
+    virtual void displayKeyDown(int16_t& KeyCode, int16_t& Shift) = 0;
+    // A click on panel 1 .. 11 of frmDisplay's status bar.
+    virtual void displayPanelClick(int16_t Panel) = 0;
+    // Form_Unload of frmDisplay (the close question); Cancel true keeps the window.
+    virtual void displayUnload(bool& Cancel) = 0;
+    // The full-screen window's close key: the full-screen switch turns off if it is on.
+    virtual void leaveFullScreen() = 0;
+    // True once the user confirmed quitting: windows then close without questions.
+    virtual bool quitting() const = 0;
+
+  protected:
+    ~DisplayHost() = default;
+};
 
 // What the two display windows share: the surface, clearing and the event forwarding.
 class DisplayWindow : public QWidget, public toolkit::FormEvents {
@@ -42,11 +65,11 @@ class DisplayWindow : public QWidget, public toolkit::FormEvents {
     // Sends "update <alias> hdc <handle>": the device redraws the current frame.
     void Form_Paint();
     // A click on the video (shows or hides the control panel).
-    virtual void Form_Click() = 0;
+    virtual void Form_Click();
     virtual void Form_KeyDown(int16_t& KeyCode, int16_t& Shift) = 0;
 
   protected:
-    DisplayWindow(frmControl& control, Qt::WindowFlags flags);
+    DisplayWindow(DisplayHost& host, Qt::WindowFlags flags);
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
@@ -54,7 +77,7 @@ class DisplayWindow : public QWidget, public toolkit::FormEvents {
     virtual void Form_KeyUp(int16_t& /*KeyCode*/, int16_t& /*Shift*/) {}
     virtual void layoutChildren();
 
-    frmControl& control_;
+    DisplayHost& host_;
     media::VideoSurface* surface_;
 
   private:
@@ -64,7 +87,7 @@ class DisplayWindow : public QWidget, public toolkit::FormEvents {
 class frmDisplay : public DisplayWindow {
     Q_OBJECT
   public:
-    explicit frmDisplay(frmControl& control);
+    explicit frmDisplay(DisplayHost& host);
 
     toolkit::StatusBar* stbStatus;
     // Shift state of the last key pressed on this window, 0 after a release.
@@ -76,7 +99,6 @@ class frmDisplay : public DisplayWindow {
     double statusBarHeight(int clientWidth) const;
 
     void Form_Resize() override;
-    void Form_Click() override;
     void Form_DblClick() override;
     void Form_KeyDown(int16_t& KeyCode, int16_t& Shift) override;
     void Form_KeyUp(int16_t& KeyCode, int16_t& Shift) override;
@@ -96,9 +118,8 @@ class frmDisplay : public DisplayWindow {
 class frmDisplayFS : public DisplayWindow {
     Q_OBJECT
   public:
-    explicit frmDisplayFS(frmControl& control);
+    explicit frmDisplayFS(DisplayHost& host);
 
-    void Form_Click() override;
     void Form_KeyDown(int16_t& KeyCode, int16_t& Shift) override;
     // Leaves full screen for the windowed display (the close key and Escape).
     void leaveFullScreen();
@@ -111,7 +132,6 @@ class frmDisplayFS : public DisplayWindow {
 
   private:
     void coverScreen();
-    bool quitting() const;
 };
 
 }  // namespace zelmor::ui

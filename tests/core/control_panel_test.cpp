@@ -44,9 +44,9 @@ TEST_F(ControlPanelTest, StartsWithNothingOpenAndTheDeviceConfigured) {
     EXPECT_EQ(panel->state.LastSettingsIndex, -1);
     EXPECT_EQ(panel->state.StatusInterval, 200);
     EXPECT_EQ(panel->playlist().widgets().lstFiles->ListCount(), 0);
-    ASSERT_TRUE(panel->frmDisplay) << "the windowed display is loaded";
-    EXPECT_FALSE(panel->frmDisplay->isVisible());
-    EXPECT_EQ(panel->state.ActiveDisplay, panel->frmDisplay);
+    ASSERT_TRUE(panel->display().frmDisplay()) << "the windowed display is loaded";
+    EXPECT_FALSE(panel->display().frmDisplay()->isVisible());
+    EXPECT_EQ(panel->state.ActiveDisplay, panel->display().frmDisplay());
     EXPECT_FALSE(panel->transport().widgets().mciControl->Notify);
     EXPECT_FALSE(panel->transport().widgets().mciControl->Shareable);
     EXPECT_EQ(panel->transport().widgets().mciControl->updateInterval(), 200);
@@ -155,14 +155,14 @@ TEST_F(ControlPanelTest, MenusHaveTheirCaptionsShortcutsAndMarks) {
 
 TEST_F(ControlPanelTest, QuitQuestionNoKeepsEverythingOpen) {
     start();
-    panel->frmDisplay->show();
+    panel->display().frmDisplay()->show();
     for (auto quit :
          {+[](frmControl& p) { p.mnuExit_Click(); }, +[](frmControl& p) { p.close(); }}) {
         messages.answer(kNo);
         quit(*panel);
         EXPECT_TRUE(panel->isVisible());
-        ASSERT_TRUE(panel->frmDisplay);
-        EXPECT_TRUE(panel->frmDisplay->isVisible());
+        ASSERT_TRUE(panel->display().frmDisplay());
+        EXPECT_TRUE(panel->display().frmDisplay()->isVisible());
         EXPECT_FALSE(panel->state.Quitting);
     }
     EXPECT_EQ(programEnds, 0);
@@ -179,7 +179,7 @@ TEST_F(ControlPanelTest, QuitQuestionYesClosesTheDeviceAndEveryWindow) {
          {+[](frmControl& p) { p.mnuExit_Click(); }, +[](frmControl& p) { p.close(); }}) {
         start();
         programEnds = 0;
-        panel->frmDisplay->show();
+        panel->display().frmDisplay()->show();
         media::MciSystem::instance().clearLog();
         messages.answer(kYes);
         quit(*panel);
@@ -187,7 +187,7 @@ TEST_F(ControlPanelTest, QuitQuestionYesClosesTheDeviceAndEveryWindow) {
         EXPECT_EQ(programEnds, 1);
         EXPECT_FALSE(panel->isVisible());
         EXPECT_TRUE(media::MciSystem::instance().log().contains("close"));
-        EXPECT_TRUE(panel->frmDisplay.isNull()) << "the windowed display is unloaded";
+        EXPECT_TRUE(panel->display().frmDisplay() == nullptr) << "the windowed display is unloaded";
     }
 }
 
@@ -239,7 +239,8 @@ TEST_F(ControlPanelTest, HidingNeedsAVisibleDisplayWindow) {
     EXPECT_EQ(messages.prompts()[0].title, "Zelmor");
     EXPECT_EQ(messages.prompts()[0].flags, int{toolkit::kOkOnly} | toolkit::kExclamation);
 
-    for (QWidget* display : {panel->LoadDisplay(), panel->LoadDisplayFS()}) {
+    for (QWidget* display : std::initializer_list<QWidget*>{panel->display().LoadDisplay(),
+                                                            panel->display().LoadDisplayFS()}) {
         display->show();
         panel->modes().mnuHideControlPanel_Click();
         EXPECT_FALSE(panel->isVisible());

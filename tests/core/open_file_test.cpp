@@ -38,12 +38,12 @@ TEST_F(OpenFileTest, SuccessfulOpenSendsTheDeviceItsCommandsInOrder) {
     EXPECT_EQ(panel->state.NominalRate, 15000);
     EXPECT_EQ(panel->state.SourceWidth, 160);
     EXPECT_EQ(panel->state.SourceHeight, 120);
-    ASSERT_EQ(panel->state.ActiveDisplay, panel->frmDisplay);
-    EXPECT_TRUE(panel->frmDisplay->isVisible());
-    EXPECT_EQ(panel->frmDisplay->windowTitle(), path);
+    ASSERT_EQ(panel->state.ActiveDisplay, panel->display().frmDisplay());
+    EXPECT_TRUE(panel->display().frmDisplay()->isVisible());
+    EXPECT_EQ(panel->display().frmDisplay()->windowTitle(), path);
     EXPECT_TRUE(panel->marks().widgets().sldFrames->isEnabled());
     // The window's client area is the video's own size above the status bar.
-    auto* display = static_cast<ui::frmDisplay*>(panel->frmDisplay.data());
+    ui::frmDisplay* display = panel->display().frmDisplay();
     EXPECT_EQ(display->surface()->width(), 160);
     EXPECT_EQ(display->height(), 120 + display->stbStatus->height());
     EXPECT_TRUE(waitFor([&] { return surfaceFrame() == 0; })) << surfaceFrame();
@@ -90,7 +90,7 @@ TEST_F(OpenFileTest, UnopenableFilesGiveTheirMessageAndLeaveTheProgramUsable) {
         }
         EXPECT_EQ(messages.prompts()[0].flags, int(toolkit::kOkOnly) | int(toolkit::kExclamation));
         EXPECT_EQ(messages.prompts()[0].title, "Zelmor");
-        EXPECT_FALSE(panel->frmDisplay->isVisible());
+        EXPECT_FALSE(panel->display().frmDisplay()->isVisible());
         EXPECT_TRUE(
             panel->playlist().widgets().lstFiles->Selected(0));  // the entry stays, selected
         EXPECT_FALSE(panel->marks().widgets().sldFrames->isEnabled());
@@ -102,7 +102,7 @@ TEST_F(OpenFileTest, UnopenableFilesGiveTheirMessageAndLeaveTheProgramUsable) {
     panel->playlist().widgets().lstFiles->setSelected(0, false);
     select(1);
     EXPECT_EQ(panel->state.CurrentIndex, 1);
-    EXPECT_TRUE(panel->frmDisplay->isVisible());
+    EXPECT_TRUE(panel->display().frmDisplay()->isVisible());
     EXPECT_EQ(messages.prompts().size(), 1u);
 }
 

@@ -72,7 +72,7 @@ TEST_F(QuitTest, YesClosesTheDeviceAndEndsTheProgram) {
     EXPECT_EQ(ends, 1);
     EXPECT_TRUE(panel->state.Quitting);
     EXPECT_TRUE(logHasInOrder({"close"}));
-    EXPECT_TRUE(panel->frmDisplay.isNull());
+    EXPECT_TRUE(panel->display().frmDisplay() == nullptr);
     EXPECT_FALSE(panel->isVisible());
 }
 

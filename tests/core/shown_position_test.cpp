@@ -83,7 +83,7 @@ TEST_F(ShownPosition, ADevicePlayIsRedrawnMarkedAndReversedAtTheFrameItReached) 
     ASSERT_TRUE(playUntil(10));
     const int reached = position();
 
-    panel->mnuFullScreen_Click();  // redraws in the other window and plays on
+    panel->display().mnuFullScreen_Click();  // redraws in the other window and plays on
     EXPECT_TRUE(playing());
     EXPECT_GE(position(), reached);
     EXPECT_TRUE(waitFor([&] { return surfaceFrame() >= reached; })) << surfaceFrame();

@@ -23,7 +23,7 @@ TEST_F(SettingsGeometryTest, LoadedPositionsSaveBackUnchangedWithTheFrameAtThePo
     } cases[] = {{"shown while placed", false}, {"shown after they were placed", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
-        QWidget* display = panel->LoadDisplay();
+        QWidget* display = panel->display().LoadDisplay();
         if (c.shownAfterLoad) {
             panel->hide();
             panel->settingsFiles().OpenSettings(

@@ -65,8 +65,8 @@ class SettingsPanelTest : public SettingsFilesTest {
         FormGeometry(panel.get()).setTop(675);
         FormGeometry(panel.get()).setLeft(135);
         panel->modes().setPanelHeight(3030);
-        FormGeometry(panel->LoadDisplay()).setTop(4170);
-        FormGeometry(panel->LoadDisplay()).setLeft(180);
+        FormGeometry(panel->display().LoadDisplay()).setTop(4170);
+        FormGeometry(panel->display().LoadDisplay()).setLeft(180);
         messages.clear();
     }
     QString save(const QString& name) {
@@ -89,9 +89,9 @@ TEST_F(SettingsPanelTest, WorkedExampleIsWrittenByteForByteAndReadBack) {
 
     emptyList();
     panel->transport().widgets().mnuSequenceFiles->setChecked(false);
-    panel->mnuFullScreen->setChecked(true);
+    panel->display().widgets().mnuFullScreen->setChecked(true);
     FormGeometry(panel.get()).setTop(1500);
-    FormGeometry(panel->LoadDisplay()).setLeft(3000);
+    FormGeometry(panel->display().LoadDisplay()).setLeft(3000);
     panel->modes().setPanelHeight(4000);
     panel->settingsFiles().OpenSettings(
         path);  // the selected first entry fails to open (no such file)
@@ -102,12 +102,12 @@ TEST_F(SettingsPanelTest, WorkedExampleIsWrittenByteForByteAndReadBack) {
     EXPECT_FALSE(panel->playlist().widgets().lstFiles->Selected(1));
     EXPECT_TRUE(panel->transport().widgets().mnuSequenceFiles->isChecked());
     EXPECT_TRUE(panel->transport().widgets().mnuLoopFiles->isChecked());
-    EXPECT_FALSE(panel->mnuFullScreen->isChecked());
+    EXPECT_FALSE(panel->display().widgets().mnuFullScreen->isChecked());
     EXPECT_EQ(FormGeometry(panel.get()).Top(), 675);
     EXPECT_EQ(FormGeometry(panel.get()).Left(), 135);
     EXPECT_EQ(panel->modes().PanelHeight(), 3030);
-    EXPECT_EQ(FormGeometry(panel->LoadDisplay()).Top(), 4170);
-    EXPECT_EQ(FormGeometry(panel->LoadDisplay()).Left(), 180);
+    EXPECT_EQ(FormGeometry(panel->display().LoadDisplay()).Top(), 4170);
+    EXPECT_EQ(FormGeometry(panel->display().LoadDisplay()).Left(), 180);
 }
 
 // With real videos the selected entry opens on loading; its record, as opening left it, and
@@ -119,21 +119,21 @@ TEST_F(SettingsPanelTest, SavedStateLoadsBackIntoAnEmptyList) {
     recordAt(1) = secondRecord();
     panel->transport().widgets().mnuSequenceFiles->setChecked(true);
     FormGeometry(panel.get()).setLeft(300);
-    FormGeometry(panel->LoadDisplay()).setTop(2400);
+    FormGeometry(panel->display().LoadDisplay()).setTop(2400);
     const FileSettings first = recordAt(0);
     const QByteArray saved = contents(save("real.Zelmor"));
 
     emptyList();
     panel->transport().widgets().mnuSequenceFiles->setChecked(false);
     FormGeometry(panel.get()).setLeft(900);
-    FormGeometry(panel->LoadDisplay()).setTop(600);
+    FormGeometry(panel->display().LoadDisplay()).setTop(600);
     panel->settingsFiles().OpenSettings(dir + "/real.Zelmor");
     EXPECT_EQ(panel->state.CurrentIndex, 0);
     EXPECT_TRUE(sameRecord(recordAt(0), first));
     EXPECT_TRUE(sameRecord(recordAt(1), secondRecord()));
     EXPECT_TRUE(panel->transport().widgets().mnuSequenceFiles->isChecked());
     EXPECT_EQ(FormGeometry(panel.get()).Left(), 300);
-    EXPECT_EQ(FormGeometry(panel->LoadDisplay()).Top(), 2400);
+    EXPECT_EQ(FormGeometry(panel->display().LoadDisplay()).Top(), 2400);
     EXPECT_EQ(contents(save("again.Zelmor")), saved);
 }
 
@@ -145,8 +145,8 @@ TEST_F(SettingsPanelTest, ConstantModesStoreTheSharedControlsAndTheDisplaySize) 
     panel->step().widgets().txtStepRate->setText("1");
     panel->transport().widgets().chkSound->setChecked(true);
     panel->transport().widgets().sldVolume->setValue(500);
-    panel->mnuConstantAspectRatio->setChecked(true);
-    FormGeometry display(panel->LoadDisplay());
+    panel->display().widgets().mnuConstantAspectRatio->setChecked(true);
+    FormGeometry display(panel->display().LoadDisplay());
     display.setSize(display.Width() - display.ScaleWidth() + 3540,
                     display.Height() - display.ScaleHeight() + 1770);
     const QByteArray bytes = contents(save("constant.Zelmor"));
@@ -165,7 +165,7 @@ TEST_F(SettingsPanelTest, ConstantModesStoreTheSharedControlsAndTheDisplaySize) 
     EXPECT_EQ(display.ScaleHeight(), 1770);
     EXPECT_EQ(panel->transport().widgets().sldVolume->value(), 500);
 
-    panel->mnuFullScreen->setChecked(true);
+    panel->display().widgets().mnuFullScreen->setChecked(true);
     EXPECT_FALSE(contents(save("full.Zelmor")).contains("WinWidth"));
 }
 
@@ -262,7 +262,7 @@ TEST_F(SettingsPanelTest, WindowsPlacedOffEveryScreenComeBackOntoIt) {
         file("far.Zelmor", crlf("[FILES]\n\n[SETTINGS]\nControlLeft=300000\n"
                                 "ControlTop=-200000\nDisplayTop=400000\n")));
     EXPECT_TRUE(screen.contains(panel->frameGeometry()));
-    EXPECT_TRUE(screen.contains(panel->LoadDisplay()->frameGeometry()));
+    EXPECT_TRUE(screen.contains(panel->display().LoadDisplay()->frameGeometry()));
 
     panel->settingsFiles().OpenSettings(
         file("near.Zelmor", crlf("[FILES]\n\n[SETTINGS]\nControlLeft=1500\n"
@@ -279,7 +279,7 @@ TEST_F(SettingsPanelTest, PanelIsHiddenOnlyWhileADisplayShowsAVideo) {
 
     const QByteArray entry = (video(10) + ",NONE,0,False,0,0,True,500,0,0,True,True\r\n").toUtf8();
     panel->settingsFiles().OpenSettings(file("shown.Zelmor", "[FILES]\r\n" + entry + hide));
-    ASSERT_TRUE(panel->LoadDisplay()->isVisible());
+    ASSERT_TRUE(panel->display().LoadDisplay()->isVisible());
     EXPECT_FALSE(panel->isVisible());
 }
 
@@ -327,7 +327,7 @@ TEST_F(SettingsPanelTest, HostileFilesReportAndKeepWhatWasLoaded) {
         << messages.prompts()[0].text.toStdString();
     EXPECT_EQ(entries(), QStringList({"/v/kept.avi", "/v/a.avi"}));
     EXPECT_EQ(FormGeometry(panel.get()).WindowState(), toolkit::kNormal);
-    EXPECT_LT(FormGeometry(panel->LoadDisplay()).Left(), 600000);
+    EXPECT_LT(FormGeometry(panel->display().LoadDisplay()).Left(), 600000);
 }
 
 TEST_F(SettingsPanelTest, FullListStopsTheLoadAtTheLimit) {

@@ -56,7 +56,7 @@ TEST_F(WindowManagerTest, SettingsReadAtStartKeepTheirPositionsAndPlaceTheFrames
                                                   "\r\n[SETTINGS]\r\nControlTop=1200\r\n"
                                                   "ControlLeft=1500\r\nDisplayTop=6000\r\n"
                                                   "DisplayLeft=4500\r\n")});
-    QWidget* display = panel->LoadDisplay();
+    QWidget* display = panel->display().LoadDisplay();
     ASSERT_TRUE(display->isVisible());
 
     const auto placed = [&] {

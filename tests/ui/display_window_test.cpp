@@ -25,10 +25,8 @@ using namespace std::chrono_literals;
 
 class DisplayWindowTest : public PlayerTest {
   protected:
-    ui::frmDisplay& display() { return *static_cast<ui::frmDisplay*>(panel->frmDisplay.data()); }
-    ui::frmDisplayFS& fullScreen() {
-        return *static_cast<ui::frmDisplayFS*>(panel->LoadDisplayFS());
-    }
+    ui::frmDisplay& display() { return *panel->display().frmDisplay(); }
+    ui::frmDisplayFS& fullScreen() { return *panel->display().LoadDisplayFS(); }
     QString lastPut() const {
         const QStringList l = log();
         for (auto it = l.rbegin(); it != l.rend(); ++it)
@@ -108,8 +106,8 @@ TEST_F(DisplayWindowTest, TheCloseQuestionIsAboutTheVideoShownWhenAsked) {
 
 TEST_F(DisplayWindowTest, FullScreenTakesTheWholeScreenAndItsCloseKeyReturns) {
     add({video(30)});
-    panel->mnuFullScreen_Click();  // no file open: only the check mark changes
-    EXPECT_TRUE(panel->mnuFullScreen->isChecked());
+    panel->display().mnuFullScreen_Click();  // no file open: only the check mark changes
+    EXPECT_TRUE(panel->display().widgets().mnuFullScreen->isChecked());
     EXPECT_FALSE(fullScreen().isVisible());
     clearLog();
     select(0);  // the next file opens full screen
@@ -127,8 +125,8 @@ TEST_F(DisplayWindowTest, FullScreenTakesTheWholeScreenAndItsCloseKeyReturns) {
     fullScreen().close();  // Alt+F4: back to the windowed display, video still open
     EXPECT_FALSE(fullScreen().isVisible());
     EXPECT_TRUE(display().isVisible());
-    EXPECT_FALSE(panel->mnuFullScreen->isChecked());
-    EXPECT_EQ(panel->state.ActiveDisplay, panel->frmDisplay);
+    EXPECT_FALSE(panel->display().widgets().mnuFullScreen->isChecked());
+    EXPECT_EQ(panel->state.ActiveDisplay, panel->display().frmDisplay());
     EXPECT_EQ(panel->transport().widgets().mciControl->hWndDisplay(), display().hWnd());
     EXPECT_TRUE(deviceOpen());
     EXPECT_TRUE(messages.prompts().empty());
@@ -137,13 +135,13 @@ TEST_F(DisplayWindowTest, FullScreenTakesTheWholeScreenAndItsCloseKeyReturns) {
 TEST_F(DisplayWindowTest, AFullScreenSizeBeyondSixteenBitsComesBackInTheWindow) {
     add({video(30)});
     select(0);
-    panel->mnuFullScreen_Click();  // the record now holds 28800 x 16200 twips
+    panel->display().mnuFullScreen_Click();  // the record now holds 28800 x 16200 twips
     ASSERT_EQ(panel->records().CurrentRecord()->VideoWidth, 28800);
     panel->playlist().widgets().lstFiles->setSelected(0, false);  // closes the video
-    panel->mnuFullScreen_Click();  // no file open: the check mark only
+    panel->display().mnuFullScreen_Click();  // no file open: the check mark only
     ASSERT_FALSE(fullScreen().isVisible());
     select(0);  // opens in the windowed display at the stored client size
-    EXPECT_EQ(panel->state.ActiveDisplay, panel->frmDisplay);
+    EXPECT_EQ(panel->state.ActiveDisplay, panel->display().frmDisplay());
     EXPECT_EQ(display().width(), 1920);
     EXPECT_EQ(display().height(), 1080);
     EXPECT_EQ(lastPut(), put(1417, 1063));  // 1080 less the 17-pixel bar, at 4:3
@@ -152,13 +150,14 @@ TEST_F(DisplayWindowTest, AFullScreenSizeBeyondSixteenBitsComesBackInTheWindow) 
 TEST_F(DisplayWindowTest, QuittingFromFullScreenAsksOnlyTheQuitQuestion) {
     add({video(30)});
     select(0);
-    panel->mnuFullScreen_Click();
+    panel->display().mnuFullScreen_Click();
     messages.answer(toolkit::kYes);
     panel->mnuExit_Click();
     ASSERT_EQ(messages.prompts().size(), 1u);
     EXPECT_EQ(messages.prompts()[0].text, "Do you want to quit Zelmor?");
     drain();
-    for (QWidget* w : {panel->frmDisplayFS.data(), panel->frmDisplay.data()})
+    for (QWidget* w : std::initializer_list<QWidget*>{panel->display().frmDisplayFS(),
+                                                      panel->display().frmDisplay()})
         EXPECT_TRUE(!w || !w->isVisible());
 }
 
@@ -167,7 +166,7 @@ TEST_F(DisplayWindowTest, SwitchingFullScreenWhilePlayingPlaysOn) {
     select(0);
     panel->transport().PlayFile();
     ASSERT_TRUE(playing());
-    panel->mnuFullScreen_Click();
+    panel->display().mnuFullScreen_Click();
     EXPECT_TRUE(playing());
     ASSERT_TRUE(advanceUntil([&] { return surfaceFrame() > 3; }));
 }
@@ -175,18 +174,19 @@ TEST_F(DisplayWindowTest, SwitchingFullScreenWhilePlayingPlaysOn) {
 TEST_F(DisplayWindowTest, ConstantAspectRatioFitsThePictureAboveTheStatusBar) {
     add({video(30)});
     select(0);
-    ASSERT_TRUE(panel->mnuConstantAspectRatio->isChecked());  // the record's default
+    ASSERT_TRUE(
+        panel->display().widgets().mnuConstantAspectRatio->isChecked());  // the record's default
     toolkit::FormGeometry g(&display());
     // A client area 320 pixels wide, 120 above the bar (whose rows depend on the width).
     g.setWidth(g.Width() + 160 * 15);
     g.setHeight(g.Height() - g.ScaleHeight() +
                 (120 + display().stbStatus->heightForWidth(320)) * 15);
     EXPECT_EQ(lastPut(), put(160, 120));  // wider than the video: the height decides
-    panel->mnuConstantAspectRatio_Click();
-    EXPECT_FALSE(panel->mnuConstantAspectRatio->isChecked());
+    panel->display().mnuConstantAspectRatio_Click();
+    EXPECT_FALSE(panel->display().widgets().mnuConstantAspectRatio->isChecked());
     EXPECT_EQ(lastPut(), put(320, 120));  // fills the area above the bar
     EXPECT_FALSE(panel->records().CurrentRecord()->AspectRatio);
-    panel->mnuConstantAspectRatio_Click();
+    panel->display().mnuConstantAspectRatio_Click();
     EXPECT_TRUE(panel->records().CurrentRecord()->AspectRatio);
     g.setHeight(g.Height() + 200 * 15);  // now taller than the video: the width decides
     EXPECT_EQ(lastPut(), put(320, 240));
@@ -196,7 +196,7 @@ TEST_F(DisplayWindowTest, ConstantAspectRatioFitsThePictureAboveTheStatusBar) {
 
     // With Use Constant Display on, neither size nor aspect setting reaches the record.
     panel->settingsFiles().widgets().mnuUseConstantDisplay->setChecked(true);
-    panel->mnuConstantAspectRatio_Click();
+    panel->display().mnuConstantAspectRatio_Click();
     g.setWidth(g.Width() + 300);
     EXPECT_TRUE(panel->records().CurrentRecord()->AspectRatio);
     EXPECT_EQ(panel->records().CurrentRecord()->VideoWidth, 320 * 15);
@@ -215,7 +215,7 @@ TEST_F(DisplayWindowTest, ClientShorterThanTheStatusBarShowsNoPicture) {
     toolkit::FormGeometry g(&display());
     g.setHeight(g.Height() - g.ScaleHeight() + 10 * 15);  // 10 pixels of client
     EXPECT_EQ(lastPut(), put(0, 0));
-    panel->mnuConstantAspectRatio_Click();
+    panel->display().mnuConstantAspectRatio_Click();
     EXPECT_EQ(lastPut(), put(160, 0));
     EXPECT_TRUE(messages.prompts().empty());
 }
@@ -273,11 +273,11 @@ TEST_F(DisplayWindowTest, KeysOnTheVideoReachTheKeyMap) {
     QCoreApplication::sendEvent(&display(), &up);
     EXPECT_EQ(display().LastShift, 0);
 
-    panel->mnuFullScreen_Click();
+    panel->display().mnuFullScreen_Click();
     press(fullScreen(), Qt::Key_Escape);  // leaves full screen
     EXPECT_FALSE(fullScreen().isVisible());
     EXPECT_TRUE(display().isVisible());
-    EXPECT_FALSE(panel->mnuFullScreen->isChecked());
+    EXPECT_FALSE(panel->display().widgets().mnuFullScreen->isChecked());
 }
 
 // On any window width from 160 pixels each panel shows its whole text inside the bar, no
@@ -286,7 +286,8 @@ TEST_F(DisplayWindowTest, KeysOnTheVideoReachTheKeyMap) {
 TEST_F(DisplayWindowTest, EveryStatusPanelShowsItsWholeTextAtAnyWidth) {
     add({video(300)});
     select(0);
-    panel->mnuConstantAspectRatio_Click();  // off: the picture fills the area above the bar
+    panel->display()
+        .mnuConstantAspectRatio_Click();  // off: the picture fills the area above the bar
     panel->marks().widgets().sldFrames->setSelStart(123);
     panel->marks().widgets().sldFrames->setSelLength(177);
     panel->rate().widgets().sldFrameRate->setValue(-5);
@@ -337,11 +338,11 @@ TEST_F(DisplayWindowTest, EveryStatusPanelShowsItsWholeTextAtAnyWidth) {
 // window the new size would push past the screen's edge moves back, one that fits stays.
 TEST_F(DisplayWindowTest, TheWindowSizedForAVideoStaysOnTheScreen) {
     add({video(30)});
-    panel->LoadDisplay()->move(300, 200);
+    panel->display().LoadDisplay()->move(300, 200);
     select(0);
     EXPECT_EQ(display().frameGeometry().topLeft(), QPoint(300, 200));
     panel->playlist().widgets().lstFiles->setSelected(0, false);
-    panel->LoadDisplay()->move(1850, 1000);  // the test screen is 1920 x 1080
+    panel->display().LoadDisplay()->move(1850, 1000);  // the test screen is 1920 x 1080
     select(0);
     const QRect frame = display().frameGeometry();
     EXPECT_TRUE(QRect(0, 0, 1920, 1080).contains(frame)) << frame.x() << "," << frame.y();

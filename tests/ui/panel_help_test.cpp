@@ -166,7 +166,7 @@ TEST_F(PanelHelpTest, AdditionalBlockFollowsTheSettingsFileConditions) {
         panel_.playlist().widgets().lstFiles->setSelected(0, c.select);
         panel_.settingsFiles().widgets().mnuUseConstantSettings->setChecked(c.constantSettings);
         panel_.settingsFiles().widgets().mnuUseConstantDisplay->setChecked(c.constantDisplay);
-        panel_.mnuFullScreen->setChecked(c.fullScreen);
+        panel_.display().widgets().mnuFullScreen->setChecked(c.fullScreen);
         ui::frmSettings* view = showView();
         EXPECT_EQ(keys(*view), c.expected)
             << c.select << c.constantSettings << c.constantDisplay << c.fullScreen;

@@ -30,7 +30,7 @@ class SaveFrameTest : public PlayerTest {
     void showFrame(int frame) {
         add({video(30)});
         select(0);
-        toolkit::FormGeometry g(panel->frmDisplay);
+        toolkit::FormGeometry g(panel->display().frmDisplay());
         g.setSize(g.Width() + 240 * 15, g.Height() + 180 * 15);
         panel->transport().widgets().mciControl->To = frame;
         panel->transport().widgets().mciControl->setCommand(QStringLiteral("seek"));
@@ -61,9 +61,9 @@ TEST_F(SaveFrameTest, SavesTheFrameOnScreenAtTheVideosOwnSizeFromTheMenuAndBothW
         if (how == "menu") {
             panel->findChild<QAction*>("mnuSaveFrameAs")->trigger();
         } else {
-            if (how == "key P full screen") panel->mnuFullScreen_Click();
+            if (how == "key P full screen") panel->display().mnuFullScreen_Click();
             QTest::keyClick(panel->state.ActiveDisplay, Qt::Key_P);
-            if (how == "key P full screen") panel->mnuFullScreen_Click();
+            if (how == "key P full screen") panel->display().mnuFullScreen_Click();
         }
         ASSERT_FALSE(dialogs.requests().empty());
         const toolkit::FileDialogRequest& asked = dialogs.requests().back();

@@ -12,7 +12,7 @@ namespace {
 
 class StatusKeys : public ControlsTest {
   protected:
-    ui::frmDisplay* display() const { return qobject_cast<ui::frmDisplay*>(form->frmDisplay); }
+    ui::frmDisplay* display() const { return form->display().frmDisplay(); }
     QString panel(int i) const { return display()->stbStatus->panelText(i); }
     void key(QWidget* w, Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         QTest::keyClick(w, k, mods);
@@ -30,7 +30,7 @@ TEST_F(StatusKeys, PanelsShowModesAndValues) {
     form->rate().widgets().sldFrameRate->setValue(-5);
     const char* expected[] = {"Seek ",   "Rev ",    "Seq ",  "Loop ",    "AR ",      "^CSet ",
                               "^CDisp ", "FR=-/7 ", "SS=4 ", "IN= 100 ", "OUT= 250 "};
-    form->mnuConstantAspectRatio->setChecked(true);
+    form->display().widgets().mnuConstantAspectRatio->setChecked(true);
     form->statusKeys().UpdateStatusBar();
     for (int i = 1; i <= 11; ++i) EXPECT_EQ(panel(i), expected[i - 1]) << "panel " << i;
 

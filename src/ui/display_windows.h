@@ -1,0 +1,112 @@
+#pragma once
+// Display windows and sizing: the two windows the device draws into (the windowed frmDisplay
+// with its status bar, the full-screen frmDisplayFS), binding the video to the active one,
+// placing the picture, the stepped resize, the reset to the video's own size, and the three
+// menu items of full screen, constant aspect ratio and reset.
+//
+// A window is created hidden the first time anything uses it (LoadDisplay, LoadDisplayFS)
+// and is null while not loaded; a closed frmDisplay comes back at its design-time size and
+// place. Window geometry is in twips, the device's picture rectangle in pixels. Setting a
+// window's size runs its resize handler inside the setter, and every handler here runs
+// inside its caller. UI thread only.
+
+#include <QPointer>
+#include <cstdint>
+#include <functional>
+
+#include "ui/display_window.h"
+
+class QAction;
+class QWidget;
+
+namespace zelmor {
+
+class PlayList;
+class PositionMarks;
+class Records;
+class SettingsFiles;
+class Transport;
+struct PlayerState;
+
+// The menu items the display windows own; built with the panel's menus. The first two are
+// check marks: read isChecked().
+struct DisplayWidgets {
+    QAction* mnuFullScreen = nullptr;  // the open video (or the next one) shows full screen
+    QAction* mnuConstantAspectRatio = nullptr;  // the picture keeps the video's shape
+    QAction* mnuResetAVIDisplay = nullptr;
+};
+
+// The calls the display windows make into the status bar and keys and the panel modes, set
+// by the control panel. Each runs inside its caller.
+struct DisplayLinks {
+    std::function<void()> UpdateStatusBar;
+    std::function<void(int16_t& KeyCode, int16_t& Shift)> HandleDisplayKey;
+    std::function<void(int16_t Panel)> stbStatus_PanelClick;
+    std::function<void()> ToggleControlPanel;
+};
+
+class DisplayWindows : private ui::DisplayHost {
+  public:
+    // `panel`: the control panel's window, shown by ResetDisplaySize and brought back when
+    // the windowed display closes its video.
+    DisplayWindows(const DisplayWidgets& widgets, QWidget& panel, PlayerState& state,
+                   Transport& transport, PositionMarks& marks, Records& records, PlayList& playlist,
+                   const SettingsFiles& settings, DisplayLinks links);
+    // The windows are top-level windows of their own; they go with the subsystem.
+    ~DisplayWindows();
+
+    // Creates frmDisplay (hidden) unless it is loaded; returns it.
+    ui::frmDisplay* LoadDisplay();
+    // Creates frmDisplayFS (hidden) unless it is loaded; returns it.
+    ui::frmDisplayFS* LoadDisplayFS();
+    // Fits the picture into ActiveDisplay and shows the current frame; resume -1 plays on.
+    void PlaceVideo(int16_t& resume);
+    // Steps frmDisplay's outer size to width x height twips (32-bit: full-screen sizes of
+    // large screens pass 32767 twips).
+    void ResizeDisplay(int32_t width, int32_t height);
+    // frmDisplay's client area takes the video's own size above the status bar; the panel
+    // is shown.
+    void ResetDisplaySize();
+    void mnuFullScreen_Click();
+    void mnuConstantAspectRatio_Click();
+    void mnuResetAVIDisplay_Click();
+
+    // Closes and deletes both windows without questions (the program ends).
+    void unloadWindows();
+
+    // The loaded windows; null while not loaded.
+    ui::frmDisplay* frmDisplay() const { return frmDisplay_.data(); }
+    ui::frmDisplayFS* frmDisplayFS() const { return frmDisplayFS_.data(); }
+    // Either display window is shown.
+    bool displayShown() const;
+    bool fullScreen() const;           // Show Full Screen is checked
+    bool constantAspectRatio() const;  // Constant Aspect Ratio is checked
+
+    const DisplayWidgets& widgets() const { return w_; }
+
+  private:
+    // ui::DisplayHost: the windows' events.
+    void displayPaint(qintptr hdc) override;
+    void displayResize() override;
+    void displayClick() override;
+    void displayDblClick() override;
+    void displayKeyDown(int16_t& KeyCode, int16_t& Shift) override;
+    void displayPanelClick(int16_t Panel) override;
+    void displayUnload(bool& Cancel) override;
+    void leaveFullScreen() override;
+    bool quitting() const override;
+
+    DisplayWidgets w_;
+    QWidget& panel_;
+    PlayerState& state_;
+    Transport& transport_;
+    PositionMarks& marks_;
+    Records& records_;
+    PlayList& playlist_;
+    const SettingsFiles& settings_;
+    DisplayLinks links_;
+    QPointer<ui::frmDisplay> frmDisplay_;
+    QPointer<ui::frmDisplayFS> frmDisplayFS_;
+};
+
+}  // namespace zelmor
