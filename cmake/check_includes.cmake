@@ -12,10 +12,6 @@ set(layer_names platform rules subsystems panel app)
 
 # The layer of a path named from src/ (app/ from the tree), or -1.
 function(layer_of path out)
-  if(path IN_LIST ZELMOR_PANEL_SOURCES_ELSEWHERE)
-    set(${out} 3 PARENT_SCOPE)
-    return()
-  endif()
   set(folders ${ZELMOR_LAYER_FOLDERS})
   while(folders)
     list(POP_FRONT folders folder layer)

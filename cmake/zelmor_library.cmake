@@ -2,12 +2,11 @@
 # below it, so the graph has no cycle.
 include(${CMAKE_CURRENT_LIST_DIR}/zelmor_layers.cmake)
 
-# The sources of the current folder, as paths from src/, without those the panel holds.
+# The sources of the current folder, as paths from src/.
 function(zelmor_folder_sources out)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}/src
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   list(FILTER sources EXCLUDE REGEX "^playlist/format/")
-  list(REMOVE_ITEM sources ${ZELMOR_PANEL_SOURCES_ELSEWHERE})
   list(TRANSFORM sources PREPEND ${PROJECT_SOURCE_DIR}/src/)
   set(${out} ${sources} PARENT_SCOPE)
 endfunction()

@@ -12,9 +12,7 @@
 #include "platform/toolkit/on_screen.h"
 #include "platform/toolkit/timer.h"
 #include "ui/panel_geometry.h"
-#include "ui/panel_whats_this.h"
 #include "ui/program_icon.h"
-#include "ui/settings_view_rows.h"
 
 namespace zelmor {
 
@@ -85,9 +83,9 @@ frmControl::frmControl(QStringList arguments, QWidget* parent)
     status_ = std::make_unique<StatusKeys>(checks, *rate_, *step_, *marks_, *transport_, *playlist_,
                                            std::move(keyLinks));
     ViewsLinks viewLinks;
-    viewLinks.settingsViewSource = [this] { return ui::settingsViewSource(*this); };
-    viewLinks.setPanelWhatsThis = [this] { ui::setControlPanelWhatsThis(*this); };
-    views_ = std::make_unique<ViewsHelp>(*this, parts.views, std::move(viewLinks));
+    viewLinks.snapshot = [this] { return settingsSnapshot(*this); };
+    const ViewedPanel viewed{state, {*marks_, *rate_, *transport_, *step_, *playlist_}};
+    views_ = std::make_unique<ViewsHelp>(*this, parts.views, viewed, std::move(viewLinks));
     SettingsFilesLinks settingsLinks;
     settingsLinks.StopFile = [this] { transport_->StopFile(); };
     settingsLinks.OpenFile = [this] { OpenFile(); };

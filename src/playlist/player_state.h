@@ -58,6 +58,9 @@ struct PlayerState {
         if (index < 0 || index >= static_cast<int32_t>(FileSettingsTable.size())) return nullptr;
         return &FileSettingsTable[static_cast<std::size_t>(index)];
     }
+    const FileSettings* record(int32_t index) const {
+        return const_cast<PlayerState*>(this)->record(index);
+    }
 };
 
 // The smaller of a and b (b when equal).

@@ -1,13 +1,28 @@
 #pragma once
 // What's-this notes of the control panel's controls, each linked to its help topic.
+// UI thread only.
 
 namespace zelmor {
-class frmControl;
-}
 
-namespace zelmor::ui {
+class PlayList;
+class PositionMarks;
+class RateControl;
+class StepControl;
+class Transport;
+
+namespace ui {
+
+// The subsystems whose controls carry a note.
+struct NotedControls {
+    const PositionMarks& marks;
+    const RateControl& rate;
+    const Transport& transport;
+    const StepControl& step;
+    const PlayList& playlist;
+};
 
 // Gives every control of the panel its note (again, if it has one already).
-void setControlPanelWhatsThis(frmControl& panel);
+void setControlPanelWhatsThis(const NotedControls& controls);
 
-}  // namespace zelmor::ui
+}  // namespace ui
+}  // namespace zelmor

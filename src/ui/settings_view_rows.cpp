@@ -1,12 +1,5 @@
-#include "settings_view_rows.h"
+#include "ui/settings_view_rows.h"
 
-#include <QAction>
-#include <QCheckBox>
-#include <QLineEdit>
-#include <QSlider>
-
-#include "core/frm_control.h"
-#include "core/settings_panel_io.h"
 #include "platform/toolkit/file_list.h"
 #include "platform/toolkit/twips.h"
 #include "playlist/format/settings_format.h"
@@ -24,10 +17,10 @@ QStringList settingsViewEntry(const QString& text, const FileSettings& r, bool s
     return row;
 }
 
-// The [SETTINGS] lines the settings-file writer produces for the current state, so the view
-// and the file never disagree on a key, a condition or a number's form.
-KeyValueRows settingsViewKeys(frmControl& f) {
-    const QByteArray bytes = playlist::writeSettings(settingsSnapshot(f)).bytes;
+// The [SETTINGS] lines the settings-file writer produces, so the view and the file never
+// disagree on a key, a condition or a number's form.
+KeyValueRows settingsViewKeys(const playlist::SettingsSnapshot& snapshot) {
+    const QByteArray bytes = playlist::writeSettings(snapshot).bytes;
     const QStringList lines = QString::fromUtf8(bytes).split(QStringLiteral("\r\n"));
     KeyValueRows rows;
     const qsizetype section = lines.indexOf(QStringLiteral("[SETTINGS]"));
@@ -38,18 +31,21 @@ KeyValueRows settingsViewKeys(frmControl& f) {
     return rows;
 }
 
-SettingsViewSource settingsViewSource(frmControl& f) {
+SettingsViewSource settingsViewSource(QWidget& panel, const toolkit::FileList& list,
+                                      const PlayerState& state,
+                                      std::function<playlist::SettingsSnapshot()> snapshot) {
     SettingsViewSource source;
-    toolkit::FormGeometry panel(&f);
-    source.controlLeft = panel.Left();
-    source.controlTop = panel.Top();
-    const toolkit::FileList& list = *f.playlist().widgets().lstFiles;
+    toolkit::FormGeometry geometry(&panel);
+    source.controlLeft = geometry.Left();
+    source.controlTop = geometry.Top();
     for (int p = 0; p < list.ListCount(); ++p) {
-        const FileSettings* record = f.state.record(list.ItemData(p));
+        const FileSettings* record = state.record(list.ItemData(p));
         source.entries.push_back(
             settingsViewEntry(list.List(p), record ? *record : FileSettings{}, list.Selected(p)));
     }
-    source.additionalRows = [&f] { return settingsViewKeys(f); };
+    source.additionalRows = [snapshot = std::move(snapshot)] {
+        return settingsViewKeys(snapshot());
+    };
     return source;
 }
 

@@ -1,15 +1,19 @@
 #pragma once
-// What the file settings view shows, read from the control panel: one row per list entry
-// (its text, record fields and selected flag) and the additional block, with the keys and
-// under the conditions of a settings file's [SETTINGS] section. UI thread only.
+// What the file settings view shows: one row per list entry (its text, record fields and
+// selected flag) and the additional block, with the keys and under the conditions of a
+// settings file's [SETTINGS] section. UI thread only.
 
 #include <QStringList>
+#include <functional>
 
+#include "playlist/format/settings_format.h"
 #include "playlist/player_state.h"
 #include "ui/frm_settings.h"
 
-namespace zelmor {
-class frmControl;
+class QWidget;
+
+namespace zelmor::toolkit {
+class FileList;
 }
 
 namespace zelmor::ui {
@@ -17,12 +21,14 @@ namespace zelmor::ui {
 // Column texts 0 to 11 of an entry row. Booleans "True"/"False", numbers plain decimal.
 QStringList settingsViewEntry(const QString& text, const FileSettings& record, bool selected);
 
-// The additional block: the [SETTINGS] lines the settings-file writer would write now. Reads the
-// control panel's and the windowed display's geometry in the normal state: each window passes
-// through the normal state and is put back, so the state rows show the state put back.
-KeyValueRows settingsViewKeys(frmControl& panel);
+// The additional block: the [SETTINGS] lines the settings-file writer writes for `snapshot`.
+KeyValueRows settingsViewKeys(const playlist::SettingsSnapshot& snapshot);
 
-// Everything the view shows, for Form_Load.
-SettingsViewSource settingsViewSource(frmControl& panel);
+// Everything the view shows, for Form_Load: the frame position of `panel`, a row for each
+// entry of `list` with its record in `state`, and the additional block of `snapshot` (what a
+// settings file saved at that moment would store), taken while the grid is built.
+SettingsViewSource settingsViewSource(QWidget& panel, const toolkit::FileList& list,
+                                      const PlayerState& state,
+                                      std::function<playlist::SettingsSnapshot()> snapshot);
 
 }  // namespace zelmor::ui

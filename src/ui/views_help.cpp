@@ -2,14 +2,17 @@
 
 #include "ui/views_help.h"
 
+#include "playlist/play_list.h"
 #include "ui/frm_about.h"
 #include "ui/help_file.h"
+#include "ui/settings_view_rows.h"
 #include "ui/whats_this.h"
 
 namespace zelmor {
 
-ViewsHelp::ViewsHelp(QWidget& panel, const ViewsWidgets& widgets, ViewsLinks links)
-    : panel_(panel), w_(widgets), links_(std::move(links)) {}
+ViewsHelp::ViewsHelp(QWidget& panel, const ViewsWidgets& widgets, ViewedPanel viewed,
+                     ViewsLinks links)
+    : panel_(panel), w_(widgets), viewed_(viewed), links_(std::move(links)) {}
 
 ViewsHelp::~ViewsHelp() {
     for (QPointer<QWidget>* w : {&frmSettings_, &frmAbout_}) delete w->data();
@@ -31,7 +34,8 @@ void ViewsHelp::mnuWindowShowFileSettings_Click() {
         view = new ui::frmSettings(nullptr);
         view->setAttribute(Qt::WA_DeleteOnClose);
         frmSettings_ = view;  // deleted with the control panel if still open
-        view->Form_Load(links_.settingsViewSource());
+        view->Form_Load(ui::settingsViewSource(
+            panel_, *viewed_.controls.playlist.widgets().lstFiles, viewed_.state, links_.snapshot));
     }
     if (view->isMinimized()) {
         view->showNormal();
@@ -56,7 +60,7 @@ void ViewsHelp::mnuAbout_Click() {
 void ViewsHelp::mnuInstructions_Click() { ui::openHelpIndex(); }
 
 void ViewsHelp::mnuWhatsThisHelp_Click() {
-    links_.setPanelWhatsThis();
+    ui::setControlPanelWhatsThis(viewed_.controls);
     ui::enterWhatsThisMode();
 }
 

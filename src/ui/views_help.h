@@ -8,7 +8,10 @@
 #include <QWidget>
 #include <functional>
 
+#include "playlist/format/settings_format.h"
+#include "playlist/player_state.h"
 #include "ui/frm_settings.h"
+#include "ui/panel_whats_this.h"
 
 class QAction;
 
@@ -25,14 +28,21 @@ struct ViewsWidgets {
 
 // The calls the views make into the control panel, set by it.
 struct ViewsLinks {
-    std::function<ui::SettingsViewSource()> settingsViewSource;  // what the view shows now
-    std::function<void()> setPanelWhatsThis;  // gives the panel's controls their notes
+    // What a settings file saved now would store (the view's additional block).
+    std::function<playlist::SettingsSnapshot()> snapshot;
+};
+
+// What the views read: the list and its records for the settings view, the controls for
+// their what's-this notes.
+struct ViewedPanel {
+    const PlayerState& state;
+    ui::NotedControls controls;
 };
 
 class ViewsHelp {
   public:
     // `panel`: the control panel, whose caption the about box copies and which owns it.
-    ViewsHelp(QWidget& panel, const ViewsWidgets& widgets, ViewsLinks links);
+    ViewsHelp(QWidget& panel, const ViewsWidgets& widgets, ViewedPanel viewed, ViewsLinks links);
     ~ViewsHelp();  // the windows still loaded go with the panel
 
     void mnuWindowShowFileSettings_Click();
@@ -53,6 +63,7 @@ class ViewsHelp {
   private:
     QWidget& panel_;
     ViewsWidgets w_;
+    ViewedPanel viewed_;
     ViewsLinks links_;
     QPointer<QWidget> frmSettings_;
     QPointer<QWidget> frmAbout_;
