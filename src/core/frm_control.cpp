@@ -47,6 +47,7 @@ frmControl::frmControl(QStringList arguments, QWidget* parent)
         marks_->ResetControls();
     };
     listLinks.OpenSettings = [this](const QString& path) { settings_->OpenSettings(path); };
+    listLinks.hideActiveDisplay = [this] { display_->hideActiveDisplay(); };
     playlist_ = std::make_unique<PlayList>(parts.playlist, state, std::move(listLinks));
     records_ = std::make_unique<Records>(state, *parts.playlist.lstFiles,
                                          *parts.settings.mnuUseConstantSettings);

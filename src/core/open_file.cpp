@@ -53,7 +53,7 @@ void frmControl::OpenFile() {
     transport_->device().setCommand(QStringLiteral("open"));
     if (transport_->device().error() != 0) {
         const QString message = openErrorText(transport_->device(), s.CurrentAlias);
-        if (s.ActiveDisplay) s.ActiveDisplay->hide();
+        display_->hideActiveDisplay();
         marks_->ResetControls();
         toolkit::messages().msgBox(message, int(toolkit::kOkOnly) | int(toolkit::kExclamation),
                                    QStringLiteral("Zelmor"));
@@ -114,14 +114,14 @@ void frmControl::OpenFile() {
         display->Cls();
         fullScreen->Cls();
         if (display_->fullScreen()) {
-            s.ActiveDisplay = fullScreen;
+            display_->setActiveDisplay(fullScreen);
         } else {
             toolkit::FormGeometry g(display);
             if (g.WindowState() == toolkit::kMinimized) {
                 display->show();
                 g.setWindowState(toolkit::kNormal);
             }
-            s.ActiveDisplay = display;
+            display_->setActiveDisplay(display);
         }
     }
 
@@ -135,7 +135,7 @@ void frmControl::OpenFile() {
         display_->ResizeDisplay(size.width, size.height);
     }
 
-    auto* active = qobject_cast<ui::DisplayWindow*>(s.ActiveDisplay.data());
+    ui::DisplayWindow* active = display_->ActiveDisplay();
     if (!active) active = display;
     transport_->device().setHWndDisplay(active->hWnd());
     media::mciExecute(QStringLiteral("realize ") + s.CurrentAlias + QStringLiteral(" normal"));

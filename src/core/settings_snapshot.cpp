@@ -57,8 +57,8 @@ playlist::SettingsSnapshot settingsSnapshot(frmControl& f) {
     s.seek = f.step().seekPlay();
     s.sound = f.transport().widgets().chkSound->checkState() != Qt::Unchecked;
     s.volume = f.transport().widgets().sldVolume->value();
-    QWidget* active =
-        f.state.ActiveDisplay ? f.state.ActiveDisplay.data() : f.display().LoadDisplay();
+    QWidget* active = f.display().ActiveDisplay();
+    if (!active) active = f.display().LoadDisplay();
     const toolkit::FormGeometry display(active);
     s.winWidth = display.ScaleWidth();
     s.winHeight = display.ScaleHeight();

@@ -36,7 +36,7 @@ void frmControl::Form_Load() {
     state.ResumeAfterResize = false;
     display_->LoadDisplay();
     marks_->ResetControls();
-    state.ActiveDisplay = display_->frmDisplay();
+    display_->setActiveDisplay(display_->frmDisplay());
     transport_->device().Notify = false;
     transport_->device().Shareable = false;
     transport_->device().setUpdateInterval(state.StatusInterval);

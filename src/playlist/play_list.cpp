@@ -87,7 +87,7 @@ void PlayList::lstFiles_Click() {
         state_.CurrentIndex = -1;
         links_.closeVideo();
         state_.DeviceClosed = true;
-        if (state_.ActiveDisplay) state_.ActiveDisplay->hide();
+        links_.hideActiveDisplay();
         return;
     }
     if (first == state_.CurrentIndex) return;

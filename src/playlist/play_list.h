@@ -44,6 +44,8 @@ struct PlayListLinks {
     // Nothing is selected: closes the device and resets the position controls.
     std::function<void()> closeVideo;
     std::function<void(const QString& path)> OpenSettings;  // a dropped settings file
+    // Nothing is selected any more: the display window in use is hidden.
+    std::function<void()> hideActiveDisplay;
 };
 
 class PlayList {

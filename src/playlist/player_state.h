@@ -3,9 +3,7 @@
 // module-level variables. One PlayerState is owned by the control panel (frmControl::state)
 // and reached by reference everywhere else. UI thread only.
 
-#include <QPointer>
 #include <QString>
-#include <QWidget>
 #include <cstdint>
 #include <vector>
 
@@ -42,8 +40,7 @@ struct PlayerState {
     int16_t StatusInterval = 200;  // ms between the media control's status updates
     int16_t SourceWidth = 0;       // pixels of the open video's frame
     int16_t SourceHeight = 0;
-    QString CurrentAlias;             // the open file's path in double quotes
-    QPointer<QWidget> ActiveDisplay;  // frmDisplay or frmDisplayFS
+    QString CurrentAlias;  // the open file's path in double quotes
     bool Quitting = false;
     bool DeviceClosed = true;
     int16_t CurrentIndex = -1;  // list position of the open entry; -1 = none

@@ -60,6 +60,10 @@ void DisplayWindows::unloadWindows() {
     unload(frmDisplayFS_);
 }
 
+void DisplayWindows::hideActiveDisplay() {
+    if (ActiveDisplay_) ActiveDisplay_->hide();
+}
+
 bool DisplayWindows::displayShown() const {
     return (frmDisplay_ && frmDisplay_->isVisible()) ||
            (frmDisplayFS_ && frmDisplayFS_->isVisible());

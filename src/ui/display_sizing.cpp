@@ -34,8 +34,7 @@ void DisplayWindows::PlaceVideo(int16_t& resume) {
     // of the last status update.
     if (transport_.device().mode() == media::kModePlay) transport_.FollowDevicePosition();
 
-    auto* active = qobject_cast<ui::DisplayWindow*>(state_.ActiveDisplay.data());
-    if (!active) active = display;
+    ui::DisplayWindow* active = ActiveDisplay_ ? ActiveDisplay_.data() : display;
     const int statusTwips =
         active == display ? core::saturateInt16(core::roundHalfEven(display->statusBarHeight()))
                           : 0;
@@ -112,7 +111,7 @@ void DisplayWindows::mnuFullScreen_Click() {
         display->show();
         active = display;
     }
-    state_.ActiveDisplay = active;
+    ActiveDisplay_ = active;
     transport_.device().setHWndDisplay(active->hWnd());
     PlaceVideo(resume);
 }

@@ -74,6 +74,15 @@ class DisplayWindows : private ui::DisplayHost {
     // Closes and deletes both windows without questions (the program ends).
     void unloadWindows();
 
+    // The display the device draws into: frmDisplay from start-up on, frmDisplayFS while a
+    // video shows full screen. Null before start-up and while the window it named is
+    // unloaded. Only opening a file (which binds the device to it) and the full-screen
+    // switch change it.
+    ui::DisplayWindow* ActiveDisplay() const { return ActiveDisplay_.data(); }
+    void setActiveDisplay(ui::DisplayWindow* display) { ActiveDisplay_ = display; }
+    // Hides the active display, if any (no entry is selected, or a file failed to open).
+    void hideActiveDisplay();
+
     // The loaded windows; null while not loaded.
     ui::frmDisplay* frmDisplay() const { return frmDisplay_.data(); }
     ui::frmDisplayFS* frmDisplayFS() const { return frmDisplayFS_.data(); }
@@ -107,6 +116,7 @@ class DisplayWindows : private ui::DisplayHost {
     DisplayLinks links_;
     QPointer<ui::frmDisplay> frmDisplay_;
     QPointer<ui::frmDisplayFS> frmDisplayFS_;
+    QPointer<ui::DisplayWindow> ActiveDisplay_;
 };
 
 }  // namespace zelmor

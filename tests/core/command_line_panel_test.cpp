@@ -25,7 +25,7 @@ class CommandLinePanel : public PlayerTest {
         return path;
     }
     bool displayShown() const {
-        return panel->state.ActiveDisplay && panel->state.ActiveDisplay->isVisible();
+        return panel->display().ActiveDisplay() && panel->display().ActiveDisplay()->isVisible();
     }
 };
 

@@ -46,7 +46,7 @@ TEST_F(ControlPanelTest, StartsWithNothingOpenAndTheDeviceConfigured) {
     EXPECT_EQ(panel->playlist().widgets().lstFiles->ListCount(), 0);
     ASSERT_TRUE(panel->display().frmDisplay()) << "the windowed display is loaded";
     EXPECT_FALSE(panel->display().frmDisplay()->isVisible());
-    EXPECT_EQ(panel->state.ActiveDisplay, panel->display().frmDisplay());
+    EXPECT_EQ(panel->display().ActiveDisplay(), panel->display().frmDisplay());
     EXPECT_FALSE(panel->transport().widgets().mciControl->Notify);
     EXPECT_FALSE(panel->transport().widgets().mciControl->Shareable);
     EXPECT_EQ(panel->transport().widgets().mciControl->updateInterval(), 200);

@@ -38,7 +38,7 @@ TEST_F(OpenFileTest, SuccessfulOpenSendsTheDeviceItsCommandsInOrder) {
     EXPECT_EQ(panel->state.NominalRate, 15000);
     EXPECT_EQ(panel->state.SourceWidth, 160);
     EXPECT_EQ(panel->state.SourceHeight, 120);
-    ASSERT_EQ(panel->state.ActiveDisplay, panel->display().frmDisplay());
+    ASSERT_EQ(panel->display().ActiveDisplay(), panel->display().frmDisplay());
     EXPECT_TRUE(panel->display().frmDisplay()->isVisible());
     EXPECT_EQ(panel->display().frmDisplay()->windowTitle(), path);
     EXPECT_TRUE(panel->marks().widgets().sldFrames->isEnabled());

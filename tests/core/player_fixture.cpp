@@ -103,7 +103,7 @@ bool PlayerTest::playing() const {
 int PlayerTest::position() const { return panel->transport().widgets().mciControl->position(); }
 
 int PlayerTest::surfaceFrame() const {
-    auto* display = qobject_cast<ui::DisplayWindow*>(panel->state.ActiveDisplay.data());
+    auto* display = panel->display().ActiveDisplay();
     if (!display) return -1;
     media::VideoSurface* s = display->surface();
     if (s->picture().isNull()) return -1;

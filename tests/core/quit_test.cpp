@@ -53,8 +53,8 @@ TEST_F(QuitTest, NoLeavesTheVideoOpenAndStopped) {
     EXPECT_FALSE(box.playingAtQuestion) << "playback stops before the question";
     EXPECT_EQ(ends, 0);
     EXPECT_TRUE(panel->isVisible());
-    ASSERT_TRUE(panel->state.ActiveDisplay);
-    EXPECT_TRUE(panel->state.ActiveDisplay->isVisible());
+    ASSERT_TRUE(panel->display().ActiveDisplay());
+    EXPECT_TRUE(panel->display().ActiveDisplay()->isVisible());
     EXPECT_EQ(panel->state.CurrentIndex, 0);
     EXPECT_FALSE(log().contains("close"));
     const int stoppedAt = position();

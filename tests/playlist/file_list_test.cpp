@@ -180,8 +180,8 @@ TEST_F(FileListTest, SelectionDecidesTheOpenEntry) {
     EXPECT_EQ(panel->state.CurrentIndex, -1);
     EXPECT_TRUE(panel->state.DeviceClosed);
     EXPECT_TRUE(media::MciSystem::instance().log().contains("close"));
-    ASSERT_TRUE(panel->state.ActiveDisplay);
-    EXPECT_FALSE(panel->state.ActiveDisplay->isVisible());
+    ASSERT_TRUE(panel->display().ActiveDisplay());
+    EXPECT_FALSE(panel->display().ActiveDisplay()->isVisible());
 
     click(panel->playlist().widgets().cmdSelectAll);
     EXPECT_EQ(entries(), "A* B* C*");

@@ -113,7 +113,7 @@ TEST_F(DisplayWindowTest, FullScreenTakesTheWholeScreenAndItsCloseKeyReturns) {
     select(0);  // the next file opens full screen
     EXPECT_TRUE(fullScreen().isVisible());
     EXPECT_FALSE(display().isVisible());
-    EXPECT_EQ(panel->state.ActiveDisplay, &fullScreen());
+    EXPECT_EQ(panel->display().ActiveDisplay(), &fullScreen());
     EXPECT_EQ(panel->transport().widgets().mciControl->hWndDisplay(), fullScreen().hWnd());
     // The 1920 x 1080 screen with no status bar strip, at the video's aspect ratio (on by
     // the record's default): the height decides. The screen's size goes into the record.
@@ -126,7 +126,7 @@ TEST_F(DisplayWindowTest, FullScreenTakesTheWholeScreenAndItsCloseKeyReturns) {
     EXPECT_FALSE(fullScreen().isVisible());
     EXPECT_TRUE(display().isVisible());
     EXPECT_FALSE(panel->display().widgets().mnuFullScreen->isChecked());
-    EXPECT_EQ(panel->state.ActiveDisplay, panel->display().frmDisplay());
+    EXPECT_EQ(panel->display().ActiveDisplay(), panel->display().frmDisplay());
     EXPECT_EQ(panel->transport().widgets().mciControl->hWndDisplay(), display().hWnd());
     EXPECT_TRUE(deviceOpen());
     EXPECT_TRUE(messages.prompts().empty());
@@ -141,7 +141,7 @@ TEST_F(DisplayWindowTest, AFullScreenSizeBeyondSixteenBitsComesBackInTheWindow) 
     panel->display().mnuFullScreen_Click();  // no file open: the check mark only
     ASSERT_FALSE(fullScreen().isVisible());
     select(0);  // opens in the windowed display at the stored client size
-    EXPECT_EQ(panel->state.ActiveDisplay, panel->display().frmDisplay());
+    EXPECT_EQ(panel->display().ActiveDisplay(), panel->display().frmDisplay());
     EXPECT_EQ(display().width(), 1920);
     EXPECT_EQ(display().height(), 1080);
     EXPECT_EQ(lastPut(), put(1417, 1063));  // 1080 less the 17-pixel bar, at 4:3

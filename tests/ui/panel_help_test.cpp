@@ -171,7 +171,7 @@ TEST_F(PanelHelpTest, AdditionalBlockFollowsTheSettingsFileConditions) {
         EXPECT_EQ(keys(*view), c.expected)
             << c.select << c.constantSettings << c.constantDisplay << c.fullScreen;
         if (c.expected.contains("WinWidth")) {
-            toolkit::FormGeometry active(panel_.state.ActiveDisplay);
+            toolkit::FormGeometry active(panel_.display().ActiveDisplay());
             EXPECT_EQ(value(*view, "WinWidth"), QString::number(active.ScaleWidth()));
             EXPECT_EQ(value(*view, "WinHeight"), QString::number(active.ScaleHeight()));
         }

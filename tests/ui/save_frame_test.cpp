@@ -62,7 +62,7 @@ TEST_F(SaveFrameTest, SavesTheFrameOnScreenAtTheVideosOwnSizeFromTheMenuAndBothW
             panel->findChild<QAction*>("mnuSaveFrameAs")->trigger();
         } else {
             if (how == "key P full screen") panel->display().mnuFullScreen_Click();
-            QTest::keyClick(panel->state.ActiveDisplay, Qt::Key_P);
+            QTest::keyClick(panel->display().ActiveDisplay(), Qt::Key_P);
             if (how == "key P full screen") panel->display().mnuFullScreen_Click();
         }
         ASSERT_FALSE(dialogs.requests().empty());
