@@ -1,28 +1,22 @@
 #pragma once
-// The control panel: the program's main window. It owns every player control, the menus,
-// the play list and the player state. Handlers are ordinary member functions, named
-// control_event, that other code calls directly; they re-enter one another synchronously
-// (assigning a control's value from code runs its change handler before the assignment
-// returns), so the order of the steps inside each handler is part of its behaviour.
-//
-// Members are declared in blocks by subsystem; each block says which folder defines it.
-// Key codes are virtual-key codes and shift states bit sets (toolkit/keys.h); positions in
-// twips; frame numbers 32-bit; list positions, key codes and shift states 16-bit.
-// UI thread only.
+// The control panel: the program's main window. It builds the subsystems, each of which owns
+// its controls, flags and handlers, connects them, and runs the handlers that touch several
+// of them (start-up and quit, opening a video, the command line). Handlers are ordinary
+// member functions, named control_event, that other code calls directly; they re-enter one
+// another synchronously (assigning a control's value from code runs its change handler
+// before the assignment returns), so the order of the steps inside each handler is part of
+// its behaviour. Frame numbers 32-bit; list positions 16-bit. UI thread only.
 
 #include <QMainWindow>
-#include <QPointer>
 #include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <memory>
 
-#include "controls/playback.h"
 #include "controls/position_marks.h"
 #include "controls/rate_control.h"
 #include "controls/step_control.h"
 #include "controls/transport.h"
-#include "platform/toolkit/services.h"
 #include "playlist/play_list.h"
 #include "playlist/player_state.h"
 #include "playlist/records.h"
@@ -31,24 +25,6 @@
 #include "ui/panel_modes.h"
 #include "ui/status_keys.h"
 #include "ui/views_help.h"
-
-class QAction;
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QMenu;
-class QMimeData;
-class QPushButton;
-class QSlider;
-
-namespace zelmor::media {
-class MciControl;
-}
-namespace zelmor::toolkit {
-class FileList;
-class RangeSlider;
-class Timer;
-}  // namespace zelmor::toolkit
 
 namespace zelmor {
 
@@ -84,27 +60,23 @@ class frmControl : public QMainWindow {
     // event loop; tests replace it.
     std::function<void()> onEndProgram;
 
-    // ---- Control panel's own flags ---------------------------------------------------------
-
-    // ==== core: player state and start-up (core/startup.cpp) =====================================
+    // Start-up and quit (core/startup.cpp).
     void Form_Load();
     void Form_Unload(bool& Cancel);
     void mnuExit_Click();
 
-    // ==== core: opening a video ==================================================================
+    // Opening a video (core/open_file.cpp).
     void OpenFile();
     QString NthWord(const QString& text, int16_t n);
     QString nomFRtoText(int32_t FR);
 
-    // ==== core: command line (core/parse_command.cpp) ============================================
+    // The command line (core/parse_command.cpp).
     // Lists the named video files, or loads the named settings file (with /h and /p).
     void parseCommand(const QStringList& args);
 
-    // ==== File menu: the frame on screen ========================================================
     // Saves the frame on screen at the video's own size as PNG (also the key P).
     void mnuSaveFrameAs_Click();
 
-    // ==== controls ===============================================================================
     // UpdateFPS, then UpdateSTEP.
     void UpdateFPSandSTEP();
 
