@@ -13,8 +13,6 @@
 #include "platform/media/media_engine.h"
 #include "platform/toolkit/file_list.h"
 #include "platform/toolkit/range_slider.h"
-#include "platform/toolkit/twips.h"
-#include "rules/display_math.h"
 #include "rules/playback_math.h"
 
 namespace zelmor {
@@ -109,30 +107,10 @@ void frmControl::OpenFile() {
     s.SourceWidth = pixels(3);
     s.SourceHeight = pixels(4);
 
-    ui::frmDisplayFS* fullScreen = display_->LoadDisplayFS();
-    if (s.DeviceClosed) {
-        display->Cls();
-        fullScreen->Cls();
-        if (display_->fullScreen()) {
-            display_->setActiveDisplay(fullScreen);
-        } else {
-            toolkit::FormGeometry g(display);
-            if (g.WindowState() == toolkit::kMinimized) {
-                display->show();
-                g.setWindowState(toolkit::kNormal);
-            }
-            display_->setActiveDisplay(display);
-        }
-    }
-
-    if (!settings_->widgets().mnuUseConstantDisplay->isChecked()) {
-        display_->widgets().mnuConstantAspectRatio->setChecked(record().AspectRatio);
-        toolkit::FormGeometry g(display);
-        const ui::TwipSize size = ui::openedWindowSize(
-            record().VideoWidth, record().VideoHeight, g.Width(), g.Height(), g.ScaleWidth(),
-            g.ScaleHeight(), display->statusBarHeight(s.SourceWidth), s.SourceWidth, s.SourceHeight,
-            toolkit::twipsPerPixelX(), toolkit::twipsPerPixelY());
-        display_->ResizeDisplay(size.width, size.height);
+    display_->chooseDisplayForOpen();
+    if (!settings_->constantDisplay()) {
+        display_->setConstantAspectRatio(record().AspectRatio);
+        display_->sizeForOpenedFile(record().VideoWidth, record().VideoHeight);
     }
 
     ui::DisplayWindow* active = display_->ActiveDisplay();

@@ -1,6 +1,7 @@
 // Binding the video to the display windows and sizing them: placing the picture, the
-// stepped resize, the reset to the video's own size, full screen and constant aspect ratio.
-// Window geometry is twips; the device's picture rectangle is pixels. UI thread only.
+// stepped resize, the reset to the video's own size, full screen and constant aspect ratio,
+// and the display and size a newly opened video gets. Window geometry is twips; the
+// device's picture rectangle is pixels. UI thread only.
 
 #include <QAction>
 
@@ -130,5 +131,35 @@ void DisplayWindows::mnuConstantAspectRatio_Click() {
 }
 
 void DisplayWindows::mnuResetAVIDisplay_Click() { ResetDisplaySize(); }
+
+void DisplayWindows::chooseDisplayForOpen() {
+    ui::frmDisplay* display = LoadDisplay();
+    ui::frmDisplayFS* fullScreen = LoadDisplayFS();
+    if (!state_.DeviceClosed) return;
+    display->Cls();
+    fullScreen->Cls();
+    if (w_.mnuFullScreen->isChecked()) {
+        ActiveDisplay_ = fullScreen;
+    } else {
+        toolkit::FormGeometry g(display);
+        if (g.WindowState() == toolkit::kMinimized) {
+            display->show();
+            g.setWindowState(toolkit::kNormal);
+        }
+        ActiveDisplay_ = display;
+    }
+}
+
+void DisplayWindows::sizeForOpenedFile(int32_t videoWidth, int32_t videoHeight) {
+    ui::frmDisplay* display = LoadDisplay();
+    const toolkit::FormGeometry g(display);
+    const ui::TwipSize size = ui::openedWindowSize(
+        videoWidth, videoHeight, g.Width(), g.Height(), g.ScaleWidth(), g.ScaleHeight(),
+        display->statusBarHeight(state_.SourceWidth), state_.SourceWidth, state_.SourceHeight,
+        toolkit::twipsPerPixelX(), toolkit::twipsPerPixelY());
+    ResizeDisplay(size.width, size.height);
+}
+
+void DisplayWindows::setConstantAspectRatio(bool on) { w_.mnuConstantAspectRatio->setChecked(on); }
 
 }  // namespace zelmor

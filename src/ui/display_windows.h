@@ -71,6 +71,18 @@ class DisplayWindows : private ui::DisplayHost {
     void mnuConstantAspectRatio_Click();
     void mnuResetAVIDisplay_Click();
 
+    // Opening a file, in the order OpenFile runs them. While no video was open
+    // (DeviceClosed), both windows are cleared and the active display is chosen:
+    // frmDisplayFS when Show Full Screen is checked, else frmDisplay, shown and put back to
+    // the normal state first if it was minimised. Both windows are loaded in any case.
+    void chooseDisplayForOpen();
+    // Steps frmDisplay to the size a newly opened video gets: the stored client size
+    // `videoWidth` x `videoHeight` twips with the window's frame, or with both 0 the video's
+    // own size above the status bar.
+    void sizeForOpenedFile(int32_t videoWidth, int32_t videoHeight);
+    // Sets the Constant Aspect Ratio check mark only (its handler does not run).
+    void setConstantAspectRatio(bool on);
+
     // Closes and deletes both windows without questions (the program ends).
     void unloadWindows();
 
