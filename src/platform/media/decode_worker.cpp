@@ -1,6 +1,7 @@
 #include "decode_worker.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace zelmor::media {
 
@@ -103,6 +104,7 @@ bool DecodeWorker::missing(int frame) const {
 bool DecodeWorker::worthStoring(int frame) const {
     if (frame < floor_) return false;
     if (!keepRule_) return true;
+    if (current_.step < 0 && frame > current_.start) return false;
     if (frame < current_.keepFrom) return false;
     return current_.keepEvery <= 1 || (frame - current_.start) % current_.keepEvery == 0;
 }
@@ -129,12 +131,18 @@ int DecodeWorker::findHole(const Want& want, bool* inSequence) {
         const long long f = want.start + static_cast<long long>(i) * want.step;
         if (f < 0 || f >= length_) break;
         const int frame = static_cast<int>(f);
-        if (!owns(frame) || !missing(frame)) continue;
+        // A frame the play has passed is not needed (a want can be older than the focus).
+        if (!owns(frame) || !missing(frame) || cache_.behind(frame)) continue;
         *inSequence = true;
         if (i != 0 && cache_.awaited() != frame && !worthIt(frame)) return -1;
         // Backwards, a pass from the keyframe up to the hole stores only the frames below the
         // hole that the budget holds: storing more would only evict them again.
         if (want.step < 0) floor_ = frame + capacity() * want.step;
+        const double perFrame = secondsPerFrame_;
+        if (want.step < 0 && perFrame > 0 && perFrame < want.halfGopBelow) {
+            const auto [gopFirst, end] = gopRange(frame);
+            floor_ = std::max(floor_, frame - (end - gopFirst + 1) / 2 + 1);
+        }
         return frame;
     }
     if (want.fillGop) {
@@ -176,7 +184,19 @@ void DecodeWorker::run() {
         const int awaited = cache_.awaited();
         const bool yield = hole >= 0 && !keepRule_ && count_ > 1 && awaited >= 0 &&
                            awaited != hole && !owns(awaited) && missing(awaited);
-        if (hole >= 0 && !yield) workToward(hole);
+        if (hole >= 0 && !yield) {
+            const auto began = std::chrono::steady_clock::now();
+            const long long before = decoded_.load();
+            workToward(hole);
+            busySeconds_ +=
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+            busyFrames_ += decoded_.load() - before;
+            if (busyFrames_ >= kRateSample) {
+                secondsPerFrame_ = busySeconds_ / static_cast<double>(busyFrames_);
+                busySeconds_ = 0;
+                busyFrames_ = 0;
+            }
+        }
         lock.lock();
         if (yield)
             cv_.wait_for(lock, kYieldPoll, [&] { return quit_ || generation_ != generation; });
@@ -268,7 +288,11 @@ void DecodeWorker::receiveFrames() {
             cache_.setReserve(index_, bytes * static_cast<std::size_t>(inFlight));
             frameBytes_ = bytes;
         }
-        if (worthStoring(index)) cache_.put(index, shareFrame(std::move(frame)));
+        if (!worthStoring(index)) continue;
+        if (current_.compact) {
+            if (FramePtr copy = compactCopy(*frame)) frame = std::move(copy);
+        }
+        cache_.put(index, shareFrame(std::move(frame)));
     }
 }
 

@@ -42,6 +42,14 @@ struct Want {
     // from start is a multiple of keepEvery are stored: the others would only churn memory.
     int keepFrom = INT_MIN;
     int keepEvery = 1;
+    // Backwards (step < 0), frames above start, which the play has left behind, are not
+    // stored. And once this worker decodes faster than halfGopBelow seconds per picture (0:
+    // never), a pass toward a hole in the sequence stores only half a GOP: the hole and the
+    // frames just below it, so that a GOP is held in two parts, one at a time.
+    double halfGopBelow = 0;
+    // Frames are stored as compactCopy()s rather than in the decoder's own buffers, so that
+    // memory follows the frames held (a paced play at the video's rate).
+    bool compact = false;
 };
 
 class DecodeWorker {
@@ -62,6 +70,10 @@ class DecodeWorker {
     int longestGop() const { return gops_.longestGop(); }
     // Pictures the decoder has output since it was opened (any thread).
     long long decoded() const { return decoded_.load(); }
+    // Seconds of the worker's busy time per picture output, measured over its last
+    // kRateSample pictures of continuous work; 0 until measured (any thread).
+    double secondsPerFrame() const { return secondsPerFrame_.load(); }
+    static constexpr int kRateSample = 16;
     // Frames a backward play or run of back-steps asks for ahead of the frame shown: two GOPs
     // (the one shown and the one before it) and a margin for open-GOP pictures.
     int reverseHorizon() const { return 2 * longestGop() + kReverseMargin; }
@@ -98,6 +110,9 @@ class DecodeWorker {
     std::set<int> skipped_;  // frames this pass did not produce (damaged)
     std::size_t frameBytes_ = 0;
     std::atomic<long long> decoded_{0};
+    std::atomic<double> secondsPerFrame_{0};
+    double busySeconds_ = 0;  // of the sample being measured (decoder thread only)
+    long long busyFrames_ = 0;
     Want current_;           // the want the decoder works for now (decoder thread only)
     bool keepRule_ = false;  // current_'s keep rule applies to the frames decoded now
     int floor_ = INT_MIN;    // frames below it are not stored while working for this hole

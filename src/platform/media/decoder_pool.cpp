@@ -68,4 +68,10 @@ long long DecoderPool::decoded() const {
     return total;
 }
 
+double DecoderPool::secondsPerFrame() const {
+    double slowest = 0;
+    for (const auto& w : workers_) slowest = std::max(slowest, w->secondsPerFrame());
+    return slowest;
+}
+
 }  // namespace zelmor::media

@@ -38,6 +38,9 @@ class DecoderPool {
     int reverseHorizon() const;
     int size() const { return static_cast<int>(workers_.size()); }
     long long decoded() const;  // pictures output by all decoders so far
+    // Seconds a decoder takes per picture as last measured (the slowest of them, for a margin);
+    // 0 before any has been measured.
+    double secondsPerFrame() const;
 
     // The automatic decoder count for a file (before the budget's limit).
     static int automaticDecoders(bool intraOnly, int cores);

@@ -48,6 +48,12 @@ FramePtr makeFrame();
 PacketPtr makePacket();
 SharedFrame shareFrame(FramePtr frame);
 
+// A copy of a decoded picture in a mapping of its own: its planes packed at the picture's own
+// size (rows aligned to 64 bytes), the decoder's padding and buffer pool left behind, and the
+// memory returned to the system as soon as the last reference goes. Null when the format is
+// not a plain image or the memory cannot be had (the caller keeps the original then).
+FramePtr compactCopy(const AVFrame& frame);
+
 // Bytes held by a frame's reference-counted buffers.
 std::size_t frameBytes(const AVFrame& frame);
 

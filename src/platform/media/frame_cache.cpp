@@ -84,6 +84,17 @@ bool FrameCache::contains(int index) const {
     return frames_.count(index) != 0;
 }
 
+std::pair<int, int> FrameCache::span() const {
+    std::lock_guard lock(mutex_);
+    if (frames_.empty()) return {0, -1};
+    return {frames_.begin()->first, frames_.rbegin()->first};
+}
+
+bool FrameCache::behind(int index) const {
+    std::lock_guard lock(mutex_);
+    return direction_ != 0 && cost(index) >= kBehind;
+}
+
 bool FrameCache::wouldKeep(int index, std::size_t bytes) const {
     std::lock_guard lock(mutex_);
     if (frames_.count(index)) return true;

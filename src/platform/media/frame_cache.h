@@ -12,6 +12,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "ffmpeg_ptr.h"
@@ -31,6 +32,10 @@ class FrameCache {
     // play recycles the decoder's buffers instead of growing to the budget.
     void dropBehind(int keep);
     bool contains(int index) const;
+    // The lowest and highest index cached; {0, -1} when empty.
+    std::pair<int, int> span() const;
+    // Whether the frame lies behind the focus in its direction: one a play has passed.
+    bool behind(int index) const;
     // Whether put(index) would keep a frame of `bytes` now.
     bool wouldKeep(int index, std::size_t bytes) const;
     // Bytes of frames behind the focus plus the free budget: what new frames may take.

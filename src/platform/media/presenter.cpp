@@ -5,13 +5,15 @@
 #include <optional>
 
 #include "audio_player.h"
+#include "paced_reverse.h"
 
 namespace zelmor::media {
 
 namespace {
 // Frames decoded ahead of a forward play.
 constexpr int kForwardHorizon = 48;
-// Frames kept behind a play or a run of seeks, for steps back against its direction.
+// Frames kept behind a run of seeks, for steps back against its direction. A play frees each
+// frame once it has shown it.
 constexpr int kKeepBehind = 32;
 // Frames before a seek's target stored on the way to it; the rest of its GOP follows later.
 constexpr int kSeekKeepBefore = 16;
@@ -316,8 +318,14 @@ void Presenter::runPlay(const Command& command, unsigned long serial) {
         }
         if (frame != shown) {
             cache_.setFocus(frame, dir);
-            cache_.dropBehind(kKeepBehind);
+            cache_.dropBehind(0);
+            // Backwards at the video's own rate or slower, the play holds only the GOP shown
+            // and the one being decoded; faster, it has the decoders work ahead on the horizon.
+            const int s = speed_;
             Want want{frame, dir, horizon, false};
+            if (dir < 0 && s > 0 && s <= 1000)
+                want = pacedReverseWant(frame, std::clamp(command.to, 0, frame), framePeriod(s),
+                                        worker_, cache_);
             if (dir > 0) want.keepFrom = frame;
             worker_.setWant(want);
             const SharedFrame picture = waitFrame(frame, serial);

@@ -214,12 +214,15 @@ TEST_P(DecoderPoolPlay, EveryFrameInOrderEachDecodedOnce) {
             std::condition_variable cv;
             std::vector<int> shown;
             std::vector<int> done;
+            long long decodedByPlay = 0;  // at completion: the standing still that follows
+                                          // decodes the frames the play freed once more
             PresenterCallbacks callbacks{[&](int, QImage picture) {
                                              std::lock_guard lock(mutex);
                                              shown.push_back(testvideo::readFrameIndex(picture));
                                          },
                                          [&](int code) {
                                              std::lock_guard lock(mutex);
+                                             decodedByPlay = pool.decoded();
                                              done.push_back(code);
                                              cv.notify_all();
                                          }};
@@ -234,7 +237,7 @@ TEST_P(DecoderPoolPlay, EveryFrameInOrderEachDecodedOnce) {
             ASSERT_EQ(done, std::vector<int>{kDoneSuccessful});
             ASSERT_EQ(shown.size(), static_cast<std::size_t>(params.frames));
             for (int i = 0; i <= last; ++i) EXPECT_EQ(shown[i], backward ? last - i : i);
-            EXPECT_LE(pool.decoded(), params.frames + slack);
+            EXPECT_LE(decodedByPlay, params.frames + slack);
         }
     }
 }

@@ -1,10 +1,12 @@
 // The presenter on a real file, with callbacks of the test's own: a command submitted while a
 // play shows its picture keeps the position it set; a picture is converted only at a size that
-// was asked for.
+// was asked for; a play frees each frame it has shown, and a backward play at the video's own
+// rate holds no more than the GOP shown and the one before it.
 #include "platform/media/presenter.h"
 
 #include <gtest/gtest.h>
 
+#include "engine_codecs.h"
 #include "engine_probe.h"
 #include "platform/media/demuxer.h"
 #include "platform/media/frame_cache.h"
@@ -105,6 +107,91 @@ TEST(PresenterDestination, PicturesHaveOnlyTheSizesAskedFor) {
     for (const QSize& size : seen)
         ASSERT_TRUE(size == sizes[0] || size == sizes[1]) << size.width() << "x" << size.height();
 }
+
+// Plays the whole file backwards at its own rate, then forwards, on the manual clock. At each
+// picture (read back from its pixels: every frame, in order) the cache holds nothing the play
+// has passed (the frame before it in the play at most, which a decoder still working for the
+// previous frame may store), and backwards nothing below the GOP before the one shown.
+class PresenterMemory : public ::testing::TestWithParam<CodecCase> {};
+
+TEST_P(PresenterMemory, APlayHoldsOnlyTheFramesItShowsNext) {
+    const testvideo::VideoParams params = GetParam().params;
+    skipWithoutEncoder(params);
+    struct Seen {
+        int index, shown, low, high, floor;
+    };
+    std::mutex mutex;
+    std::vector<Seen> seen;
+    std::vector<int> completions;
+    Pipeline* pipe = nullptr;
+    PresenterCallbacks callbacks;
+    callbacks.picture = [&](int frame, QImage picture) {
+        const auto [low, high] = pipe->cache->span();
+        const int shownFirst = pipe->worker->gopRange(frame).first;
+        const int floor = shownFirst > 0 ? pipe->worker->gopRange(shownFirst - 1).first : 0;
+        std::lock_guard lock(mutex);
+        seen.push_back({frame, testvideo::readFrameIndex(picture), low, high, floor});
+    };
+    callbacks.completion = [&](int code) {
+        std::lock_guard lock(mutex);
+        completions.push_back(code);
+    };
+    Pipeline pipeline(params, std::move(callbacks));
+    ASSERT_TRUE(pipeline.presenter);
+    pipe = &pipeline;
+    pipeline.presenter->setDestinationSize(params.width, params.height);
+    pipeline.start();
+    const int last = params.frames - 1;
+    auto run = [&](int from, int to) {
+        {
+            std::lock_guard lock(mutex);
+            seen.clear();
+        }
+        const std::size_t before = completions.size();
+        pipeline.presenter->submit(Command{Command::Play, from, to, 0});
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < end) {
+            {
+                std::lock_guard lock(mutex);
+                if (completions.size() > before) break;
+            }
+            if (auto due = pipeline.clock->waitForWaiter(std::chrono::milliseconds(20))) {
+                const auto now = pipeline.clock->now();
+                if (*due > now) pipeline.clock->advance(*due - now);
+            }
+        }
+        std::lock_guard lock(mutex);
+        ASSERT_EQ(completions.size(), before + 1);
+        EXPECT_EQ(completions.back(), kDoneSuccessful);
+        const int dir = to >= from ? 1 : -1;
+        ASSERT_EQ(seen.size(), static_cast<std::size_t>(std::abs(to - from) + 1));
+        for (std::size_t i = 0; i < seen.size(); ++i) {
+            const Seen& s = seen[i];
+            EXPECT_EQ(s.index, from + dir * static_cast<int>(i));
+            EXPECT_EQ(s.shown, s.index);
+            if (dir < 0) {
+                EXPECT_LE(s.high, s.index + 1) << "frames above " << s.index << " are kept";
+                EXPECT_GE(s.low, s.floor) << "frames below the GOP before " << s.index;
+            } else {
+                EXPECT_GE(s.low, s.index - 1) << "frames below " << s.index << " are kept";
+            }
+        }
+    };
+    run(last, 0);
+    run(0, last);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codecs, PresenterMemory, ::testing::ValuesIn([] {
+                             std::vector<CodecCase> cases;
+                             for (const CodecCase& c : codecCases())
+                                 if (std::string(c.name) == "mjpeg" ||
+                                     std::string(c.name) == "mpeg4" ||
+                                     std::string(c.name) == "h264" ||
+                                     std::string(c.name) == "h264_mkv")
+                                     cases.push_back(c);
+                             return cases;
+                         }()),
+                         caseName);
 
 }  // namespace
 }  // namespace zelmor::media::test

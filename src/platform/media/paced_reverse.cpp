@@ -1,0 +1,37 @@
+#include "paced_reverse.h"
+
+namespace zelmor::media {
+
+Want pacedReverseWant(int frame, int to, std::chrono::nanoseconds period, DecoderPool& decoders,
+                      const FrameCache& cache) {
+    Want want{frame, -1, 1, false};
+    want.compact = true;
+    int hole = frame;
+    while (hole >= to && (cache.contains(hole) || cache.isBad(hole))) --hole;
+    if (hole < to) {
+        want.count = frame - to + 1;
+        return want;
+    }
+    // Never a GOP below the one before the GOP shown.
+    const int shownFirst = decoders.gopRange(frame).first;
+    const int beforeFirst = shownFirst > 0 ? decoders.gopRange(shownFirst - 1).first : 0;
+    if (hole < beforeFirst) {
+        want.count = frame - hole;
+        return want;
+    }
+    const double perFrame = decoders.secondsPerFrame();
+    const double seconds = std::chrono::duration<double>(period).count();
+    const int first = decoders.gopRange(hole).first;
+    const double pass = perFrame * (hole - first + 1);
+    const double left = seconds * (frame - hole);
+    const double margin = std::chrono::duration<double>(kLeadMargin).count();
+    if (perFrame > 0 && left > kLeadFactor * pass + margin) {
+        want.count = frame - hole;  // the frames cached: nothing to decode yet
+        return want;
+    }
+    want.count = frame - hole + 1;
+    want.halfGopBelow = seconds / 3;
+    return want;
+}
+
+}  // namespace zelmor::media

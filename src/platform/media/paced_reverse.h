@@ -1,0 +1,30 @@
+#pragma once
+// What a backward play at the video's own rate or slower asks the decoders for, so that it
+// holds only the frames it shows next: the rest of the GOP being shown and the part of the GOP
+// before it that is being decoded, each frame freed once shown (the presenter drops it).
+//
+// The first frame below the one shown that is not cached (the hole) is asked for once the
+// time left before it is due is no more than kLeadFactor times the time a pass takes to reach
+// it from its keyframe, plus kLeadMargin, at the seconds per picture the decoders last
+// measured; before that nothing is decoded (with nothing measured yet, at once), and never
+// while the hole lies below the GOP before the one shown. When the
+// decoder decodes a picture in under a third of the play's period (a GOP and a half in half
+// the time the GOP is shown), a pass stores half a GOP, the hole and the frames just below it:
+// the top half of a GOP on a first pass, the lower half on a second, so no frame is decoded
+// more than twice.
+#include <chrono>
+
+#include "decoder_pool.h"
+#include "frame_cache.h"
+
+namespace zelmor::media {
+
+inline constexpr double kLeadFactor = 2.0;
+inline constexpr std::chrono::milliseconds kLeadMargin{250};
+
+// frame: the frame being shown; to: the play's last frame (<= frame); period: of the play.
+// Called on the presenter thread.
+Want pacedReverseWant(int frame, int to, std::chrono::nanoseconds period, DecoderPool& decoders,
+                      const FrameCache& cache);
+
+}  // namespace zelmor::media
