@@ -24,8 +24,8 @@ struct PanelModesWidgets {
     QAction* mnuHideControlPanel = nullptr;
 };
 
-// The display windows, which the panel owns: each returns null while its window is not
-// loaded.
+// The display windows (DisplayWindows owns them; the panel sets these): each returns null
+// while its window is not loaded.
 struct PanelModesLinks {
     std::function<QWidget*()> frmDisplay;
     std::function<QWidget*()> frmDisplayFS;
