@@ -86,7 +86,7 @@ double untimedPlayFps(const std::string& path, bool reverse) {
     Recorder r;
     if (r.engine->open(path).code != kErrNone) return 0;
     const int n = r.engine->length();
-    r.engine->setSpeed(kUntimedSpeed);
+    r.engine->setSpeed(Speed::thousandths(kUntimedSpeed));
     const auto start = SteadyClock::now();
     if (reverse)
         r.engine->play(n - 1, 0);
@@ -209,9 +209,9 @@ double seekPlayShare(const std::string& path, int start, int step, int ticks, in
 }
 
 namespace {
-int speedFor(const MediaEngine& engine, double fps) {
-    if (fps <= 0) return kUntimedSpeed;
-    return static_cast<int>(fps * 1000 * 1000 / engine.nominalRateMilli());
+Speed speedFor(const MediaEngine& engine, double fps) {
+    if (fps <= 0) return Speed::thousandths(kUntimedSpeed);
+    return Speed::ratio(fps * 1000, engine.nominalRateMilli());
 }
 }  // namespace
 

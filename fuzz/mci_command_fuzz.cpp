@@ -28,7 +28,7 @@ class StillEngine : public MediaEngine {
     void seek(int frame) override { position_ = frame; }
     void play(int from, int) override { position_ = from; }
     void stop() override {}
-    void setSpeed(int) override {}
+    void setSpeed(Speed) override {}
     void setVolume(int) override {}
     void setSilent(bool) override {}
     void setDestinationSize(int, int) override {}

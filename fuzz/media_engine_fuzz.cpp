@@ -183,9 +183,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Backwards from the last frame across GOP edges, then a short forward run from the middle
     // (a seek into a GOP), each at most kMaxPlayed frames.
     playAndCheck(*engine, *clock, n - 1, std::max(0, n - kMaxPlayed), -1);
-    engine->setSpeed(2500);
+    engine->setSpeed(Speed::thousandths(2500));
     playAndCheck(*engine, *clock, mid, std::min(n, mid + kMaxPlayed / 2), -1);
-    engine->setSpeed(1000);
+    engine->setSpeed(Speed::thousandths(1000));
     seekAndCheck(*engine, n);
     engine->close();
     record->clear();

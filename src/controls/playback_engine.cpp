@@ -136,8 +136,9 @@ void Transport::SetFrameRate() {
     const double fps = core::framesPerSecond(rate_->rateText());
     // A device that failed to open is closed even though a file was open before it.
     if (!state_.DeviceClosed && deviceOpen()) {
-        media::mciExecute(QStringLiteral("set ") + state_.CurrentAlias + QStringLiteral(" speed ") +
-                          core::signPositionText(core::deviceSpeed(fps, state_.NominalRate)));
+        // Exact, not in thousandths: the slow rates keep their frame period. It cannot fail:
+        // the device is open.
+        w_.mciControl->setSpeed(core::playSpeed(fps, state_.NominalRate));
     }
     if (fps <= 0.0) {
         // The rate "0" has no frame period: running stepping pauses.

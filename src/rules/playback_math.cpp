@@ -76,10 +76,13 @@ int frameIntervalMs(double fps) {
     return ms < 1 ? 1 : ms;
 }
 
+media::Speed playSpeed(double fps, int nominalMilli) {
+    // Both in thousandths of a frame per second.
+    return media::Speed::ratio(fps * 1000.0, nominalMilli);
+}
+
 int deviceSpeed(double fps, int nominalMilli) {
-    if (nominalMilli < 1) nominalMilli = 1;
-    if (!(fps > 0.0)) return 0;
-    return saturateInt32(std::floor(fps * 1000.0 * 1000.0 / nominalMilli));
+    return playSpeed(fps, nominalMilli).thousandthsRoundedDown();
 }
 
 QString NthWord(const QString& text, int n) {

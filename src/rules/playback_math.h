@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include "platform/media/speed.h"
+
 namespace zelmor::core {
 
 // Nearest whole number, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
@@ -33,8 +35,12 @@ double framesPerSecond(const QString& fpstext);
 // to even, at least 1. 0 when fps is not above 0 (no frame period).
 int frameIntervalMs(double fps);
 
-// Device speed in thousandths of normal for `fps` on a video whose nominal rate is
-// `nominalMilli` thousandths of a frame per second: fps * 10^6 / nominalMilli rounded down.
+// The device speed that shows `fps` frames per second of a video whose nominal rate is
+// `nominalMilli` thousandths of a frame per second (below 1 counts as 1); stopped when fps is
+// not above 0.
+media::Speed playSpeed(double fps, int nominalMilli);
+// That speed in thousandths of normal, as the speed command carries it: fps * 10^6 /
+// nominalMilli rounded down.
 int deviceSpeed(double fps, int nominalMilli);
 
 // The n-th word (from 1) of `text`, words separated by single blanks. When the text runs out

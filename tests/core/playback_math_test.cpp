@@ -53,6 +53,17 @@ TEST(RateTextTest, DeviceSpeedIsRoundedDown) {
     EXPECT_EQ(deviceSpeed(80, 0), 80000000);  // an unknown nominal rate counts as 1
 }
 
+// The typed speed keeps the ratio that the thousandths round away.
+TEST(RateTextTest, PlaySpeedKeepsTheExactRatio) {
+    EXPECT_DOUBLE_EQ(playSpeed(1.0 / 11, 25000).factor(), 1.0 / 11 / 25);
+    EXPECT_EQ(playSpeed(1.0 / 11, 25000).thousandthsRoundedDown(), 3);
+    EXPECT_DOUBLE_EQ(playSpeed(30, 29970).factor(), 30000.0 / 29970);
+    EXPECT_TRUE(playSpeed(0, 15000).stopped());
+    EXPECT_TRUE(media::Speed::thousandths(-5).stopped());
+    EXPECT_EQ(playSpeed(15, 15000), media::Speed::thousandths(1000));    // one speed, two forms
+    EXPECT_EQ(playSpeed(1e12, 1).thousandthsRoundedDown(), 2147483647);  // saturates
+}
+
 TEST(ReplyWordsTest, WordsOfASourceSizeReply) {
     const QString reply = "0 0 320 240";
     EXPECT_EQ(NthWord(reply, 1), "0");

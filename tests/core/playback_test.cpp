@@ -1,6 +1,8 @@
 // The playback engine on the real device: device play, stepping play and the end of range.
 #include <QAction>
 #include <QLineEdit>
+#include <chrono>
+#include <optional>
 #include <vector>
 
 #include "platform/media/mci.h"
@@ -227,6 +229,45 @@ TEST_F(PlaybackTest, RateTextSetsTimerPeriodAndDeviceSpeed) {
     panel->rate().widgets().txtFrameRate->setText("0");
     panel->transport().SetFrameRate();
     EXPECT_TRUE(stopped());
+}
+
+// Device play at a slow rate shows each frame for the rate's own period. One frame every
+// 11 s of a 25 fps video is 0.0036 of its nominal rate: in whole thousandths (3) the device
+// would show a frame every 13.3 s. The speed command still carries the thousandths.
+TEST_F(PlaybackTest, DevicePlayAtSlowRatesKeepsTheirFramePeriod) {
+    using namespace std::chrono_literals;
+    struct Case {
+        const char* rate;
+        int nominalFps;
+        const char* thousandths;  // as the speed command carries them
+        double periodMs;
+    };
+    const Case cases[] = {{"/11", 25, "3", 11000}, {"/7", 24, "5", 7000}, {"/4", 15, "16", 4000}};
+    for (const Case& c : cases) add({video(3, c.nominalFps)});
+    for (int i = 0; i < 3; ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.rate);
+        if (i > 0) panel->playlist().widgets().lstFiles->setSelected(i - 1, false);
+        select(i);
+        panel->rate().widgets().txtFrameRate->setText(c.rate);
+        panel->step().widgets().txtStepRate->setText("1");
+        const auto start = clock->now();
+        clearLog();
+        panel->transport().PlayFile();
+        EXPECT_TRUE(logHasInOrder(
+            {"set " + panel->state.CurrentAlias + " speed  " + c.thousandths, "play"}));
+        // Frame 0 is shown at once; frame 1 is due one period later.
+        const std::optional<media::Clock::duration> due = clock->waitForWaiter(30s);
+        ASSERT_TRUE(due);
+        const double periodMs = std::chrono::duration<double, std::milli>(*due - start).count();
+        EXPECT_NEAR(periodMs, c.periodMs, 1.0);
+        clock->advance(*due - clock->now());
+        EXPECT_TRUE(waitFor([&] {
+            drain();
+            return surfaceFrame() == 1;
+        }));
+        panel->transport().StopFile();
+    }
 }
 
 TEST_F(PlaybackTest, NothingPlaysAtRateZeroOrWithoutAnOpenDevice) {

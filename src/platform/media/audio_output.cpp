@@ -262,10 +262,9 @@ class ThreadedAudioPlayer : public AudioPlayer {
         markHandover();
     }
 
-    void start(double seconds, int speed) override {
+    void start(double seconds, double tempo) override {
         const unsigned long start = ++starts_;
         clock_.begin(start);
-        const double tempo = speed / 1000.0;
         postQueued(feeder_,
                    [f = feeder_, seconds, tempo, start] { f->begin(seconds, tempo, start); });
     }

@@ -68,9 +68,11 @@ int whereDestination(MciDevice& d, const Numbers& n, QString& reply) {
 
 int accept(MciDevice&, const Numbers&, QString&) { return kMciOk; }
 
+// Thousandths of the nominal rate, 0 or more.
 int setSpeed(MciDevice& d, const Numbers& n, QString&) {
     const auto speed = toInt(n[0]);
-    return speed ? d.setSpeed(*speed) : kMciErrOutOfRange;
+    if (!speed || *speed < 0) return kMciErrOutOfRange;
+    return d.setSpeed(Speed::thousandths(*speed));
 }
 int setVolume(MciDevice& d, const Numbers& n, QString&) {
     const auto volume = toInt(n[0]);

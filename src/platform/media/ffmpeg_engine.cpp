@@ -86,8 +86,8 @@ class FfmpegEngine final : public MediaEngine {
         session_->presenter->submit(Command{Command::Stop});
     }
 
-    void setSpeed(int thousandths) override {
-        speed_ = std::max(0, thousandths);
+    void setSpeed(Speed speed) override {
+        speed_ = speed;
         if (session_) session_->presenter->setSpeed(speed_);
     }
     void setVolume(int volume) override {
@@ -123,7 +123,7 @@ class FfmpegEngine final : public MediaEngine {
 
     EngineOptions options_;
     std::unique_ptr<Session> session_;
-    int speed_ = 1000;
+    Speed speed_;
     int volume_ = 1000;
     bool silent_ = false;
     int destWidth_ = 0;

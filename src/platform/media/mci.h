@@ -13,6 +13,8 @@
 #include <functional>
 #include <memory>
 
+#include "speed.h"
+
 class QToolButton;
 
 namespace zelmor::toolkit {
@@ -69,8 +71,9 @@ class MciSystem {
     void setMessageService(toolkit::MessageService* service);
     toolkit::MessageService* messageService() const;
     // Every command the device received, in order, as text: the control's commands as their
-    // word ("open", "close", "play", "seek", "stop", "step", "prev", "next", "pause") and each
-    // command string verbatim. For tests; bounded to the most recent 4096 entries.
+    // word ("open", "close", "play", "seek", "stop", "step", "prev", "next", "pause"), each
+    // command string verbatim, and a speed set by MciControl::setSpeed as the command string
+    // that carries it in thousandths. For tests; bounded to the most recent 4096 entries.
     const QStringList& log() const;
     void clearLog();
 
@@ -139,6 +142,11 @@ class MciControl : public QWidget {
     // The step of seek play, for its "seek" ticks: the frames the next ticks ask for are
     // decoded ahead. Consumed by every command like From and To; 0 when not given.
     FrameArgument Stride;
+    // Sets the open device's play speed, as "set <alias> speed N" does in thousandths of the
+    // nominal rate, but exact (the slow rates keep their frame period). Logged as that command
+    // with N rounded down, in the sign-position form. Returns 0, or kMciErrNoDevice while no
+    // device is open. Leaves error() as it was.
+    int setSpeed(Speed speed);
     int length() const;    // frames; 0 while closed
     int position() const;  // frames; 0 while closed
     int mode() const;      // kModePlay while playing, kModeStop when open, else kModeNotReady

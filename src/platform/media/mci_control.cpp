@@ -62,6 +62,13 @@ QSize MciControl::sizeHint() const { return {132, 34}; }  // 1980 x 510 twips at
 
 void MciControl::setCommand(const QString& command) { runCommand(command); }
 
+int MciControl::setSpeed(Speed speed) {
+    MciDevice& d = device();
+    d.logCommand(QStringLiteral("set ") + d.alias() + QStringLiteral(" speed  ") +
+                 QString::number(speed.thousandthsRoundedDown()));
+    return d.setSpeed(speed);
+}
+
 void MciControl::runCommand(const QString& text) {
     MciDevice& d = device();
     const QString command = text.trimmed().toLower();

@@ -124,10 +124,9 @@ int MciDevice::stop() {
     return kMciOk;
 }
 
-int MciDevice::setSpeed(int thousandths) {
+int MciDevice::setSpeed(Speed speed) {
     if (!engine_) return kMciErrNoDevice;
-    if (thousandths < 0) return kMciErrOutOfRange;
-    engine_->setSpeed(thousandths);
+    engine_->setSpeed(speed);
     return kMciOk;
 }
 

@@ -65,7 +65,7 @@ class MciDevice {
     // stride: the step of a run of seeks (seek play), 0 for a plain seek.
     int seek(int frame, int stride = 0);
     int stop();
-    int setSpeed(int thousandths);
+    int setSpeed(Speed speed);
     int setVolume(int volume);
     // Pixels, each within +-kMaxPictureSide; a width or height below 1 shows no picture.
     int setDestination(int x, int y, int width, int height);

@@ -17,8 +17,9 @@
 //
 // Frame numbers are display indexes counted from 0; length() frames exist, 0 .. length()-1.
 // A position of length() is accepted and shows the last frame (the end of a marked range).
-// Sound plays in forward play at speeds 500 to 2000, at its own pitch; otherwise the device is
-// silent. While it plays, the picture follows the sound's played position.
+// Sound plays in forward play at speeds of 500 to 2000 thousandths (rounded down) of the
+// nominal rate, at its own pitch; otherwise the device is silent. While it plays, the picture
+// follows the sound's played position.
 
 #include <QImage>
 #include <chrono>
@@ -27,6 +28,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+
+#include "speed.h"
 
 namespace zelmor::media {
 
@@ -133,8 +136,8 @@ class MediaEngine {
     // kDoneSuccessful when `to` is shown, kDoneSuperseded/kDoneAborted when replaced/stopped.
     virtual void play(int from, int to) = 0;
     virtual void stop() = 0;
-    virtual void setSpeed(int thousandths) = 0;  // 1000 = nominal rate; 0 = paused
-    virtual void setVolume(int volume) = 0;      // 0 .. 1000
+    virtual void setSpeed(Speed speed) = 0;  // a stopped speed pauses a play
+    virtual void setVolume(int volume) = 0;  // 0 .. 1000
     virtual void setSilent(bool silent) = 0;
     virtual void setDestinationSize(int width, int height) = 0;  // pixels of the converted picture
 

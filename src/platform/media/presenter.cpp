@@ -21,6 +21,9 @@ constexpr int kSeekKeepBefore = 16;
 // often it looks meanwhile.
 constexpr std::chrono::milliseconds kSoundStartWait{500};
 constexpr std::chrono::milliseconds kSoundPoll{5};
+// The longest frame period, whatever the speed: far beyond the slowest rate the player asks
+// for (one frame every 11 s), and far inside the clock's range.
+constexpr std::chrono::nanoseconds kLongestPeriod = std::chrono::hours(24 * 365);
 }  // namespace
 
 Presenter::Presenter(Demuxer& demuxer, FrameCache& cache, DecoderPool& worker,
@@ -67,9 +70,17 @@ void Presenter::submit(const Command& command) {
     cache_.wake();
 }
 
-void Presenter::setSpeed(int thousandths) {
-    speed_ = std::max(0, thousandths);
+void Presenter::setSpeed(Speed speed) {
+    {
+        std::lock_guard lock(mutex_);
+        speed_ = speed;
+    }
     clock_->wake();
+}
+
+Speed Presenter::speed() const {
+    std::lock_guard lock(mutex_);
+    return speed_;
 }
 
 void Presenter::setDestinationSize(int width, int height) {
@@ -187,11 +198,13 @@ void Presenter::redraw() {
     if (frame) show(index, frame);
 }
 
-Clock::duration Presenter::framePeriod(int speed) const {
-    // rateMilli thousandths of a frame per second at speed/1000 of the nominal rate.
-    const long double ns = 1e9L * 1000.0L * 1000.0L /
-                           (static_cast<long double>(demuxer_.rateMilli()) * std::max(1, speed));
-    return Clock::duration(static_cast<Clock::duration::rep>(std::max(1.0L, ns)));
+Clock::duration Presenter::framePeriod(Speed speed) const {
+    // rateMilli thousandths of a frame per second at speed.factor() times the nominal rate;
+    // at most kLongestPeriod, so that the slowest speeds stay in the clock's range.
+    const long double ns =
+        1e9L * 1000.0L / (static_cast<long double>(demuxer_.rateMilli()) * speed.factor());
+    return Clock::duration(static_cast<Clock::duration::rep>(
+        std::clamp(ns, 1.0L, static_cast<long double>(kLongestPeriod.count()))));
 }
 
 void Presenter::runSeek(const Command& command, unsigned long serial) {
@@ -227,7 +240,7 @@ void Presenter::runPlay(const Command& command, unsigned long serial) {
     const int last = length_ - 1;
     const int horizon = dir > 0 ? kForwardHorizon : worker_.reverseHorizon();
     int shown = -1;
-    int speed = speed_;
+    Speed speed = this->speed();
     bool scheduled = false;   // base is set once the first frame is shown
     Clock::duration base{0};  // frame n is due at base + (n - n0) * period
     long long n0 = 0;
@@ -242,7 +255,7 @@ void Presenter::runPlay(const Command& command, unsigned long serial) {
     auto startSound = [&](int frame, Clock::duration now) {
         sound = audio_ && dir > 0 && AudioPlayer::sounds(speed);
         if (!sound) return;
-        audio_->start(frameTime(frame), speed);
+        audio_->start(frameTime(frame), speed.factor());
         soundStarted = now;
     };
     auto heard = [&](Clock::duration now) -> std::optional<double> {
@@ -255,7 +268,7 @@ void Presenter::runPlay(const Command& command, unsigned long serial) {
         // Past the last frame (To = length) this is the end of the last frame's period.
         const int frame = command.from + static_cast<int>(n * dir);
         while (scheduled && !stale(serial)) {
-            const int s = speed_;
+            const Speed s = this->speed();
             if (s != speed) {  // the schedule goes on from the last frame at the new pace
                 speed = s;
                 base = lastDue;
@@ -263,14 +276,14 @@ void Presenter::runPlay(const Command& command, unsigned long serial) {
                 if (sound) audio_->stop();
                 startSound(shown, clock_->now());
             }
-            if (speed <= 0) {
+            if (speed.stopped()) {
                 clock_->waitUntil(Clock::duration::max() / 2);
                 continue;
             }
             const Clock::duration period = framePeriod(speed);
             now = clock_->now();
             if (const std::optional<double> media = heard(now)) {
-                const double ahead = (frameTime(frame) - *media) * 1000.0 / speed;  // seconds
+                const double ahead = (frameTime(frame) - *media) / speed.factor();  // seconds
                 const auto wait = std::chrono::duration_cast<Clock::duration>(
                     std::chrono::duration<double>(ahead));
                 if (wait > Clock::duration::zero()) {
@@ -321,9 +334,9 @@ void Presenter::runPlay(const Command& command, unsigned long serial) {
             cache_.dropBehind(0);
             // Backwards at the video's own rate or slower, the play holds only the GOP shown
             // and the one being decoded; faster, it has the decoders work ahead on the horizon.
-            const int s = speed_;
+            const Speed s = this->speed();
             Want want{frame, dir, horizon, false};
-            if (dir < 0 && s > 0 && s <= 1000)
+            if (dir < 0 && !s.stopped() && s.thousandthsRoundedDown() <= 1000)
                 want = pacedReverseWant(frame, std::clamp(command.to, 0, frame), framePeriod(s),
                                         worker_, cache_);
             if (dir > 0) want.keepFrom = frame;

@@ -45,7 +45,7 @@ class Presenter {
 
     void start();
     void submit(const Command& command);
-    void setSpeed(int thousandths);
+    void setSpeed(Speed speed);
     void setDestinationSize(int width, int height);
 
     int position() const { return position_.load(); }
@@ -64,8 +64,9 @@ class Presenter {
     void show(int frame, const SharedFrame& picture);
     void redraw();
     void complete(int code);
-    Clock::duration framePeriod(int speed) const;  // at `speed` thousandths, > 0
-    double frameTime(int frame) const;             // seconds into the file
+    Clock::duration framePeriod(Speed speed) const;  // > 0; speed not stopped
+    Speed speed() const;
+    double frameTime(int frame) const;  // seconds into the file
 
     Demuxer& demuxer_;
     FrameCache& cache_;
@@ -79,7 +80,6 @@ class Presenter {
     std::atomic<int> position_{0};
     std::atomic<bool> playing_{false};
     std::atomic<unsigned long> serial_{0};
-    std::atomic<int> speed_{1000};
     // The destination size in pixels as one value (width << 32 | height), so a picture is
     // never converted at a width and height that were not asked for together.
     std::atomic<std::uint64_t> destination_{0};
@@ -87,6 +87,7 @@ class Presenter {
     mutable std::mutex mutex_;  // guards everything below
     std::condition_variable cv_;
     std::deque<Command> queue_;
+    Speed speed_;
     bool owed_ = false;  // the current play has not raised its completion yet
     bool refresh_ = false;
     bool quit_ = false;

@@ -227,7 +227,7 @@ TEST_P(DecoderPoolPlay, EveryFrameInOrderEachDecodedOnce) {
                                              cv.notify_all();
                                          }};
             Presenter presenter(*demuxer, cache, pool, steadyClock(), callbacks, nullptr);
-            presenter.setSpeed(1 << 30);  // untimed
+            presenter.setSpeed(Speed::thousandths(1 << 30));  // untimed
             pool.start();
             presenter.start();
             presenter.submit(backward ? Command{Command::Play, last, 0}

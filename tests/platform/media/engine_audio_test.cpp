@@ -82,7 +82,7 @@ int peak(const QByteArray& sound) {
 TEST_F(EngineAudio, SoundsForwardsFromHalfToTwiceTheSpeedAtItsOwnPitch) {
     MediaEngine& engine = probe->engine();
     for (const int speed : {500, 2000}) {
-        engine.setSpeed(speed);
+        engine.setSpeed(Speed::thousandths(speed));
         engine.play(0, 44);
         ASSERT_TRUE(waitSound(NullAudioSink::kBuffer.count())) << speed;
         EXPECT_NEAR(frequency(sink->written()), 440.0, 6.0) << speed;
@@ -96,13 +96,13 @@ TEST_F(EngineAudio, OtherSpeedsAndBackwardsAreSilent) {
         int speed, from, to;
     };
     for (const Case c : {Case{400, 0, 5}, Case{2500, 0, 10}, Case{1000, 20, 10}}) {
-        engine.setSpeed(c.speed);
+        engine.setSpeed(Speed::thousandths(c.speed));
         engine.play(c.from, c.to);
         ASSERT_TRUE(probe->runUntilCompletions(probe->completions().size() + 1));
     }
     EXPECT_EQ(sink->resets(), 0) << "no sound was started";
     // A forward play in range then sounds, so the silence above was not a broken sound path.
-    engine.setSpeed(1000);
+    engine.setSpeed(Speed::thousandths(1000));
     engine.play(0, 44);
     ASSERT_TRUE(waitSound(NullAudioSink::kBuffer.count()));
 }

@@ -135,7 +135,7 @@ TEST_F(EnginePace, SpeedScalesTheFramePeriod) {
     for (const Case c : {Case{1000, 1000.0 / 15}, Case{500, 2000.0 / 15}, Case{2000, 500.0 / 15},
                          Case{16, 1000.0 * 1000 / 15 / 16}}) {
         probe.clear();
-        engine.setSpeed(c.speed);
+        engine.setSpeed(Speed::thousandths(c.speed));
         engine.play(0, 4);
         ASSERT_TRUE(probe.runUntilCompletions(1)) << c.speed;
         const auto d = probe.deliveries();
@@ -149,10 +149,10 @@ TEST_F(EnginePace, SpeedScalesTheFramePeriod) {
 
     // A change of speed during a play applies from the next frame on.
     probe.clear();
-    engine.setSpeed(1000);
+    engine.setSpeed(Speed::thousandths(1000));
     engine.play(0, 6);
     ASSERT_TRUE(probe.runUntilPictures(3));
-    engine.setSpeed(250);
+    engine.setSpeed(Speed::thousandths(250));
     ASSERT_TRUE(probe.runUntilCompletions(1));
     const auto d = probe.deliveries();
     ASSERT_EQ(d.size(), 7u);
@@ -163,7 +163,7 @@ TEST_F(EnginePace, SpeedScalesTheFramePeriod) {
 // A play to the end of the video (To = length, one past the last frame, as the out mark
 // stands by default) shows the last frame for its whole period before it completes.
 TEST_F(EnginePace, ThePlayToTheEndShowsTheLastFrameForItsPeriod) {
-    engine.setSpeed(1000);
+    engine.setSpeed(Speed::thousandths(1000));
     engine.play(26, engine.length());
     ASSERT_TRUE(probe.runUntilCompletions(1));
     const auto d = probe.deliveries();

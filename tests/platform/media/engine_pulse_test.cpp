@@ -151,7 +151,7 @@ TEST_F(EnginePulse, HalfAndTwiceTheSpeedKeepThePitch) {
         double seconds;  // one second of the file at that speed
     };
     for (const Case c : {Case{500, 2.0}, Case{2000, 0.5}}) {
-        engine_->setSpeed(c.speed);
+        engine_->setSpeed(Speed::thousandths(c.speed));
         ASSERT_TRUE(server_->startRecording());
         play(15, 30);
         const QByteArray sound = server_->stopRecording();

@@ -70,7 +70,9 @@ class FakeEngine : public media::MediaEngine {
         calls.push_back("stop");
         endPlay(media::kDoneAborted);
     }
-    void setSpeed(int t) override { calls.push_back("speed " + std::to_string(t)); }
+    void setSpeed(media::Speed s) override {
+        calls.push_back("speed " + std::to_string(s.thousandthsRoundedDown()));
+    }
     void setVolume(int v) override { calls.push_back("volume " + std::to_string(v)); }
     void setSilent(bool s) override { calls.push_back(s ? "silent on" : "silent off"); }
     void setDestinationSize(int w, int h) override {
