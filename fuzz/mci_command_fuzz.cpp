@@ -26,13 +26,13 @@ class StillEngine : public MediaEngine {
     int position() const override { return position_; }
     bool playing() const override { return false; }
     void seek(int frame) override { position_ = frame; }
+    void seekStep(int frame, int) override { position_ = frame; }
     void play(int from, int) override { position_ = from; }
     void stop() override {}
     void setSpeed(Speed) override {}
     void setVolume(int) override {}
     void setSilent(bool) override {}
     void setDestinationSize(int, int) override {}
-    void prefetch(int) override {}
     QImage currentPicture() const override { return {}; }
     ShownFrame shownFrameAtSourceSize() const override { return {}; }
 
