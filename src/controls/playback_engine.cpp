@@ -1,6 +1,6 @@
 // The playback engine: device play of the marked range, stepping play by the two timers,
 // and what happens at the end of the range. Frames are display indexes; intervals are
-// milliseconds; device speeds thousandths of normal. UI thread only.
+// milliseconds; the device speed is an exact ratio to the nominal rate. UI thread only.
 
 #include <QAction>
 #include <QLineEdit>
