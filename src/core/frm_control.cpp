@@ -99,8 +99,8 @@ frmControl::frmControl(QStringList arguments, QWidget* parent)
     };
     settings_ = std::make_unique<SettingsFiles>(parts.settings, state, std::move(settingsLinks));
     PanelModesLinks modeLinks;
-    modeLinks.frmDisplay = [this] { return display_->frmDisplay(); };
-    modeLinks.frmDisplayFS = [this] { return display_->frmDisplayFS(); };
+    modeLinks.displayShown = [this] { return display_->displayShown(); };
+    modeLinks.repaintDisplay = [this] { display_->repaintDisplay(); };
     modes_ = std::make_unique<PanelModes>(*this, parts.modes, std::move(modeLinks));
     DisplayLinks displayLinks;
     displayLinks.UpdateStatusBar = statusChanged;

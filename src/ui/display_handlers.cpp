@@ -69,6 +69,10 @@ bool DisplayWindows::displayShown() const {
            (frmDisplayFS_ && frmDisplayFS_->isVisible());
 }
 
+void DisplayWindows::repaintDisplay() {
+    if (frmDisplay_) frmDisplay_->repaint();
+}
+
 bool DisplayWindows::fullScreen() const { return w_.mnuFullScreen->isChecked(); }
 
 bool DisplayWindows::constantAspectRatio() const { return w_.mnuConstantAspectRatio->isChecked(); }

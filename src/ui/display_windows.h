@@ -100,6 +100,8 @@ class DisplayWindows : private ui::DisplayHost {
     ui::frmDisplayFS* frmDisplayFS() const { return frmDisplayFS_.data(); }
     // Either display window is shown.
     bool displayShown() const;
+    // Repaints frmDisplay at once if it is loaded (its paint handler runs).
+    void repaintDisplay();
     bool fullScreen() const;           // Show Full Screen is checked
     bool constantAspectRatio() const;  // Constant Aspect Ratio is checked
 

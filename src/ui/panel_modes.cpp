@@ -39,9 +39,7 @@ void PanelModes::Form_DblClick() {
 void PanelModes::mnuFullSizeControlPanel_Click() { Form_DblClick(); }
 
 void PanelModes::mnuHideControlPanel_Click() {
-    QWidget* display = links_.frmDisplay();
-    QWidget* displayFS = links_.frmDisplayFS();
-    if ((displayFS && displayFS->isVisible()) || (display && display->isVisible())) {
+    if (links_.displayShown()) {
         ToggleControlPanel();
         return;
     }
@@ -57,7 +55,7 @@ void PanelModes::ToggleControlPanel() {
     } else {
         panel_.hide();
     }
-    if (QWidget* display = links_.frmDisplay()) display->repaint();
+    links_.repaintDisplay();
 }
 
 }  // namespace zelmor

@@ -14,7 +14,6 @@
 
 class QAction;
 class QMainWindow;
-class QWidget;
 
 namespace zelmor {
 
@@ -24,11 +23,11 @@ struct PanelModesWidgets {
     QAction* mnuHideControlPanel = nullptr;
 };
 
-// The display windows (DisplayWindows owns them; the panel sets these): each returns null
-// while its window is not loaded.
+// What the panel modes ask of the display windows, set by the panel. Each runs inside its
+// caller.
 struct PanelModesLinks {
-    std::function<QWidget*()> frmDisplay;
-    std::function<QWidget*()> frmDisplayFS;
+    std::function<bool()> displayShown;    // either display window is shown
+    std::function<void()> repaintDisplay;  // repaints frmDisplay if it is loaded
 };
 
 class PanelModes {
