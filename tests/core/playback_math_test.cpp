@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace zelmor::core {
 namespace {
 
@@ -62,6 +64,8 @@ TEST(RateTextTest, PlaySpeedKeepsTheExactRatio) {
     EXPECT_TRUE(media::Speed::thousandths(-5).stopped());
     EXPECT_EQ(playSpeed(15, 15000), media::Speed::thousandths(1000));    // one speed, two forms
     EXPECT_EQ(playSpeed(1e12, 1).thousandthsRoundedDown(), 2147483647);  // saturates
+    // Infinite numbers still give a number: as fast as can be.
+    EXPECT_EQ(media::Speed::ratio(HUGE_VAL, HUGE_VAL).thousandthsRoundedDown(), 2147483647);
 }
 
 TEST(ReplyWordsTest, WordsOfASourceSizeReply) {

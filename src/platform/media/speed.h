@@ -15,11 +15,11 @@ class Speed {
     constexpr Speed() = default;  // the nominal rate
 
     // `rate` over `nominal`, both in one unit. A rate not above 0 (or not a number) is the
-    // stopped speed; a nominal below 1 counts as 1.
+    // stopped speed; a nominal below 1 or not finite counts as 1, so the factor is a number.
     static Speed ratio(double rate, double nominal) {
         Speed s;
         s.rate_ = rate > 0 ? rate : 0;
-        s.nominal_ = nominal >= 1 ? nominal : 1;
+        s.nominal_ = nominal >= 1 && std::isfinite(nominal) ? nominal : 1;
         return s;
     }
     // In thousandths of the nominal rate, the unit of the command "set <alias> speed N":
