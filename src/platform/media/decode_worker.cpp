@@ -22,6 +22,8 @@ constexpr int kPicturesPerThread = 2;
 constexpr int kPoolSpare = 4;
 // How often background work that gave way looks again whether the awaited frame came.
 constexpr std::chrono::milliseconds kYieldPoll{2};
+// Longest time the GOP shown waits for the GOP before it (standing on its first frame).
+constexpr std::chrono::seconds kDeferLimit{10};
 }  // namespace
 
 DecodeWorker::DecodeWorker(Demuxer& demuxer, FrameCache& cache)
@@ -117,6 +119,7 @@ int DecodeWorker::capacity() const {
 int DecodeWorker::findHole(const Want& want, bool* inSequence) {
     *inSequence = false;
     floor_ = INT_MIN;
+    deferred_ = false;
     if (want.start < 0) return -1;
     const std::size_t budget = cache_.budget();
     // A frame that is not needed at once waits while the cache is full and little of it can
@@ -160,14 +163,27 @@ int DecodeWorker::findHole(const Want& want, bool* inSequence) {
             }
             return -1;
         };
+        // The GOP before it too, when both fit: a first step back or reverse frame from the
+        // first frame of this GOP needs it whole at once. Standing on that first frame, it
+        // comes first, and the rest of this GOP (a step forward needs just the next frame)
+        // waits for it on every decoder, so the GOP before has the cores.
+        const int before = gopFirst > 0 ? gopRange(gopFirst - 1).first : gopFirst;
+        const bool withBefore = first == gopFirst && gopFirst > 0 && end - before <= cap;
+        // On the first frame, the GOP before beside that frame is enough: this GOP then takes
+        // what the budget still holds.
+        if (want.start == gopFirst && gopFirst > 0 && gopFirst - before < cap && !deferLapsed_) {
+            const int hole = fill(before, gopFirst);
+            if (hole != -1) return std::max(-1, hole);
+            for (int frame = before; frame < gopFirst; ++frame) {
+                if (missing(frame)) {
+                    deferred_ = true;  // another decoder's, still being decoded
+                    return -1;
+                }
+            }
+        }
         const int hole = fill(first, end);
         if (hole != -1) return std::max(-1, hole);
-        // Then the GOP before it, when both fit: a first step back or reverse frame from
-        // here needs it at once.
-        if (first == gopFirst && gopFirst > 0) {
-            const int before = gopRange(gopFirst - 1).first;
-            if (end - before <= cap) return std::max(-1, fill(before, gopFirst));
-        }
+        if (withBefore) return std::max(-1, fill(before, gopFirst));
     }
     return -1;
 }
@@ -178,7 +194,16 @@ void DecodeWorker::run() {
         current_ = want_;
         const unsigned long generation = generation_;
         lock.unlock();
+        if (generation != deferGeneration_) {
+            deferGeneration_ = generation;
+            deferLapsed_ = false;
+            deferSince_ = std::chrono::steady_clock::now();
+        }
         const int hole = findHole(current_, &keepRule_);
+        // A GOP before that never completes (frames the budget refuses) does not hold back the
+        // rest of this one for ever.
+        if (deferred_ && std::chrono::steady_clock::now() - deferSince_ > kDeferLimit)
+            deferLapsed_ = true;
         // Work in the background (filling GOPs) gives way while the presenter waits
         // for a frame another decoder owns, so that frame gets the cores.
         const int awaited = cache_.awaited();
@@ -198,7 +223,7 @@ void DecodeWorker::run() {
             }
         }
         lock.lock();
-        if (yield)
+        if (yield || deferred_)
             cv_.wait_for(lock, kYieldPoll, [&] { return quit_ || generation_ != generation; });
         else if (hole < 0)
             cv_.wait(lock, [&] { return quit_ || generation_ != generation; });

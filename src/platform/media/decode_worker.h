@@ -17,6 +17,7 @@
 // so each decoded picture's pts is its index.
 
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <condition_variable>
 #include <mutex>
@@ -113,9 +114,13 @@ class DecodeWorker {
     std::atomic<double> secondsPerFrame_{0};
     double busySeconds_ = 0;  // of the sample being measured (decoder thread only)
     long long busyFrames_ = 0;
-    Want current_;           // the want the decoder works for now (decoder thread only)
-    bool keepRule_ = false;  // current_'s keep rule applies to the frames decoded now
-    int floor_ = INT_MIN;    // frames below it are not stored while working for this hole
+    Want current_;              // the want the decoder works for now (decoder thread only)
+    bool keepRule_ = false;     // current_'s keep rule applies to the frames decoded now
+    int floor_ = INT_MIN;       // frames below it are not stored while working for this hole
+    bool deferred_ = false;     // findHole() left work waiting for another decoder's
+    bool deferLapsed_ = false;  // ... for too long, for the want of deferGeneration_
+    unsigned long deferGeneration_ = 0;
+    std::chrono::steady_clock::time_point deferSince_;
 
     std::mutex mutex_;
     std::condition_variable cv_;

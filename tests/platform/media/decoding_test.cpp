@@ -244,5 +244,38 @@ TEST_P(DecoderPoolPlay, EveryFrameInOrderEachDecodedOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Codecs, DecoderPoolPlay, ::testing::ValuesIn(codecCases()), caseName);
 
+// Standing still on the first frame of a GOP, the decoders fill the GOP before it first (a step
+// back or a reverse play needs it whole at once), and the rest of the GOP shown after it: when
+// the last frame of the GOP before arrives, little of the GOP shown has been decoded.
+TEST(DecoderPoolStandingStill, OnAKeyframeTheGopBeforeComesFirst) {
+    using testvideo::Codec;
+    for (const CodecCase& c :
+         {CodecCase{"mpeg4", {160, 120, 25, 1, 150, Codec::Mpeg4, 50, 2, false}},
+          CodecCase{"h264", {160, 120, 25, 1, 150, Codec::H264, 50, 2, false}}}) {
+        if (c.params.codec == Codec::H264 && !testvideo::h264Available()) continue;
+        for (const int decoders : {1, 2}) {
+            SCOPED_TRACE(::testing::Message() << c.name << ", " << decoders << " decoders");
+            std::unique_ptr<Demuxer> demuxer;
+            ASSERT_EQ(Demuxer::open(fixture(c.params), &demuxer).code, kErrNone);
+            FrameCache cache(256u << 20);
+            DecoderPool pool(*demuxer, cache, decoders, 1);
+            std::string error;
+            ASSERT_TRUE(pool.open(&error)) << error;
+            pool.start();
+            const auto [first, end] = pool.gopRange(100);
+            const auto [before, beforeEnd] = pool.gopRange(first - 1);
+            ASSERT_EQ(beforeEnd, first);
+            cache.setFocus(first, 0);
+            pool.setWant(Want{first, 1, 1, true});
+            ASSERT_TRUE(cache.waitFor(first - 1, [] { return false; }));
+            const long long decoded = pool.decoded();
+            // The GOP before, the few pictures of the pass to `first` and of the pass after,
+            // under half the GOP shown; in the other order the whole GOP shown comes before.
+            EXPECT_LT(decoded, (first - before) + (end - first) / 2);
+            EXPECT_TRUE(cache.waitFor(end - 1, [] { return false; }));  // and then the rest
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zelmor::media::test
