@@ -1,14 +1,15 @@
 #include "decode_worker.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <chrono>
+#include <string>
+#include <tuple>
 
 namespace zelmor::media {
 
 namespace {
-// Frames of the budget a pass may plan to store: the rest is slack for the frames the
-// presenter holds and for rounding (kPlanNum / kPlanDen).
-constexpr std::size_t kPlanNum = 7, kPlanDen = 8;
 // Fewest frames a pass plans for, whatever the budget.
 constexpr std::size_t kMinPlan = 8;
 // A frame that is not needed at once is decoded only while at least 1/kReclaimShare of the
@@ -16,10 +17,6 @@ constexpr std::size_t kMinPlan = 8;
 constexpr std::size_t kReclaimShare = 4;
 // Damaged frames remembered per pass (a bound on what a hostile file can make it hold).
 constexpr std::size_t kMaxSkipped = 4096;
-// Pictures each frame thread holds beyond the output delay, and the spare pictures of the
-// decoder's own pool: together the frames in flight outside the cache.
-constexpr int kPicturesPerThread = 2;
-constexpr int kPoolSpare = 4;
 // How often background work that gave way looks again whether the awaited frame came.
 constexpr std::chrono::milliseconds kYieldPoll{2};
 // Longest time the GOP shown waits for the GOP before it (standing on its first frame).
@@ -42,7 +39,8 @@ DecodeWorker::DecodeWorker(Demuxer& demuxer, FrameCache& cache, std::unique_ptr<
       count_(std::max(1, count)),
       length_(demuxer.frameCount()),
       keyframes_(demuxer.keyframes()),
-      packet_(makePacket()) {
+      packet_(makePacket()),
+      times_(std::make_unique<std::atomic<int>[]>(static_cast<std::size_t>(std::max(1, length_)))) {
     const AVCodecParameters* par = demuxer.videoParameters();
     frameBytes_ = static_cast<std::size_t>(par->width) * par->height * 3 / 2;
 }
@@ -81,7 +79,12 @@ bool DecodeWorker::openDecoder(int threads, std::string* error) {
 }
 
 void DecodeWorker::start() {
-    thread_ = std::thread([this] { run(); });
+    thread_ = std::thread([this] {
+        // Named for profilers and per-thread counters ("top -H", perf).
+        const std::string name = "zelmor-dec" + std::to_string(index_);
+        pthread_setname_np(pthread_self(), name.c_str());
+        run();
+    });
 }
 
 void DecodeWorker::setWant(Want want) {
@@ -99,9 +102,7 @@ bool DecodeWorker::owns(int frame) {
     return unit % count_ == index_;
 }
 
-bool DecodeWorker::missing(int frame) const {
-    return !cache_.contains(frame) && !cache_.isBad(frame);
-}
+bool DecodeWorker::missing(int frame) const { return !cache_.settled(frame); }
 
 bool DecodeWorker::worthStoring(int frame) const {
     if (frame < floor_) return false;
@@ -114,6 +115,18 @@ bool DecodeWorker::worthStoring(int frame) const {
 int DecodeWorker::capacity() const {
     const std::size_t frames = cache_.budget() / std::max<std::size_t>(1, frameBytes_);
     return static_cast<int>(std::max<std::size_t>(kMinPlan, frames * kPlanNum / kPlanDen));
+}
+
+int DecodeWorker::backwardFloor(int hole) {
+    const int first = gopRange(hole).first;
+    const int span = hole - first + 1;  // frames of the pass up to the hole
+    const int cap = capacity();
+    if (span <= cap) return first;  // the pass stores all it decodes
+    // The GOP does not fit: the top half now, the rest by one more pass once these are shown,
+    // so each frame is decoded at most twice. A GOP above twice the budget cannot be: frames
+    // near its keyframe are decoded once for each segment of the budget's size.
+    if (span <= 2 * cap) return first + span / 2;
+    return hole - cap + 1;
 }
 
 int DecodeWorker::findHole(const Want& want, bool* inSequence) {
@@ -130,22 +143,52 @@ int DecodeWorker::findHole(const Want& want, bool* inSequence) {
             return false;
         return true;
     };
+    // The presenter moves the want on only every few frames (presenter.cpp): frames the play
+    // has passed since are no holes.
+    const auto [focus, direction] = cache_.focus();
+    const int awaited = cache_.awaited();
+    bool first = true;  // the first frame not passed: needed at once
+    // The pass (unit) of the last frame looked at, so that owns() is asked once per pass.
+    int unitFirst = 0, unitEnd = 0;
+    bool unitOwned = false;
     for (int i = 0; i < want.count; ++i) {
         const long long f = want.start + static_cast<long long>(i) * want.step;
         if (f < 0 || f >= length_) break;
         const int frame = static_cast<int>(f);
         // A frame the play has passed is not needed (a want can be older than the focus).
-        if (!owns(frame) || !missing(frame) || cache_.behind(frame)) continue;
-        *inSequence = true;
-        if (i != 0 && cache_.awaited() != frame && !worthIt(frame)) return -1;
-        // Backwards, a pass from the keyframe up to the hole stores only the frames below the
-        // hole that the budget holds: storing more would only evict them again.
-        if (want.step < 0) floor_ = frame + capacity() * want.step;
-        const double perFrame = secondsPerFrame_;
-        if (want.step < 0 && perFrame > 0 && perFrame < want.halfGopBelow) {
-            const auto [gopFirst, end] = gopRange(frame);
-            floor_ = std::max(floor_, frame - (end - gopFirst + 1) / 2 + 1);
+        if (direction != 0 && (frame - focus) * direction < 0) continue;
+        const bool needed = first || awaited == frame;
+        first = false;
+        if (frame < unitFirst || frame >= unitEnd) {
+            unitOwned = owns(frame);
+            if (gops_.intraOnly() || count_ == 1) {
+                unitFirst = frame;
+                unitEnd = frame + 1;
+            } else {
+                std::tie(unitFirst, unitEnd) = gopRange(frame);
+            }
         }
+        if (!unitOwned || !missing(frame)) continue;
+        *inSequence = true;
+        if (want.step < 0) {
+            // Backwards frame by frame: the pass stores the frames from floor_ up to the hole
+            // (backwardFloor()). With a stride, it stores only the frames below the hole that
+            // the budget holds: storing more would only evict them again.
+            floor_ = want.step == -1 ? backwardFloor(frame) : frame + capacity() * want.step;
+            const double perFrame = secondsPerFrame_;
+            if (perFrame > 0 && perFrame < want.halfGopBelow) {
+                const auto [gopFirst, end] = gopRange(frame);
+                floor_ = std::max(floor_, frame - (end - gopFirst + 1) / 2 + 1);
+            }
+        }
+        if (want.step == -1) {
+            // The pass starts (unless its frame is needed at once) only once the cache has
+            // room for all it stores, so that none is decoded only to be evicted again.
+            const std::size_t room = cache_.reclaimable() / std::max<std::size_t>(1, frameBytes_);
+            if (!needed && room < static_cast<std::size_t>(frame - floor_ + 1)) return -1;
+            return frame;
+        }
+        if (!needed && !worthIt(frame)) return -1;
         return frame;
     }
     if (want.fillGop) {
@@ -306,6 +349,7 @@ void DecodeWorker::receiveFrames() {
         // the pass goes on, so a hole it passed is marked bad instead of sought again for ever.
         next_ = std::max(next_, index + 1);
         if (index < 0 || index >= length_) continue;
+        ++times_[static_cast<std::size_t>(index)];
         const std::size_t bytes = std::max<std::size_t>(1, media::frameBytes(*frame));
         if (bytes != frameBytes_) {
             const int inFlight = kPicturesPerThread * std::max(1, codec_->thread_count) +

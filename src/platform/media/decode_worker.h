@@ -20,6 +20,7 @@
 #include <chrono>
 #include <climits>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -75,10 +76,21 @@ class DecodeWorker {
     // kRateSample pictures of continuous work; 0 until measured (any thread).
     double secondsPerFrame() const { return secondsPerFrame_.load(); }
     static constexpr int kRateSample = 16;
+    // Times display frame `frame` came out of this decoder (any thread).
+    int timesDecoded(int frame) const {
+        return frame >= 0 && frame < length_ ? times_[static_cast<std::size_t>(frame)].load() : 0;
+    }
     // Frames a backward play or run of back-steps asks for ahead of the frame shown: two GOPs
     // (the one shown and the one before it) and a margin for open-GOP pictures.
     int reverseHorizon() const { return 2 * longestGop() + kReverseMargin; }
     static constexpr int kReverseMargin = 16;
+    // Share of the cache's budget a pass may plan to store (kPlanNum / kPlanDen): the rest is
+    // slack for the frames the presenter holds and for rounding.
+    static constexpr std::size_t kPlanNum = 7, kPlanDen = 8;
+    // Pictures each frame thread holds beyond the output delay, and the spare pictures of the
+    // decoder's own pool: together the frames in flight outside the cache.
+    static constexpr int kPicturesPerThread = 2;
+    static constexpr int kPoolSpare = 4;
 
   private:
     DecodeWorker(Demuxer& demuxer, FrameCache& cache, std::unique_ptr<GopMap> own, GopMap* shared,
@@ -87,6 +99,8 @@ class DecodeWorker {
     // The hole, and whether it belongs to the want's sequence (its keep rule applies).
     int findHole(const Want& want, bool* inSequence);
     bool worthStoring(int frame) const;
+    // The lowest frame a backward pass toward `hole` stores.
+    int backwardFloor(int hole);
     int capacity() const;  // frames the cache budget holds
     void workToward(int hole);
     bool owns(int frame);  // the frame belongs to one of this worker's units
@@ -114,6 +128,7 @@ class DecodeWorker {
     std::atomic<double> secondsPerFrame_{0};
     double busySeconds_ = 0;  // of the sample being measured (decoder thread only)
     long long busyFrames_ = 0;
+    std::unique_ptr<std::atomic<int>[]> times_;  // per display frame, pictures output
     Want current_;              // the want the decoder works for now (decoder thread only)
     bool keepRule_ = false;     // current_'s keep rule applies to the frames decoded now
     int floor_ = INT_MIN;       // frames below it are not stored while working for this hole

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <thread>
 
+#include "media_engine.h"
+
 namespace zelmor::media {
 
 int DecoderPool::automaticDecoders(bool intraOnly, int cores) {
@@ -11,16 +13,30 @@ int DecoderPool::automaticDecoders(bool intraOnly, int cores) {
     return std::clamp(cores / kCoresPerDecoder, 1, kMaxGopDecoders);
 }
 
+std::size_t DecoderPool::budgetFor(int decoders, int threads, std::size_t frameBytes, int gopFrames,
+                                   int cores) {
+    // FFmpeg's automatic frame threads: one per core and one more, at most 16.
+    const int perDecoder = threads > 0 ? threads : std::min(cores + 1, 16);
+    // Frames in flight in each decoder (decode_worker.cpp), with two for B-picture delay.
+    const std::size_t inFlight = static_cast<std::size_t>(
+        DecodeWorker::kPicturesPerThread * perDecoder + 2 + DecodeWorker::kPoolSpare);
+    const std::size_t gops = static_cast<std::size_t>(std::max(1, decoders) + 1);
+    const std::size_t planned = gops * static_cast<std::size_t>(std::max(1, gopFrames)) *
+                                DecodeWorker::kPlanDen / DecodeWorker::kPlanNum;
+    return frameBytes * (planned + inFlight * static_cast<std::size_t>(std::max(1, decoders)));
+}
+
 DecoderPool::DecoderPool(Demuxer& demuxer, FrameCache& cache, int decoders, int threads)
     : demuxer_(demuxer), cache_(cache), gops_(demuxer) {
-    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const int cores = usableCores();
     int count = decoders > 0 ? decoders : automaticDecoders(gops_.intraOnly(), cores);
-    if (!gops_.intraOnly() && count > 1) {
-        // GOPs the budget holds beside the one shown.
-        const std::size_t gopBytes = static_cast<std::size_t>(demuxer.width()) * demuxer.height() *
-                                     3 / 2 * gops_.longestGop();
-        const std::size_t held = cache.budget() / std::max<std::size_t>(1, gopBytes);
-        count = std::clamp(static_cast<int>(held) - 1, 1, count);
+    if (!gops_.intraOnly()) {
+        // No more decoders than the budget holds GOPs for beside the one shown.
+        const std::size_t frameBytes =
+            static_cast<std::size_t>(demuxer.width()) * demuxer.height() * 3 / 2;
+        while (count > 1 &&
+               budgetFor(count, threads, frameBytes, gops_.longestGop(), cores) > cache.budget())
+            --count;
     }
     if (threads > 0)
         threads_ = threads;
@@ -59,7 +75,16 @@ void DecoderPool::setWant(const Want& want) {
 }
 
 int DecoderPool::reverseHorizon() const {
-    return (size() + 1) * longestGop() + DecodeWorker::kReverseMargin;
+    const int gops = (size() + 1) * longestGop() + DecodeWorker::kReverseMargin;
+    // Intra-only: frames enough that each decoder has work queued while the others' frames
+    // are shown, and does not wait for every frame the presenter takes.
+    return gops_.intraOnly() ? std::max(gops, kIntraAhead * size()) : gops;
+}
+
+int DecoderPool::timesDecoded(int frame) const {
+    int total = 0;
+    for (const auto& w : workers_) total += w->timesDecoded(frame);
+    return total;
 }
 
 long long DecoderPool::decoded() const {

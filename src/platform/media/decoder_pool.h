@@ -8,7 +8,8 @@
 // kMaxIntraDecoders), long-GOP files one decoder per kCoresPerDecoder cores (up to
 // kMaxGopDecoders), each with threads on every core (one that works alone, as for the frame
 // the presenter waits for, gets them all), and no more than the frame budget holds GOPs
-// beside the one shown. One core or two: a single decoder on all of them.
+// beside the one shown (budgetFor()). One core or two: a single decoder on all of them.
+// Cores are those the process may run on (usableCores()).
 
 #include <memory>
 #include <string>
@@ -23,7 +24,9 @@ class DecoderPool {
   public:
     static constexpr int kMaxIntraDecoders = 8;
     static constexpr int kMaxGopDecoders = 4;
-    static constexpr int kCoresPerDecoder = 4;
+    static constexpr int kCoresPerDecoder = 2;
+    // Frames each decoder of an intra-only file may work ahead of a backward play.
+    static constexpr int kIntraAhead = 32;
 
     // decoders: 0 for the automatic count above; threads: per decoder, 0 for automatic.
     DecoderPool(Demuxer& demuxer, FrameCache& cache, int decoders, int threads);
@@ -33,17 +36,25 @@ class DecoderPool {
     void setWant(const Want& want);  // any thread
     std::pair<int, int> gopRange(int frame) { return gops_.gopRange(frame); }
     int longestGop() const { return gops_.longestGop(); }
+    bool intraOnly() const { return gops_.intraOnly(); }
     // Frames a backward play asks for ahead of the frame shown: the GOP shown and one more for
-    // each decoder, and a margin for open-GOP pictures.
+    // each decoder, and a margin for open-GOP pictures; intra-only, kIntraAhead per decoder.
     int reverseHorizon() const;
     int size() const { return static_cast<int>(workers_.size()); }
     long long decoded() const;  // pictures output by all decoders so far
     // Seconds a decoder takes per picture as last measured (the slowest of them, for a margin);
     // 0 before any has been measured.
     double secondsPerFrame() const;
+    int timesDecoded(int frame) const;  // times frame `frame` was output by all decoders
 
     // The automatic decoder count for a file (before the budget's limit).
     static int automaticDecoders(bool intraOnly, int cores);
+    // Frame budget in bytes that lets `decoders` decoders of `threads` threads each (0: one
+    // per core and one more, FFmpeg's automatic count) hold a GOP of `gopFrames` frames of
+    // `frameBytes` each beside the GOP shown: what a pass may plan to store, and the frames in
+    // flight in the decoders.
+    static std::size_t budgetFor(int decoders, int threads, std::size_t frameBytes, int gopFrames,
+                                 int cores);
 
   private:
     Demuxer& demuxer_;

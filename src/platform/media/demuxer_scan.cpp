@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "demuxer.h"
+#include "media_engine.h"
 
 namespace zelmor::media {
 
@@ -63,7 +64,7 @@ bool Demuxer::scanPart(int64_t from, int64_t to, int64_t endNs, bool seekByPts,
 }
 
 unsigned Demuxer::scanInParallel(int64_t endNs, bool seekByPts, std::vector<Sample>* out) {
-    const unsigned parts = std::min(kMaxScanParts, std::thread::hardware_concurrency());
+    const unsigned parts = std::min(kMaxScanParts, static_cast<unsigned>(usableCores()));
     if (fileBytes_ < parallelScanFrom_ || parts < 2) return 0;
     // The split points come from a reader of their own: Matroska reads its cues at the first
     // seek, and this reader's position must stay at the start.

@@ -1,5 +1,6 @@
 // The FFmpeg engine: one open file at a time, with its reader, frame cache, decoder thread,
 // presenter thread and sound. All methods run on the controlling thread.
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -139,6 +140,13 @@ std::size_t physicalMemory() {
     return static_cast<std::size_t>(pages) * static_cast<std::size_t>(size);
 }
 
+int usableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
 std::size_t frameMemorySetting() {
     const char* text = std::getenv("ZELMOR_FRAME_MEMORY");
     if (!text) return 0;
@@ -153,10 +161,9 @@ std::size_t frameBudget(int width, int height, int longestGop, std::size_t setti
     if (setting > 0) return std::min(setting, ceiling);
     const std::size_t frame = static_cast<std::size_t>(std::max(1, width)) *
                               static_cast<std::size_t>(std::max(1, height)) * 3 / 2;
-    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    const int gops = DecoderPool::automaticDecoders(false, cores) + 1;
-    const std::size_t wanted =
-        frame * static_cast<std::size_t>(std::max(1, longestGop)) * static_cast<std::size_t>(gops);
+    const int cores = usableCores();
+    const std::size_t wanted = DecoderPool::budgetFor(DecoderPool::automaticDecoders(false, cores),
+                                                      0, frame, longestGop, cores);
     return std::min(std::max(wanted, kMinFrameBudget), ceiling);
 }
 

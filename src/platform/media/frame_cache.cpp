@@ -90,9 +90,14 @@ std::pair<int, int> FrameCache::span() const {
     return {frames_.begin()->first, frames_.rbegin()->first};
 }
 
-bool FrameCache::behind(int index) const {
+bool FrameCache::settled(int index) const {
     std::lock_guard lock(mutex_);
-    return direction_ != 0 && cost(index) >= kBehind;
+    return frames_.count(index) != 0 || bad_.count(index) != 0;
+}
+
+std::pair<int, int> FrameCache::focus() const {
+    std::lock_guard lock(mutex_);
+    return {focus_, direction_};
 }
 
 bool FrameCache::wouldKeep(int index, std::size_t bytes) const {

@@ -34,8 +34,10 @@ class FrameCache {
     bool contains(int index) const;
     // The lowest and highest index cached; {0, -1} when empty.
     std::pair<int, int> span() const;
-    // Whether the frame lies behind the focus in its direction: one a play has passed.
-    bool behind(int index) const;
+    // Cached, or marked bad: nothing for a decoder to do for it (one lock for both).
+    bool settled(int index) const;
+    // The focus and direction of the last setFocus().
+    std::pair<int, int> focus() const;
     // Whether put(index) would keep a frame of `bytes` now.
     bool wouldKeep(int index, std::size_t bytes) const;
     // Bytes of frames behind the focus plus the free budget: what new frames may take.

@@ -91,12 +91,16 @@ struct ShownFrame {
 
 // Memory for decoded frames, in bytes. The default holds the file's longest GOP as planar
 // YUV 4:2:0 at source size once for the GOP shown and once for each decoder that runs ahead
-// (decoder_pool.h: one per four cores, up to four), at least kMinFrameBudget. A setting (a
+// (decoder_pool.h: one per two cores, up to four), with the slack a pass plans with and the
+// frames in flight in the decoders' threads, at least kMinFrameBudget. A setting (a
 // positive `setting`; in the program the environment variable ZELMOR_FRAME_MEMORY in MiB)
 // replaces the default. Either way the budget never exceeds a quarter of physical memory.
 inline constexpr std::size_t kMinFrameBudget = 256u << 20;
 std::size_t frameBudget(int width, int height, int longestGop, std::size_t setting = 0);
 std::size_t physicalMemory();  // bytes
+// Cores this process may run on (its CPU affinity, as taskset or a container limits it), at
+// least 1: what the decoders and converters are sized by.
+int usableCores();
 // The setting from ZELMOR_FRAME_MEMORY (MiB), or 0 when unset or not a positive number.
 std::size_t frameMemorySetting();
 

@@ -1,7 +1,6 @@
 #include "picture_converter.h"
 
 #include <algorithm>
-#include <thread>
 
 extern "C" {
 #include <libavutil/opt.h>
@@ -39,7 +38,7 @@ AVPixelFormat plainFormat(AVPixelFormat format, bool* fullRange) {
 int converterThreads(int width, int height) {
     const long long pixels = std::max<long long>(1LL * width * height, 0);
     const int wanted = static_cast<int>(std::min<long long>(8, pixels / 300000));
-    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency() / 2));
+    const int cores = static_cast<int>(std::max(1, usableCores() / 2));
     return std::clamp(wanted, 1, cores);
 }
 

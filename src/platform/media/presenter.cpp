@@ -1,5 +1,7 @@
 #include "presenter.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -12,6 +14,9 @@ namespace zelmor::media {
 namespace {
 // Frames decoded ahead of a forward play.
 constexpr int kForwardHorizon = 48;
+// A play's want moves on every horizon / kLagShare frames (long GOPs: at most kLongGopLag).
+constexpr int kLagShare = 4;
+constexpr int kLongGopLag = 8;
 // Frames kept behind a run of seeks, for steps back against its direction. A play frees each
 // frame once it has shown it.
 constexpr int kKeepBehind = 32;
@@ -49,7 +54,10 @@ Presenter::~Presenter() {
 }
 
 void Presenter::start() {
-    thread_ = std::thread([this] { run(); });
+    thread_ = std::thread([this] {
+        pthread_setname_np(pthread_self(), "zelmor-present");
+        run();
+    });
 }
 
 void Presenter::submit(const Command& command) {
@@ -239,6 +247,12 @@ void Presenter::runPlay(const Command& command, unsigned long serial) {
     const int dir = command.to >= command.from ? 1 : -1;
     const int last = length_ - 1;
     const int horizon = dir > 0 ? kForwardHorizon : worker_.reverseHorizon();
+    // Frames between two wants: a quarter of the horizon for intra-only files (their decoders
+    // take a frame each), at most kLongGopLag otherwise (a decoder waits for the next GOP to
+    // come into view).
+    const int lag = std::max(
+        1, worker_.intraOnly() ? horizon / kLagShare : std::min(horizon / kLagShare, kLongGopLag));
+    int wantFrom = -1;  // the start of the last want
     int shown = -1;
     Speed speed = this->speed();
     bool scheduled = false;   // base is set once the first frame is shown
@@ -334,13 +348,21 @@ void Presenter::runPlay(const Command& command, unsigned long serial) {
             cache_.dropBehind(0);
             // Backwards at the video's own rate or slower, the play holds only the GOP shown
             // and the one being decoded; faster, it has the decoders work ahead on the horizon.
+            // That want moves on every `lag` frames, or when this frame is not there yet: the
+            // decoders skip the frames passed (decode_worker.cpp), and are woken once for a
+            // run of frames instead of for every picture.
             const Speed s = this->speed();
-            Want want{frame, dir, horizon, false};
-            if (dir < 0 && !s.stopped() && s.thousandthsRoundedDown() <= 1000)
-                want = pacedReverseWant(frame, std::clamp(command.to, 0, frame), framePeriod(s),
-                                        worker_, cache_);
-            if (dir > 0) want.keepFrom = frame;
-            worker_.setWant(want);
+            if (dir < 0 && !s.stopped() && s.thousandthsRoundedDown() <= 1000) {
+                worker_.setWant(pacedReverseWant(frame, std::clamp(command.to, 0, frame),
+                                                 framePeriod(s), worker_, cache_));
+                wantFrom = -1;
+            } else if (wantFrom < 0 || std::abs(frame - wantFrom) >= lag ||
+                       !cache_.contains(frame)) {
+                Want want{frame, dir, horizon, false};
+                if (dir > 0) want.keepFrom = frame;
+                worker_.setWant(want);
+                wantFrom = frame;
+            }
             const SharedFrame picture = waitFrame(frame, serial);
             Clock::duration now = clock_->now();
             waitDue(n, now);

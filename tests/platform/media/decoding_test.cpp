@@ -277,5 +277,65 @@ TEST(DecoderPoolStandingStill, OnAKeyframeTheGopBeforeComesFirst) {
     }
 }
 
+// A GOP larger than the frame budget is decoded in segments, and no frame more than twice:
+// a backward play over long GOPs on a budget that holds a little over half of one, on one
+// decoder and on two, still shows every frame in order.
+TEST(DecoderPoolSegments, AGopLargerThanTheBudgetDecodesNoFrameMoreThanTwice) {
+    using testvideo::Codec;
+    for (const Codec codec : {Codec::H264, Codec::Mpeg4}) {
+        const testvideo::VideoParams params{160, 120, 25, 1, 144, codec, 48, 2, false};
+        skipWithoutEncoder(params);
+        std::unique_ptr<Demuxer> demuxer;
+        ASSERT_EQ(Demuxer::open(fixture(params), &demuxer).code, kErrNone);
+        std::size_t frameBytes = 0;  // of a decoded picture, with the decoder's padding
+        {
+            Decoding probe(params);
+            probe.cache.setFocus(0, 0);
+            probe.worker->setWant(Want{0, 1, 1, false});
+            frameBytes = media::frameBytes(*probe.cache.waitFor(0, [] { return false; }));
+        }
+        // About 26 of the GOP's 48 frames after the frames in flight and the planning slack.
+        const std::size_t budget = frameBytes * (26 * 8 / 7 + 16);
+        for (const int decoders : {1, 2}) {
+            SCOPED_TRACE(::testing::Message()
+                         << testvideo::codecName(codec) << ", " << decoders << " decoders");
+            FrameCache cache(budget);
+            DecoderPool pool(*demuxer, cache, decoders, 1);
+            std::string error;
+            ASSERT_TRUE(pool.open(&error)) << error;
+            std::mutex mutex;
+            std::condition_variable cv;
+            std::vector<int> shown;
+            std::vector<int> times;  // per frame, when the play completed
+            PresenterCallbacks callbacks{[&](int, QImage picture) {
+                                             std::lock_guard lock(mutex);
+                                             shown.push_back(testvideo::readFrameIndex(picture));
+                                         },
+                                         [&](int) {
+                                             std::lock_guard lock(mutex);
+                                             for (int f = 0; f < params.frames; ++f)
+                                                 times.push_back(pool.timesDecoded(f));
+                                             cv.notify_all();
+                                         }};
+            Presenter presenter(*demuxer, cache, pool, steadyClock(), callbacks, nullptr);
+            presenter.setSpeed(Speed::thousandths(1 << 30));  // untimed
+            pool.start();
+            presenter.start();
+            presenter.submit(Command{Command::Play, params.frames - 1, 0});
+            std::unique_lock lock(mutex);
+            ASSERT_TRUE(
+                cv.wait_for(lock, std::chrono::seconds(60), [&] { return !times.empty(); }));
+            ASSERT_EQ(shown.size(), static_cast<std::size_t>(params.frames));
+            for (int i = 0; i < params.frames; ++i) EXPECT_EQ(shown[i], params.frames - 1 - i);
+            int most = 0;
+            for (int f = 0; f < params.frames; ++f) {
+                EXPECT_LE(times[f], 2) << "frame " << f;
+                most = std::max(most, times[f]);
+            }
+            EXPECT_EQ(most, 2) << "the budget holds every GOP: nothing to prove";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zelmor::media::test
