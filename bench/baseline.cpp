@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "ffmpeg_ptr.h"
+#include "platform/media/media_engine.h"
 
 extern "C" {
 #include <libavutil/opt.h>
@@ -18,7 +19,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-int cores() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
+int cores() { return media::usableCores(); }
 
 // RGB32 at source size, with `threads` slice threads.
 class Converter {
@@ -160,12 +161,38 @@ double plainGopsFps(const std::string& path, int decoders, int threadsEach) {
     return total / seconds(start);
 }
 
-BestPlain bestPlainFps(const std::string& path) {
-    BestPlain best{plainForwardFps(path, 0), "one decoder forward"};
-    const double single = plainGopsFps(path, cores(), 1);
-    if (single > best.fps) best = {single, "a decoder per core on GOPs"};
-    const double twoByThree = plainGopsFps(path, 2, 3);
-    if (twoByThree > best.fps) best = {twoByThree, "two decoders x 3 threads"};
+int usableCores() { return cores(); }
+
+BestPlain bestPlainFps(const std::string& path, std::size_t memoryBytes) {
+    int held = cores();
+    if (memoryBytes > 0) {
+        const FileIndex index = readIndex(path);
+        int longest = 1;
+        for (std::size_t i = 0; i < index.keys.size(); ++i) {
+            const int end = i + 1 < index.keys.size() ? index.keys[i + 1] : index.frames;
+            longest = std::max(longest, end - index.keys[i]);
+        }
+        Reader r;
+        if (!r.open(path, 1)) return {};
+        const AVCodecParameters* par = r.fmt->streams[r.stream]->codecpar;
+        const std::size_t gop = std::size_t(par->width) * par->height * 3 / 2 * longest;
+        held = static_cast<int>(
+            std::clamp<std::size_t>(memoryBytes / std::max<std::size_t>(1, gop), 1, cores()));
+    }
+    BestPlain best{plainForwardFps(path, 0), "one decoder forward", 1};
+    // Each decoder gets its share of the cores (one each when there are as many as cores).
+    const int threads = held >= cores() ? 1 : held == 1 ? 0 : std::max(1, cores() / held);
+    const double gops = plainGopsFps(path, held, threads);
+    if (gops > best.fps) {
+        best = {gops,
+                std::to_string(held) + " decoder(s) x " +
+                    (threads ? std::to_string(threads) : std::string("all")) + " threads on GOPs",
+                held};
+    }
+    if (held >= 2) {
+        const double twoByThree = plainGopsFps(path, 2, 3);
+        if (twoByThree > best.fps) best = {twoByThree, "two decoders x 3 threads", 2};
+    }
     return best;
 }
 

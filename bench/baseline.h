@@ -2,6 +2,7 @@
 // The baselines: plain libavformat/libavcodec with no cache, measured in the same run as the
 // engine. Every decoded frame is converted to RGB32 at source size, as a player must before it
 // can show it.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -24,11 +25,18 @@ double plainGopsFps(const std::string& path, int decoders, int threadsEach);
 
 // The fastest plain strategy on this machine: one frame-threaded decoder forward, one
 // single-threaded decoder per core on separate GOPs, or two decoders of three threads each.
+// Within `memoryBytes` (0: any), a strategy on GOPs runs no more decoders than that memory
+// holds GOPs of decoded frames (planar YUV 4:2:0, as a reverse play must hold them), at least
+// one, and shares the cores among them.
 struct BestPlain {
     double fps = 0;
-    const char* name = "";
+    std::string name;
+    int decoders = 0;  // of the strategy on GOPs
 };
-BestPlain bestPlainFps(const std::string& path);
+BestPlain bestPlainFps(const std::string& path, std::size_t memoryBytes = 0);
+
+// Cores this process may run on (its affinity), the count every baseline sizes itself by.
+int usableCores();
 
 // Exact seek the naive way: seek to the keyframe at or before the target, decode forward until
 // the target comes out (all threads), convert it. One instance per file.

@@ -1,11 +1,18 @@
 #include "engine_runs.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
+#include <sstream>
 #include <thread>
 
 #include "baseline.h"
@@ -82,24 +89,89 @@ class Recorder {
     std::vector<Event> completions_;
 };
 
-double untimedPlayFps(const std::string& path, bool reverse) {
-    Recorder r;
+// CPU seconds of each thread of this process by id, with its name.
+std::map<int, std::pair<std::string, double>> threadTimes() {
+    std::map<int, std::pair<std::string, double>> out;
+    const double tick = static_cast<double>(sysconf(_SC_CLK_TCK));
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (const auto& task : fs::directory_iterator("/proc/self/task", ec)) {
+        std::ifstream stat(task.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        const auto open = line.find('('), close = line.rfind(')');
+        if (open == std::string::npos || close == std::string::npos) continue;
+        std::istringstream rest(line.substr(close + 2));
+        std::string field;
+        double utime = 0, stime = 0;
+        for (int i = 3; i <= 15 && rest >> field; ++i) {
+            if (i == 14) utime = std::atof(field.c_str());
+            if (i == 15) stime = std::atof(field.c_str());
+        }
+        out[std::atoi(task.path().filename().c_str())] = {line.substr(open + 1, close - open - 1),
+                                                          (utime + stime) / tick};
+    }
+    return out;
+}
+
+std::vector<ThreadCpu> cpuSince(const std::map<int, std::pair<std::string, double>>& before) {
+    std::map<std::string, ThreadCpu> groups;
+    for (const auto& [tid, entry] : threadTimes()) {
+        auto it = before.find(tid);
+        const double spent = entry.second - (it == before.end() ? 0 : it->second.second);
+        ThreadCpu& g = groups[entry.first];
+        g.name = entry.first;
+        ++g.threads;
+        g.seconds += spent;
+    }
+    std::vector<ThreadCpu> out;
+    for (auto& [name, g] : groups) out.push_back(g);
+    return out;
+}
+
+// Engine options from the environment, for trying other shapes of the engine by hand:
+// ZELMOR_BENCH_DECODERS, ZELMOR_BENCH_THREADS (each decoder's), ZELMOR_FRAME_MEMORY (MiB).
+EngineOptions optionsFromEnvironment() {
+    EngineOptions options;
+    if (const char* d = std::getenv("ZELMOR_BENCH_DECODERS")) options.decoders = std::atoi(d);
+    if (const char* t = std::getenv("ZELMOR_BENCH_THREADS")) options.decoderThreads = std::atoi(t);
+    return options;
+}
+
+double untimedPlayFps(const std::string& path, bool reverse, std::vector<ThreadCpu>* cpu,
+                      double* wallSeconds) {
+    Recorder r(optionsFromEnvironment());
     if (r.engine->open(path).code != kErrNone) return 0;
     const int n = r.engine->length();
     r.engine->setSpeed(Speed::thousandths(kUntimedSpeed));
+    const auto before = threadTimes();
     const auto start = SteadyClock::now();
     if (reverse)
         r.engine->play(n - 1, 0);
     else
         r.engine->play(0, n - 1);
     const auto end = r.waitCompletion();
-    return n / std::chrono::duration<double>(end - start).count();
+    if (cpu) *cpu = cpuSince(before);
+    if (std::getenv("ZELMOR_BENCH_TRACE")) {
+        // When each tenth of the pictures had come, in ms from play().
+        const auto pictures = r.pictures();
+        for (std::size_t k = 0; k < pictures.size(); k += std::max<std::size_t>(1, n / 10))
+            std::printf("%.0f ", ms(pictures[k].at - start));
+        std::printf("(ms to pictures 0, 10 %%, 20 %% ...)\n");
+    }
+    const double wall = std::chrono::duration<double>(end - start).count();
+    if (wallSeconds) *wallSeconds = wall;
+    return n / wall;
 }
 
 }  // namespace
 
-double engineForwardFps(const std::string& path) { return untimedPlayFps(path, false); }
-double engineReverseFps(const std::string& path) { return untimedPlayFps(path, true); }
+double engineForwardFps(const std::string& path, std::vector<ThreadCpu>* cpu, double* wallSeconds) {
+    return untimedPlayFps(path, false, cpu, wallSeconds);
+}
+double engineReverseFps(const std::string& path, std::vector<ThreadCpu>* cpu, double* wallSeconds) {
+    return untimedPlayFps(path, true, cpu, wallSeconds);
+}
 
 std::vector<double> engineSeekMs(const std::string& path, const std::vector<int>& targets,
                                  bool idle) {
@@ -296,7 +368,7 @@ double vmHwmMiB() {
 }
 }  // namespace
 
-double peakRssPlayMiB(const std::string& path, int from, int to, double fps, double* budgetMiB) {
+std::size_t engineFrameBudget(const std::string& path) {
     Recorder r;
     if (r.engine->open(path).code != kErrNone) return 0;
     const FileIndex index = readIndex(path);
@@ -304,9 +376,14 @@ double peakRssPlayMiB(const std::string& path, int from, int to, double fps, dou
     for (std::size_t i = 0; i < index.keys.size(); ++i)
         longest = std::max(longest, (i + 1 < index.keys.size() ? index.keys[i + 1] : index.frames) -
                                         index.keys[i]);
-    *budgetMiB = frameBudget(r.engine->sourceWidth(), r.engine->sourceHeight(), longest,
-                             frameMemorySetting()) /
-                 (1024.0 * 1024.0);
+    return frameBudget(r.engine->sourceWidth(), r.engine->sourceHeight(), longest,
+                       frameMemorySetting());
+}
+
+double peakRssPlayMiB(const std::string& path, int from, int to, double fps, double* budgetMiB) {
+    *budgetMiB = engineFrameBudget(path) / (1024.0 * 1024.0);
+    Recorder r;
+    if (r.engine->open(path).code != kErrNone) return 0;
     std::ofstream("/proc/self/clear_refs") << "5";  // restart the peak measure here
     r.engine->setSpeed(speedFor(*r.engine, fps));
     r.engine->play(from, to);

@@ -5,9 +5,22 @@
 
 namespace zelmor::bench {
 
-// Untimed plays (no pacing): frames per second from play() to completion.
-double engineForwardFps(const std::string& path);
-double engineReverseFps(const std::string& path);
+// CPU seconds a group of this process's threads (by name) spent during a measure.
+struct ThreadCpu {
+    std::string name;
+    int threads = 0;
+    double seconds = 0;
+};
+
+// Untimed plays (no pacing): frames per second from play() to completion. *cpu, when given,
+// receives the CPU time of each group of threads during the play, and *wallSeconds its length.
+double engineForwardFps(const std::string& path, std::vector<ThreadCpu>* cpu = nullptr,
+                        double* wallSeconds = nullptr);
+double engineReverseFps(const std::string& path, std::vector<ThreadCpu>* cpu = nullptr,
+                        double* wallSeconds = nullptr);
+
+// The engine's frame budget for a file, in bytes, as this process would size it.
+std::size_t engineFrameBudget(const std::string& path);
 
 // Cold exact seeks: a fresh engine per target, opened and shown its first frame (idle: and
 // left to fill that frame's GOP); milliseconds from seek() to the target's picture.

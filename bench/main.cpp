@@ -117,7 +117,10 @@ void measure(const Item& item, const std::string& path, Figures& f, bool quick, 
             : index.keys[std::min<std::size_t>(index.keys.size() - 1, index.keys.size() / 2)];
 
     // Throughput.
-    const bench::BestPlain best = bench::bestPlainFps(path);
+    const std::size_t budget = bench::engineFrameBudget(path);
+    const bench::BestPlain best = bench::bestPlainFps(path, budget);
+    const bench::BestPlain anyMemory = bench::bestPlainFps(path);
+    f["bestAny"].v.push_back(anyMemory.fps);
     const double plain = bench::plainForwardFps(path);
     const double rev = bench::engineReverseFps(path);
     const double fwd = bench::engineForwardFps(path);
@@ -128,7 +131,8 @@ void measure(const Item& item, const std::string& path, Figures& f, bool quick, 
     f["rev/best"].v.push_back(rev / best.fps);
     f["rev/plain"].v.push_back(rev / plain);
     f["fwd/plain"].v.push_back(fwd / plain);
-    std::printf("  [%s: best plain strategy %s]\n", item.label, best.name);
+    std::printf("  [%s: best plain strategy within %.0f MiB: %s; in any memory: %s]\n", item.label,
+                budget / (1024.0 * 1024.0), best.name.c_str(), anyMemory.name.c_str());
 
     // Cold exact seeks into GOPs not decoded yet: past the first GOP, which opening decodes.
     std::mt19937 random(42 + f["rev"].v.size());
@@ -239,7 +243,8 @@ void report(const Item& item, const Figures& f) {
     std::printf("\n== %s (%d frames, %s, GOP %d, %d B-frames): median [min .. max]\n", item.label,
                 s.frames, testvideo::codecName(s.codec), item.intraOnly ? 1 : s.gop, s.bframes);
     row(f, "plain forward, all threads", "plain", "fps");
-    row(f, "best plain strategy", "best", "fps");
+    row(f, "best plain strategy, same memory", "best", "fps");
+    row(f, "  best plain, any memory", "bestAny", "fps");
     row(f, "engine forward, untimed", "fwd", "fps");
     row(f, "engine reverse, untimed", "rev", "fps");
     row(f, "reverse / best plain", "rev/best", "x", ">= 0.9", med(f, "rev/best") >= 0.9);
@@ -406,6 +411,33 @@ int main(int argc, char** argv) {
                     percentile(naiveMs, 0.99));
         return 0;
     }
+    // Untimed throughput of one file against the plain strategies, with the CPU time of each
+    // group of the engine's threads: --throughput FILE [ROUNDS]
+    if ((argc == 3 || argc == 4) && std::string(argv[1]) == "--throughput") {
+        const std::string path = argv[2];
+        const int rounds = argc == 4 ? std::max(1, std::atoi(argv[3])) : 1;
+        const std::size_t budget = bench::engineFrameBudget(path);
+        std::printf("%d usable cores, budget %.0f MiB\n", bench::usableCores(),
+                    budget / (1024.0 * 1024.0));
+        for (int r = 0; r < rounds; ++r) {
+            const double plain = bench::plainForwardFps(path);
+            const bench::BestPlain best = bench::bestPlainFps(path, budget);
+            const bench::BestPlain any = bench::bestPlainFps(path);
+            std::vector<bench::ThreadCpu> cpu;
+            double wall = 0;
+            const double rev = bench::engineReverseFps(path, &cpu, &wall);
+            const double fwd = bench::engineForwardFps(path);
+            std::printf("plain fwd %.1f | best same memory %.1f (%s) | best any %.1f (%s)\n", plain,
+                        best.fps, best.name.c_str(), any.fps, any.name.c_str());
+            std::printf("engine reverse %.1f fps (%.2fx best, %.2fx plain) forward %.1f fps\n", rev,
+                        rev / best.fps, rev / plain, fwd);
+            for (const auto& c : cpu)
+                if (c.seconds > 0.005)
+                    std::printf("  %-16s %2d threads  %6.3f s CPU  (%3.0f %% of the play)\n",
+                                c.name.c_str(), c.threads, c.seconds, 100 * c.seconds / wall);
+        }
+        return 0;
+    }
     // One untimed play of one file, for profiling: --play forward|reverse FILE
     if (argc == 4 && std::string(argv[1]) == "--play") {
         const bool reverse = std::string(argv[2]) == "reverse";
@@ -422,8 +454,9 @@ int main(int argc, char** argv) {
         std::fclose(l);
     }
     const int rounds = quick ? 1 : 3;
-    std::printf("zelmor-bench: %u cores, load %.1f at start, %d round(s), corpus in %s\n",
-                std::thread::hardware_concurrency(), load, rounds, dir.c_str());
+    std::printf(
+        "zelmor-bench: %d usable cores (of %u), load %.1f at start, %d round(s), corpus in %s\n",
+        bench::usableCores(), std::thread::hardware_concurrency(), load, rounds, dir.c_str());
 
     std::vector<Item> items = {
         {"640x480 MJPEG 25 fps",
