@@ -155,7 +155,8 @@ int DecodeWorker::findHole(const Want& want, bool* inSequence) {
         const long long f = want.start + static_cast<long long>(i) * want.step;
         if (f < 0 || f >= length_) break;
         const int frame = static_cast<int>(f);
-        // A frame the play has passed is not needed (a want can be older than the focus).
+        // A frame the play has passed is not needed (a want can be older than the focus);
+        // missing() asks again, under the cache's lock, as the play moves on meanwhile.
         if (direction != 0 && (frame - focus) * direction < 0) continue;
         const bool needed = first || awaited == frame;
         first = false;

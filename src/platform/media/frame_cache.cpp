@@ -92,6 +92,7 @@ std::pair<int, int> FrameCache::span() const {
 
 bool FrameCache::settled(int index) const {
     std::lock_guard lock(mutex_);
+    if (direction_ != 0 && cost(index) >= kBehind) return true;  // passed
     return frames_.count(index) != 0 || bad_.count(index) != 0;
 }
 

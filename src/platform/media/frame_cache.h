@@ -34,7 +34,9 @@ class FrameCache {
     bool contains(int index) const;
     // The lowest and highest index cached; {0, -1} when empty.
     std::pair<int, int> span() const;
-    // Cached, or marked bad: nothing for a decoder to do for it (one lock for both).
+    // Cached, marked bad, or behind the focus in its direction (a play has passed it):
+    // nothing for a decoder to do for it. One lock, so a frame the play shows and drops
+    // meanwhile is never taken for missing.
     bool settled(int index) const;
     // The focus and direction of the last setFocus().
     std::pair<int, int> focus() const;
