@@ -1,10 +1,12 @@
 // The FFmpeg engine: one open file at a time, with its reader, frame cache, decoder thread,
 // presenter thread and sound. All methods run on the controlling thread.
+#include <malloc.h>
 #include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <mutex>
 #include <thread>
 
 #include "audio_output.h"
@@ -60,7 +62,13 @@ class FfmpegEngine final : public MediaEngine {
         return {};
     }
 
-    void close() override { session_.reset(); }
+    void close() override {
+        if (!session_) return;
+        session_.reset();
+        // The frames of the file go back to the system, not only to the heap (see
+        // keepLargeBuffersOnTheHeap()).
+        malloc_trim(0);
+    }
     bool isOpen() const override { return session_ != nullptr; }
     int length() const override { return session_ ? session_->demuxer->frameCount() : 0; }
     int nominalRateMilli() const override { return session_ ? session_->demuxer->rateMilli() : 0; }
@@ -169,7 +177,25 @@ std::size_t frameBudget(int width, int height, int longestGop, std::size_t setti
 
 std::string ffmpegVersion() { return av_version_info(); }
 
+namespace {
+// Decoded frames, packets and converted pictures are blocks of 0.1-32 MiB. By default the C
+// library maps each such block on its own and unmaps it when freed: every new frame then costs
+// a map under the address-space lock, which stalls the other decoder threads' page faults, and
+// fresh pages to fault in. Taken from the heap instead (up to 32 MiB, the library's ceiling)
+// and kept there while a file is open (64 MiB of free heap before it trims), the memory of
+// freed frames and pictures is reused at once; close() hands it back to the system. Measured
+// on 5 cores: untimed reverse +10-20 % at 720p and 1080p, up to 2x on uncompressed video.
+void keepLargeBuffersOnTheHeap() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    });
+}
+}  // namespace
+
 std::unique_ptr<MediaEngine> createFfmpegEngine(EngineOptions options) {
+    keepLargeBuffersOnTheHeap();
     if (options.cacheBytes == 0) options.cacheBytes = frameMemorySetting();
     // Damaged files are expected; their decoder complaints are not for the user's terminal.
     av_log_set_level(AV_LOG_FATAL);
