@@ -77,12 +77,8 @@ void Transport::chkSound_Click() {
 
 void Transport::sldVolume_Scroll() {
     if (w_.chkSound->checkState() == Qt::Checked) {
-        // A rejected command (no video open) is of no concern here.
-        QString reply;
-        media::mciSendStringA(QStringLiteral("setaudio ") + state_.CurrentAlias +
-                                  QStringLiteral(" volume to ") +
-                                  signPositionText(w_.sldVolume->value()),
-                              &reply, 100);
+        // A rejected volume (no video open) is of no concern here.
+        w_.mciControl->setVolume(state_.CurrentAlias, w_.sldVolume->value());
     }
     if (FileSettings* record = records_.settingsRecord()) record->Volume = w_.sldVolume->value();
 }

@@ -30,12 +30,6 @@ QString openErrorText(const media::MciControl& mci, const QString& alias) {
     }
 }
 
-QString query(const QString& command) {
-    QString reply;
-    media::mciSendStringA(command, &reply, 100);  // the result code is not looked at
-    return reply;
-}
-
 }  // namespace
 
 void frmControl::OpenFile() {
@@ -74,10 +68,9 @@ void frmControl::OpenFile() {
     const int in = marks_->selStart();
     const int out = in + marks_->selLength();
 
-    const QString rateReply =
-        query(QStringLiteral("status ") + s.CurrentAlias + QStringLiteral(" nominal frame rate"));
-    s.NominalRate =
-        std::max(1, core::saturateInt32(core::roundHalfEven(core::leadingNumber(rateReply))));
+    // A failed query reads as 0 (the result code is not looked at).
+    const int rate = transport_->device().nominalFrameRate(s.CurrentAlias);
+    s.NominalRate = std::max(1, rate);
 
     if (!settings_->widgets().mnuUseConstantSettings->isChecked()) {
         if (record().FrameRate != QLatin1String("NONE")) {
@@ -98,14 +91,12 @@ void frmControl::OpenFile() {
         UpdateFPSandSTEP();
     }
 
-    const QString sizeReply =
-        query(QStringLiteral("where ") + s.CurrentAlias + QStringLiteral(" source max"));
-    auto pixels = [&](int word) {
-        const double v = core::roundHalfEven(core::leadingNumber(NthWord(sizeReply, word)));
+    const QSize size = transport_->device().sourceSize(s.CurrentAlias);
+    auto pixels = [](int v) {
         return static_cast<int16_t>(std::clamp(core::saturateInt16(v), 0, 32767));
     };
-    s.SourceWidth = pixels(3);
-    s.SourceHeight = pixels(4);
+    s.SourceWidth = pixels(size.width());
+    s.SourceHeight = pixels(size.height());
 
     display_->chooseDisplayForOpen();
     if (!settings_->constantDisplay()) {
@@ -116,7 +107,7 @@ void frmControl::OpenFile() {
     ui::DisplayWindow* active = display_->ActiveDisplay();
     if (!active) active = display;
     transport_->device().setHWndDisplay(active->hWnd());
-    media::mciExecute(QStringLiteral("realize ") + s.CurrentAlias + QStringLiteral(" normal"));
+    transport_->device().realize(s.CurrentAlias);
 
     marks_->setPosition(rate_->reversePlay() ? out : in);
     int16_t resume = 0;

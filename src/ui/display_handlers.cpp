@@ -84,8 +84,7 @@ void DisplayWindows::displayPaint(qintptr hdc) {
     // open, whose alias names no device) shows its background.
     media::MediaEngine* engine = media::MciSystem::instance().engine();
     if (!engine || !engine->isOpen()) return;
-    media::mciExecute(QStringLiteral("update ") + state_.CurrentAlias + QStringLiteral(" hdc ") +
-                      QString::number(hdc));
+    transport_.device().updateDisplay(state_.CurrentAlias, hdc);
 }
 
 void DisplayWindows::displayResize() {

@@ -44,10 +44,7 @@ void DisplayWindows::PlaceVideo(int16_t& resume) {
         ui::fitPicture(g.ScaleWidth(), g.ScaleHeight(), statusTwips, state_.SourceWidth,
                        state_.SourceHeight, toolkit::twipsPerPixelX(), toolkit::twipsPerPixelY(),
                        w_.mnuConstantAspectRatio->isChecked());
-    media::mciExecute(QStringLiteral("put %1 destination at 0 0 %2 %3")
-                          .arg(state_.CurrentAlias)
-                          .arg(picture.width)
-                          .arg(picture.height));
+    transport_.device().putDestination(state_.CurrentAlias, picture.width, picture.height);
 
     if (!settings_.constantDisplay()) {
         if (FileSettings* record = records_.CurrentRecord()) {

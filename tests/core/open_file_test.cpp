@@ -1,5 +1,6 @@
 // Opening a video through the list selection, on the real device and generated files.
 #include <QAction>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -48,6 +49,25 @@ TEST_F(OpenFileTest, SuccessfulOpenSendsTheDeviceItsCommandsInOrder) {
     EXPECT_EQ(display->height(), 120 + display->stbStatus->height());
     EXPECT_TRUE(waitFor([&] { return surfaceFrame() == 0; })) << surfaceFrame();
     EXPECT_TRUE(messages.prompts().empty());
+}
+
+TEST_F(OpenFileTest, APathWithPercentDigitsIsNamedAsItIsInEveryCommand) {
+    // "%1" and "%2" in a file name are part of the name, not places for the numbers.
+    const QString path = scratchDir() + "/take %1 of %2.avi";
+    QFile::remove(path);
+    ASSERT_TRUE(QFile::copy(video(30), path));
+    const QString alias = '"' + path + '"';
+    add({path});
+    select(0);
+    EXPECT_TRUE(messages.prompts().empty()) << messages.prompts()[0].text.toStdString();
+    EXPECT_TRUE(logHasInOrder({
+        "status " + alias + " nominal frame rate",
+        "where " + alias + " source max",
+        "realize " + alias + " normal",
+        "put " + alias + " destination at 0 0 160 120",
+        "setaudio " + alias + " volume to  500",
+    }));
+    EXPECT_TRUE(waitFor([&] { return surfaceFrame() == 0; })) << surfaceFrame();
 }
 
 TEST_F(OpenFileTest, UnopenableFilesGiveTheirMessageAndLeaveTheProgramUsable) {

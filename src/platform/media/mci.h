@@ -72,8 +72,9 @@ class MciSystem {
     toolkit::MessageService* messageService() const;
     // Every command the device received, in order, as text: the control's commands as their
     // word ("open", "close", "play", "seek", "stop", "step", "prev", "next", "pause"), each
-    // command string verbatim, and a speed set by MciControl::setSpeed as the command string
-    // that carries it in thousandths. For tests; bounded to the most recent 4096 entries.
+    // command string verbatim, and each typed call of MciControl (setSpeed, setVolume, ...)
+    // as the command string it stands for (a speed in thousandths). For tests; bounded to
+    // the most recent 4096 entries.
     const QStringList& log() const;
     void clearLog();
 
@@ -147,6 +148,24 @@ class MciControl : public QWidget {
     // with N rounded down, in the sign-position form. Returns 0, or kMciErrNoDevice while no
     // device is open. Leaves error() as it was.
     int setSpeed(Speed speed);
+    // Typed forms of the other command strings the player sends, for the device it names
+    // `name` (its alias). Each logs the command string it stands for, exactly as that string
+    // reads, and has that string's effect and result: directly when `name` is the open
+    // device's alias; for any other name (nothing open, another file) through the command
+    // layer, so the answer is that string's own. None touches error().
+    // "setaudio <name> volume to N", N (0 to 1000) in the sign-position form. Returns 0 or
+    // the error code; nothing is reported, as with mciSendStringA.
+    int setVolume(const QString& name, int volume);
+    // "put <name> destination at 0 0 W H" (pixels), "realize <name> normal" and
+    // "update <name> hdc N" (N a VideoSurface::handle()). On failure each reports as
+    // mciExecute does, with the same text, and returns false.
+    bool putDestination(const QString& name, int width, int height);
+    bool realize(const QString& name);
+    bool updateDisplay(const QString& name, qintptr hdc);
+    // "status <name> nominal frame rate": thousandths of a frame per second; 0 on failure.
+    int nominalFrameRate(const QString& name);
+    // "where <name> source max": the frame size in pixels; 0 x 0 on failure.
+    QSize sourceSize(const QString& name);
     int length() const;    // frames; 0 while closed
     int position() const;  // frames; 0 while closed
     int mode() const;      // kModePlay while playing, kModeStop when open, else kModeNotReady

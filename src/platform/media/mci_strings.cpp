@@ -2,6 +2,7 @@
 #include "command_table.h"
 #include "mci.h"
 #include "mci_device.h"
+#include "mci_report.h"
 #include "media_engine.h"
 #include "platform/toolkit/services.h"
 
@@ -65,7 +66,10 @@ int mciSendStringA(const QString& command, QString* reply, int replyLength, void
 }
 
 bool mciExecute(const QString& command) {
-    const int code = mciSendStringA(command, nullptr);
+    return reportFailure(mciSendStringA(command, nullptr), command);
+}
+
+bool reportFailure(int code, const QString& command) {
     if (code == kMciOk) return true;
     const QString text = mciGetErrorString(code) + QStringLiteral("\n\n") + command;
     // A failing command sent from a paint handler would otherwise stack one box per repaint
