@@ -26,6 +26,8 @@ void StepControl::setStepText(const QString& text) { w_.txtStepRate->setText(tex
 
 bool StepControl::seekPlay() const { return w_.mnuSeekPlay->isChecked(); }
 
+void StepControl::setSeekPlay(bool on) { w_.mnuSeekPlay->setChecked(on); }
+
 void StepControl::setLength(int length) {
     w_.sldStepRate->setMaximum(length);
     w_.sldStepRate->setSingleStep(1);

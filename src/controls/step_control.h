@@ -47,6 +47,8 @@ class StepControl {
     void setLength(int length);
     // Seek Play is checked.
     bool seekPlay() const;
+    // Sets the Seek Play mark only; no handler runs (the step is not changed).
+    void setSeekPlay(bool on);
 
     const StepWidgets& widgets() const { return w_; }
 

@@ -96,6 +96,18 @@ class Transport : public controls::Playback {
     bool soundOn() const;        // Sound On is not cleared
     int volume() const;          // the volume slider, 0 .. 1000
 
+    // Sound On and the volume set from outside, as a user's change would: when the mark or
+    // the value changes, its change handler (chkSound_Click, sldVolume_Change) runs before
+    // the call returns.
+    void setSound(bool on);
+    void toggleSound();
+    void setVolume(int volume);  // clamped to 0 .. 1000 by the slider
+    // Moves the volume by `steps` of the slider's small step, clamped.
+    void stepVolume(int steps);
+    // Set the Sequence Files / Loop Files mark only; no handler runs.
+    void setSequenceFiles(bool on);
+    void setLoopFiles(bool on);
+
     const TransportWidgets& widgets() const { return w_; }
 
   private:

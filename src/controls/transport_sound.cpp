@@ -90,4 +90,13 @@ bool Transport::loopFiles() const { return w_.mnuLoopFiles->isChecked(); }
 bool Transport::soundOn() const { return w_.chkSound->checkState() != Qt::Unchecked; }
 int Transport::volume() const { return w_.sldVolume->value(); }
 
+void Transport::setSound(bool on) { w_.chkSound->setChecked(on); }
+void Transport::toggleSound() { w_.chkSound->setChecked(!w_.chkSound->isChecked()); }
+void Transport::setVolume(int volume) { w_.sldVolume->setValue(volume); }
+void Transport::stepVolume(int steps) {
+    w_.sldVolume->setValue(w_.sldVolume->value() + steps * w_.sldVolume->singleStep());
+}
+void Transport::setSequenceFiles(bool on) { w_.mnuSequenceFiles->setChecked(on); }
+void Transport::setLoopFiles(bool on) { w_.mnuLoopFiles->setChecked(on); }
+
 }  // namespace zelmor

@@ -34,7 +34,7 @@ QString openErrorText(const media::MciControl& mci, const QString& alias) {
 
 void frmControl::OpenFile() {
     PlayerState& s = state;
-    const QString path = playlist_->widgets().lstFiles->List(s.CurrentIndex);
+    const QString path = playlist_->entryPath(s.CurrentIndex);
     ui::frmDisplay* display = display_->LoadDisplay();
     display->setWindowTitle(path);
     s.CurrentAlias = QStringLiteral("\"") + path + QStringLiteral("\"");
@@ -53,7 +53,7 @@ void frmControl::OpenFile() {
     }
 
     // The record is looked up again after each step that runs other handlers.
-    const int recordIndex = playlist_->widgets().lstFiles->ItemData(s.CurrentIndex);
+    const int recordIndex = playlist_->entryRecord(s.CurrentIndex);
     FileSettings scratch;  // stands in if the entry's item data names no record
     auto record = [&]() -> FileSettings& {
         FileSettings* r = s.record(recordIndex);
@@ -72,7 +72,7 @@ void frmControl::OpenFile() {
     const int rate = transport_->device().nominalFrameRate(s.CurrentAlias);
     s.NominalRate = std::max(1, rate);
 
-    if (!settings_->widgets().mnuUseConstantSettings->isChecked()) {
+    if (!settings_->constantSettings()) {
         if (record().FrameRate != QLatin1String("NONE")) {
             rate_->setRateText(record().frameRateText());
         } else {
@@ -85,9 +85,9 @@ void frmControl::OpenFile() {
         } else {
             step_->setStepText(QString::number(record().StepSize));
         }
-        transport_->widgets().chkSound->setChecked(record().Sound);
-        transport_->widgets().sldVolume->setValue(record().Volume);
-        step_->widgets().mnuSeekPlay->setChecked(record().SeekMode);
+        transport_->setSound(record().Sound);    // chkSound_Click runs inside
+        transport_->setVolume(record().Volume);  // sldVolume_Change runs inside
+        step_->setSeekPlay(record().SeekMode);
         UpdateFPSandSTEP();
     }
 

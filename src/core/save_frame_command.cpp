@@ -4,7 +4,6 @@
 #include "core/frm_control.h"
 #include "platform/media/mci.h"
 #include "platform/media/media_engine.h"
-#include "platform/toolkit/file_list.h"
 #include "platform/toolkit/services.h"
 #include "rules/version.h"
 #include "ui/save_frame.h"
@@ -32,8 +31,8 @@ void frmControl::mnuSaveFrameAs_Click() {
     request.title = QStringLiteral("Save Frame As");
     request.filter = QStringLiteral("PNG Images (*.png)|*.png");
     request.defaultExtension = QStringLiteral("png");
-    request.fileName = ui::proposedFrameFileName(
-        playlist().widgets().lstFiles->List(state.CurrentIndex), shown.index);
+    request.fileName =
+        ui::proposedFrameFileName(playlist().entryPath(state.CurrentIndex), shown.index);
     request.save = true;
     request.confirmOverwrite = true;
     const toolkit::FileDialogResult answer = toolkit::fileDialogs().show(request);

@@ -2,17 +2,12 @@
 // applied to the list, the menus, the controls and the windows before the next line is read,
 // running their handlers as a user's change would.
 
-#include <QAction>
-#include <QCheckBox>
-#include <QLineEdit>
-#include <QSlider>
 #include <cmath>
 #include <cstdint>
 #include <memory>
 
 #include "core/frm_control.h"
 #include "core/settings_panel_io.h"
-#include "platform/toolkit/file_list.h"
 #include "platform/toolkit/on_screen.h"
 #include "platform/toolkit/twips.h"
 #include "playlist/format/overloaded.h"
@@ -51,12 +46,9 @@ class PanelSink : public playlist::SettingsSink {
                 [&](const SetControlVisible& a) { return showPanel(a.visible); },
                 [&](const SetRateText& a) { return f_.rate().setRateText(a.text), QString(); },
                 [&](const SetStepText& a) { return f_.step().setStepText(a.text), QString(); },
-                [&](const SetSound& a) {
-                    return f_.transport().widgets().chkSound->setChecked(a.on), QString();
-                },
-                [&](const SetVolume& a) {
-                    return f_.transport().widgets().sldVolume->setValue(a.value), QString();
-                },
+                // Both run their control's change handler inside the call.
+                [&](const SetSound& a) { return f_.transport().setSound(a.on), QString(); },
+                [&](const SetVolume& a) { return f_.transport().setVolume(a.value), QString(); },
                 [&](const SetDisplayClientWidth& a) { return resize(a.twips, true); },
                 [&](const SetDisplayClientHeight& a) { return resize(a.twips, false); },
                 [&](const Finish&) { return f_.UpdateFPSandSTEP(), QString(); },
@@ -66,19 +58,19 @@ class PanelSink : public playlist::SettingsSink {
 
   private:
     QString add(const QString& path) {
-        if (f_.playlist().widgets().lstFiles->ListCount() >= playlist::kMaxListEntries) {
+        if (f_.playlist().entryCount() >= playlist::kMaxListEntries) {
             return playlist::listFullText(path) +
                    QStringLiteral(" The rest of the settings file was not read.");
         }
         f_.playlist().AddFileToList(path);
-        added_ = f_.playlist().widgets().lstFiles->ListCount() - 1;
+        added_ = f_.playlist().entryCount() - 1;
         return {};
     }
 
     // The entry just added, as long as nothing moved it meanwhile.
     FileSettings* addedRecord() {
-        if (added_ < 0 || added_ >= f_.playlist().widgets().lstFiles->ListCount()) return nullptr;
-        return f_.state.record(f_.playlist().widgets().lstFiles->ItemData(added_));
+        if (added_ < 0 || added_ >= f_.playlist().entryCount()) return nullptr;
+        return f_.state.record(f_.playlist().entryRecord(int16_t(added_)));
     }
 
     QString store(const playlist::SettingsRecord& r) {
@@ -99,22 +91,37 @@ class PanelSink : public playlist::SettingsSink {
 
     QString select(bool on) {
         if (!addedRecord()) return QStringLiteral("the list changed while the file was read");
-        f_.playlist().widgets().lstFiles->setSelected(
-            added_, on);  // runs the selection handler: may open it
+        f_.playlist().setEntrySelected(int16_t(added_),
+                                       on);  // runs the selection handler: may open it
         return {};
     }
 
     QString check(playlist::SettingsCheck which, bool on) {
         using C = playlist::SettingsCheck;
-        QAction* const marks[] = {f_.transport().widgets().mnuSequenceFiles,
-                                  f_.transport().widgets().mnuLoopFiles,
-                                  f_.display().widgets().mnuFullScreen,
-                                  f_.settingsFiles().widgets().mnuUseConstantSettings,
-                                  f_.settingsFiles().widgets().mnuUseConstantDisplay,
-                                  f_.step().widgets().mnuSeekPlay,
-                                  f_.display().widgets().mnuConstantAspectRatio};
-        static_assert(int(C::AspectRatio) == 6);
-        marks[int(which)]->setChecked(on);
+        // The marks only: no handler runs.
+        switch (which) {
+            case C::Sequence:
+                f_.transport().setSequenceFiles(on);
+                break;
+            case C::Loop:
+                f_.transport().setLoopFiles(on);
+                break;
+            case C::FullScreen:
+                f_.display().setFullScreen(on);
+                break;
+            case C::ConstantSettings:
+                f_.settingsFiles().setConstantSettings(on);
+                break;
+            case C::ConstantDisplay:
+                f_.settingsFiles().setConstantDisplay(on);
+                break;
+            case C::Seek:
+                f_.step().setSeekPlay(on);
+                break;
+            case C::AspectRatio:
+                f_.display().setConstantAspectRatio(on);
+                break;
+        }
         return {};
     }
 

@@ -4,15 +4,10 @@
 
 #include "playlist/settings_snapshot.h"
 
-#include <QAction>
-#include <QCheckBox>
-#include <QLineEdit>
-#include <QSlider>
 #include <functional>
 
 #include "core/frm_control.h"
 #include "core/settings_panel_io.h"
-#include "platform/toolkit/file_list.h"
 #include "platform/toolkit/twips.h"
 
 namespace zelmor {
@@ -37,17 +32,18 @@ void normalPosition(QWidget* window, double& top, double& left, int& state,
 
 playlist::SettingsSnapshot settingsSnapshot(frmControl& f) {
     playlist::SettingsSnapshot s;
-    for (int i = 0; i < f.playlist().widgets().lstFiles->ListCount(); ++i) {
-        const FileSettings* record = f.state.record(f.playlist().widgets().lstFiles->ItemData(i));
-        s.entries.push_back({f.playlist().widgets().lstFiles->List(i),
+    const PlayList& list = f.playlist();
+    for (int16_t i = 0; i < list.entryCount(); ++i) {
+        const FileSettings* record = f.state.record(list.entryRecord(i));
+        s.entries.push_back({list.entryPath(i),
                              playlist::settingsRecord(record ? *record : FileSettings{}),
-                             f.playlist().widgets().lstFiles->Selected(i)});
+                             list.entrySelected(i)});
     }
-    s.sequence = f.transport().widgets().mnuSequenceFiles->isChecked();
-    s.loop = f.transport().widgets().mnuLoopFiles->isChecked();
+    s.sequence = f.transport().sequenceFiles();
+    s.loop = f.transport().loopFiles();
     s.fullScreen = f.display().fullScreen();
-    s.constantSettings = f.settingsFiles().widgets().mnuUseConstantSettings->isChecked();
-    s.constantDisplay = f.settingsFiles().widgets().mnuUseConstantDisplay->isChecked();
+    s.constantSettings = f.settingsFiles().constantSettings();
+    s.constantDisplay = f.settingsFiles().constantDisplay();
     normalPosition(&f, s.controlTop, s.controlLeft, s.controlState,
                    [&] { s.controlHeight = f.modes().PanelHeight(); });
     s.controlVisible = f.isVisible();
@@ -55,8 +51,8 @@ playlist::SettingsSnapshot settingsSnapshot(frmControl& f) {
     s.fps = f.rate().rateText();
     s.step = f.step().stepText();
     s.seek = f.step().seekPlay();
-    s.sound = f.transport().widgets().chkSound->checkState() != Qt::Unchecked;
-    s.volume = f.transport().widgets().sldVolume->value();
+    s.sound = f.transport().soundOn();
+    s.volume = f.transport().volume();
     QWidget* active = f.display().ActiveDisplay();
     if (!active) active = f.display().LoadDisplay();
     const toolkit::FormGeometry display(active);

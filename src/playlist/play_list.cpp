@@ -81,6 +81,31 @@ void PlayList::deselect(int16_t position) {
         w_.lstFiles->setSelected(position, false);
 }
 
+int16_t PlayList::entryCount() const { return int16_t(w_.lstFiles->ListCount()); }
+
+QString PlayList::entryPath(int16_t position) const { return w_.lstFiles->List(position); }
+
+int PlayList::entryRecord(int16_t position) const { return w_.lstFiles->ItemData(position); }
+
+bool PlayList::entrySelected(int16_t position) const { return w_.lstFiles->Selected(position); }
+
+void PlayList::setEntrySelected(int16_t position, bool on) {
+    w_.lstFiles->setSelected(position, on);
+}
+
+void PlayList::selectNeighbourAlone(int offset) {
+    toolkit::FileList* list = w_.lstFiles;
+    const int c = list->ListIndex();
+    const int n = list->ListCount();
+    if (offset > 0 ? !(c < n - 1) : !(c > 0)) return;
+    for (int i = 0; i < n; ++i) list->setSelected(i, false);
+    const int target = list->ListIndex() + offset;
+    if (target < 0 || target >= list->ListCount()) return;  // the handlers changed the list
+    list->setSelected(target, true);
+    // The caret follows, so that the next Up or Down goes on from the new entry.
+    list->setCurrentRow(target, QItemSelectionModel::NoUpdate);
+}
+
 void PlayList::lstFiles_Click() {
     const int16_t first = GetNextSelectedFile(0);
     if (first == -1) {

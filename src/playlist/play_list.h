@@ -62,6 +62,21 @@ class PlayList {
     // Clears the selected flag of the entry at `position` (nothing outside the list); the
     // selection handler runs inside the call.
     void deselect(int16_t position);
+
+    // The entries as the other subsystems read them: how many there are; the entry's text,
+    // the video's path ("" outside the list); the index of its settings record (its item
+    // data); its selected flag.
+    int16_t entryCount() const;
+    QString entryPath(int16_t position) const;
+    int entryRecord(int16_t position) const;
+    bool entrySelected(int16_t position) const;
+    // Sets the selected flag of the entry at `position`. When the flag changes, the selection
+    // handler (lstFiles_Click) runs before the call returns, and may open the entry.
+    void setEntrySelected(int16_t position, bool on);
+    // Selects the entry `offset` (+1 or -1) from the one with the focus caret alone, if there
+    // is one: every flag is cleared first, each change running the selection handler inside
+    // the call, then the new entry is selected (its handler runs too) and takes the caret.
+    void selectNeighbourAlone(int offset);
     void lstFiles_Click();
     void cmdRemove_Click();
     void cmdRemoveAll_Click();

@@ -45,6 +45,9 @@ SettingsFiles::SettingsFiles(const SettingsFilesWidgets& widgets, PlayerState& s
     : w_(widgets), state_(state), links_(std::move(links)) {}
 
 bool SettingsFiles::constantDisplay() const { return w_.mnuUseConstantDisplay->isChecked(); }
+bool SettingsFiles::constantSettings() const { return w_.mnuUseConstantSettings->isChecked(); }
+void SettingsFiles::setConstantSettings(bool on) { w_.mnuUseConstantSettings->setChecked(on); }
+void SettingsFiles::setConstantDisplay(bool on) { w_.mnuUseConstantDisplay->setChecked(on); }
 
 void SettingsFiles::mnuOpenSettings_Click() {
     links_.StopFile();

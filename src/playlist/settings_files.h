@@ -61,6 +61,11 @@ class SettingsFiles {
     // Use Constant &Display is checked: window sizes and the aspect setting stay out of the
     // records.
     bool constantDisplay() const;
+    // Use Constant Se&ttings is checked: the controls' values stay out of the records.
+    bool constantSettings() const;
+    // Set the mode's mark only; no handler runs (the open file is not opened again).
+    void setConstantSettings(bool on);
+    void setConstantDisplay(bool on);
 
     const SettingsFilesWidgets& widgets() const { return w_; }
 

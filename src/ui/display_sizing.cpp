@@ -159,4 +159,6 @@ void DisplayWindows::sizeForOpenedFile(int32_t videoWidth, int32_t videoHeight) 
 
 void DisplayWindows::setConstantAspectRatio(bool on) { w_.mnuConstantAspectRatio->setChecked(on); }
 
+void DisplayWindows::setFullScreen(bool on) { w_.mnuFullScreen->setChecked(on); }
+
 }  // namespace zelmor

@@ -82,6 +82,9 @@ class DisplayWindows : private ui::DisplayHost {
     void sizeForOpenedFile(int32_t videoWidth, int32_t videoHeight);
     // Sets the Constant Aspect Ratio check mark only (its handler does not run).
     void setConstantAspectRatio(bool on);
+    // Sets the Show Full Screen check mark only (its handler does not run; the display in
+    // use does not change).
+    void setFullScreen(bool on);
 
     // Closes and deletes both windows without questions (the program ends).
     void unloadWindows();

@@ -1,9 +1,9 @@
 #include "ui/settings_view_rows.h"
 
-#include "platform/toolkit/file_list.h"
 #include "platform/toolkit/twips.h"
 #include "playlist/format/settings_format.h"
 #include "playlist/format/settings_text.h"
+#include "playlist/play_list.h"
 #include "playlist/settings_snapshot.h"
 
 namespace zelmor::ui {
@@ -31,17 +31,17 @@ KeyValueRows settingsViewKeys(const playlist::SettingsSnapshot& snapshot) {
     return rows;
 }
 
-SettingsViewSource settingsViewSource(QWidget& panel, const toolkit::FileList& list,
+SettingsViewSource settingsViewSource(QWidget& panel, const PlayList& list,
                                       const PlayerState& state,
                                       std::function<playlist::SettingsSnapshot()> snapshot) {
     SettingsViewSource source;
     toolkit::FormGeometry geometry(&panel);
     source.controlLeft = geometry.Left();
     source.controlTop = geometry.Top();
-    for (int p = 0; p < list.ListCount(); ++p) {
-        const FileSettings* record = state.record(list.ItemData(p));
-        source.entries.push_back(
-            settingsViewEntry(list.List(p), record ? *record : FileSettings{}, list.Selected(p)));
+    for (int16_t p = 0; p < list.entryCount(); ++p) {
+        const FileSettings* record = state.record(list.entryRecord(p));
+        source.entries.push_back(settingsViewEntry(
+            list.entryPath(p), record ? *record : FileSettings{}, list.entrySelected(p)));
     }
     source.additionalRows = [snapshot = std::move(snapshot)] {
         return settingsViewKeys(snapshot());

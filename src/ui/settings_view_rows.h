@@ -12,8 +12,8 @@
 
 class QWidget;
 
-namespace zelmor::toolkit {
-class FileList;
+namespace zelmor {
+class PlayList;
 }
 
 namespace zelmor::ui {
@@ -25,9 +25,10 @@ QStringList settingsViewEntry(const QString& text, const FileSettings& record, b
 KeyValueRows settingsViewKeys(const playlist::SettingsSnapshot& snapshot);
 
 // Everything the view shows, for Form_Load: the frame position of `panel`, a row for each
-// entry of `list` with its record in `state`, and the additional block of `snapshot` (what a
-// settings file saved at that moment would store), taken while the grid is built.
-SettingsViewSource settingsViewSource(QWidget& panel, const toolkit::FileList& list,
+// entry of the play list `list` with its record in `state`, and the additional block of
+// `snapshot` (what a settings file saved at that moment would store), taken while the grid
+// is built.
+SettingsViewSource settingsViewSource(QWidget& panel, const PlayList& list,
                                       const PlayerState& state,
                                       std::function<playlist::SettingsSnapshot()> snapshot);
 

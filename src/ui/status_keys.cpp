@@ -4,16 +4,13 @@
 #include "ui/status_keys.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QLineEdit>
-#include <QSlider>
 
 #include "controls/position_marks.h"
 #include "controls/rate_control.h"
 #include "controls/step_control.h"
 #include "controls/transport.h"
 #include "platform/media/mci.h"
-#include "platform/toolkit/file_list.h"
 #include "playlist/play_list.h"
 #include "rules/display_keys.h"
 #include "rules/slider_keys.h"
@@ -25,20 +22,6 @@ namespace {
 using controls::kKeyLeft;
 using controls::kKeyRight;
 using controls::kKeySpace;
-
-// Selects the entry next to the list's current entry (the focus caret) alone: every flag is
-// cleared first, each change running the list's selection handler.
-void selectNeighbourAlone(toolkit::FileList* list, int offset) {
-    const int c = list->ListIndex();
-    const int n = list->ListCount();
-    if (offset > 0 ? !(c < n - 1) : !(c > 0)) return;
-    for (int i = 0; i < n; ++i) list->setSelected(i, false);
-    const int target = list->ListIndex() + offset;
-    if (target < 0 || target >= list->ListCount()) return;  // the handlers changed the list
-    list->setSelected(target, true);
-    // The caret follows, so that the next Up or Down goes on from the new entry.
-    list->setCurrentRow(target, QItemSelectionModel::NoUpdate);
-}
 
 }  // namespace
 
@@ -67,22 +50,20 @@ void StatusKeys::HandleDisplayKey(int16_t& KeyCode, int16_t& Shift) {
             transport_.mciControl_NextClick(cancel);
             break;
         case C::SelectNextAlone:
-            selectNeighbourAlone(playlist_.widgets().lstFiles, +1);
+            playlist_.selectNeighbourAlone(+1);
             break;
         case C::SelectPreviousAlone:
-            selectNeighbourAlone(playlist_.widgets().lstFiles, -1);
+            playlist_.selectNeighbourAlone(-1);
             break;
-        // Value changes from code run the check box's and the slider's own handlers.
+        // These run the check box's and the slider's own change handlers inside the call.
         case C::ToggleSound:
-            transport_.widgets().chkSound->setChecked(!transport_.widgets().chkSound->isChecked());
+            transport_.toggleSound();
             break;
         case C::VolumeUp:
-            transport_.widgets().sldVolume->setValue(transport_.widgets().sldVolume->value() +
-                                                     transport_.widgets().sldVolume->singleStep());
+            transport_.stepVolume(+1);
             break;
         case C::VolumeDown:
-            transport_.widgets().sldVolume->setValue(transport_.widgets().sldVolume->value() -
-                                                     transport_.widgets().sldVolume->singleStep());
+            transport_.stepVolume(-1);
             break;
         case C::RateNominal:
             rate_.txtFrameRate_KeyDown(kKeySpace, 1);

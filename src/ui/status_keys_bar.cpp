@@ -31,8 +31,8 @@ void StatusKeys::UpdateStatusBar() {
     ui::StatusModes m;
     m.seekPlay = step_.seekPlay();
     m.reversePlay = rate_.reversePlay();
-    m.sequenceFiles = transport_.widgets().mnuSequenceFiles->isChecked();
-    m.loopFiles = transport_.widgets().mnuLoopFiles->isChecked();
+    m.sequenceFiles = transport_.sequenceFiles();
+    m.loopFiles = transport_.loopFiles();
     m.constantAspectRatio = marks_.mnuConstantAspectRatio->isChecked();
     m.constantSettings = marks_.mnuUseConstantSettings->isChecked();
     m.constantDisplay = marks_.mnuUseConstantDisplay->isChecked();
@@ -41,8 +41,7 @@ void StatusKeys::UpdateStatusBar() {
     m.selStart = position_.selStart();
     m.selLength = position_.selLength();
     const auto texts = ui::statusPanelTexts(m);
-    for (int i = 0; i < ui::kStatusPanelCount; ++i)
-        bar->setPanelText(i + 1, texts[std::size_t(i)]);
+    for (int i = 0; i < ui::kStatusPanelCount; ++i) bar->setPanelText(i + 1, texts[std::size_t(i)]);
 }
 
 void StatusKeys::stbStatus_PanelClick(int16_t Panel) {
