@@ -71,7 +71,13 @@ void DecoderPool::start() {
 }
 
 void DecoderPool::setWant(const Want& want) {
-    for (auto& w : workers_) w->setWant(want);
+    // The worker of the first frame asked for hears first: on a busy machine the others'
+    // wake-ups would otherwise go before it.
+    const int n = size();
+    int first = 0;
+    if (n > 1 && want.start >= 0 && want.start < gops_.length())
+        first = (gops_.intraOnly() ? want.start : gops_.passKey(want.start)) % n;
+    for (int i = 0; i < n; ++i) workers_[(first + i) % n]->setWant(want);
 }
 
 int DecoderPool::reverseHorizon() const {

@@ -1,6 +1,7 @@
 #include "picture_converter.h"
 
 #include <algorithm>
+#include <tuple>
 
 extern "C" {
 #include <libavutil/opt.h>
@@ -71,22 +72,32 @@ bool PictureConverter::prepare(const Key& key) {
     return true;
 }
 
+std::pair<int, int> PictureConverter::outputSize(int srcWidth, int srcHeight, int width,
+                                                 int height) {
+    if (width < 1 || height < 1) {
+        width = srcWidth;
+        height = srcHeight;
+    }
+    return {std::clamp(width, 1, kMaxPictureSide), std::clamp(height, 1, kMaxPictureSide)};
+}
+
+void PictureConverter::reserve(int srcWidth, int srcHeight, int width, int height) {
+    if (srcWidth < 1 || srcHeight < 1) return;
+    const auto [w, h] = outputSize(srcWidth, srcHeight, width, height);
+    PicturePool::instance().reserve(w, h);
+}
+
 QImage PictureConverter::convert(const AVFrame& frame, int width, int height) {
     if (frame.width < 1 || frame.height < 1 || frame.format < 0) return {};
-    if (width < 1 || height < 1) {
-        width = frame.width;
-        height = frame.height;
-    }
     Key key;
     key.srcWidth = frame.width;
     key.srcHeight = frame.height;
-    key.width = std::clamp(width, 1, kMaxPictureSide);
-    key.height = std::clamp(height, 1, kMaxPictureSide);
+    std::tie(key.width, key.height) = outputSize(frame.width, frame.height, width, height);
     key.fullRange = frame.color_range == AVCOL_RANGE_JPEG;
     key.srcFormat = plainFormat(static_cast<AVPixelFormat>(frame.format), &key.fullRange);
     if (!prepare(key)) return {};
 
-    QImage image(key.width, key.height, QImage::Format_RGB32);
+    QImage image = PicturePool::instance().take(key.width, key.height);
     if (image.isNull()) return {};
     FramePtr src = makeFrame();
     if (av_frame_ref(src.get(), &frame) < 0) return {};

@@ -179,6 +179,12 @@ void Presenter::execute(const Command& command, unsigned long serial) {
 }
 
 SharedFrame Presenter::waitFrame(int frame, unsigned long serial) {
+    if (!cache_.contains(frame)) {
+        // While the frame decodes, the memory its picture will be drawn into is mapped.
+        const std::uint64_t size = destination_.load();
+        converter_.reserve(demuxer_.width(), demuxer_.height(), static_cast<int>(size >> 32),
+                           static_cast<int>(size & 0xffffffffu));
+    }
     return cache_.waitFor(frame, [&] { return stale(serial); });
 }
 
@@ -218,7 +224,8 @@ Clock::duration Presenter::framePeriod(Speed speed) const {
 void Presenter::runSeek(const Command& command, unsigned long serial) {
     const int frame = std::clamp(command.from, 0, length_ - 1);
     const int stride = command.stride;
-    Want want{frame, stride ? stride : 1, 1, stride == 0};
+    // Nothing but the target is decoded until it is shown; then a plain seek fills its GOP.
+    Want want{frame, stride ? stride : 1, 1, false};
     if (stride == 0) want.keepFrom = frame - kSeekKeepBefore;
     if (stride > 0) {
         want.count = std::max(4, kForwardHorizon / stride + 1);
@@ -233,7 +240,12 @@ void Presenter::runSeek(const Command& command, unsigned long serial) {
     if (stride != 0) cache_.dropBehind(kKeepBehind * std::abs(stride));
     worker_.setWant(want);
     const SharedFrame picture = waitFrame(frame, serial);
-    if (picture && !stale(serial)) show(frame, picture);
+    if (stale(serial)) return;
+    if (picture) show(frame, picture);
+    if (stride == 0) {
+        want.fillGop = true;
+        worker_.setWant(want);
+    }
 }
 
 // Media time of frame `frame`: seconds into the file at its nominal rate.

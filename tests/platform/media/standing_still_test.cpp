@@ -1,0 +1,140 @@
+// What the decoders do for a single picture and while the player stands still, counted in
+// decodes: a seek decodes the frames up to its target and nothing else before its picture
+// (an intra-only seek exactly one frame); standing still then fills the GOP shown and the GOP
+// before it. And the recycled picture buffers the pictures are drawn into.
+#include <QImage>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "decoder_pool.h"
+#include "demuxer.h"
+#include "engine_codecs.h"
+#include "engine_probe.h"
+#include "frame_cache.h"
+#include "picture_pool.h"
+#include "presenter.h"
+#include "test_env.h"
+
+namespace zelmor::media::test {
+namespace {
+
+TEST(PicturePool, ABufferComesBackWhenItsLastPictureIsDroppedOnAnyThread) {
+    PicturePool& pool = PicturePool::instance();
+    const int w = 97, h = 13;  // a size no other test converts at
+    const std::size_t before = pool.freeCount(w, h);
+    QImage a = pool.take(w, h);
+    ASSERT_FALSE(a.isNull());
+    EXPECT_EQ(a.size(), QSize(w, h));
+    EXPECT_EQ(a.format(), QImage::Format_RGB32);
+    EXPECT_EQ(a.bytesPerLine() % 64, 0);
+    const uchar* pixels = a.constBits();
+    QImage copy = a;
+    a = QImage();
+    EXPECT_EQ(pool.freeCount(w, h), before) << "a copy still holds the buffer";
+    std::thread([moved = std::move(copy)]() mutable { moved = QImage(); }).join();
+    EXPECT_EQ(pool.freeCount(w, h), before + 1);
+    // The next picture of that size is drawn into the same memory; another size is not.
+    QImage b = pool.take(w, h);
+    EXPECT_EQ(b.constBits(), pixels);
+    QImage other = pool.take(w + 1, h);
+    EXPECT_NE(other.constBits(), pixels);
+    // A picture that is changed by its holder while shared gets its own pixels.
+    QImage held = b;
+    held.setPixel(0, 0, 0xff123456u);
+    EXPECT_NE(held.constBits(), b.constBits());
+}
+
+TEST(PicturePool, ReserveReadiesOneBufferAndTheFreeListIsBounded) {
+    PicturePool& pool = PicturePool::instance();
+    const int w = 61, h = 7;
+    std::vector<QImage> taken;
+    while (pool.freeCount(w, h) > 0) taken.push_back(pool.take(w, h));  // empty it
+    pool.reserve(w, h);
+    EXPECT_EQ(pool.freeCount(w, h), 1u);
+    pool.reserve(w, h);
+    EXPECT_EQ(pool.freeCount(w, h), 1u);  // one is enough
+    for (std::size_t i = 0; i < PicturePool::kMaxFree + 3; ++i) taken.push_back(pool.take(w, h));
+    taken.clear();
+    EXPECT_EQ(pool.freeCount(w, h), PicturePool::kMaxFree);
+}
+
+// A presenter over a pool of decoders on one generated file, recording for each picture the
+// decodes done by the time it was delivered.
+struct Still {
+    Still(const testvideo::VideoParams& params, int decoders) : cache(256u << 20) {
+        EXPECT_EQ(Demuxer::open(fixture(params), &demuxer).code, kErrNone);
+        pool = std::make_unique<DecoderPool>(*demuxer, cache, decoders, 1);
+        std::string error;
+        EXPECT_TRUE(pool->open(&error)) << error;
+        PresenterCallbacks callbacks{[this](int index, QImage) {
+                                         std::lock_guard lock(mutex);
+                                         shown.push_back({index, pool->decoded()});
+                                         cv.notify_all();
+                                     },
+                                     [](int) {}};
+        presenter =
+            std::make_unique<Presenter>(*demuxer, cache, *pool, steadyClock(), callbacks, nullptr);
+        pool->start();
+        presenter->start();
+    }
+    // Waits for the picture of `index`; the decodes done when it came.
+    long long seek(int index) {
+        presenter->submit(Command{Command::Seek, index, index});
+        std::unique_lock lock(mutex);
+        const bool came = cv.wait_for(lock, std::chrono::seconds(30), [&] {
+            return !shown.empty() && shown.back().first == index;
+        });
+        EXPECT_TRUE(came) << "no picture of " << index;
+        return came ? shown.back().second : -1;
+    }
+    // Waits until every frame of [first, end) is cached.
+    bool holds(int first, int end) {
+        return zelmor::test::waitFor([&] {
+            for (int f = first; f < end; ++f)
+                if (!cache.contains(f)) return false;
+            return true;
+        });
+    }
+
+    std::unique_ptr<Demuxer> demuxer;
+    FrameCache cache;
+    std::unique_ptr<DecoderPool> pool;
+    std::unique_ptr<Presenter> presenter;
+    std::mutex mutex;
+    std::condition_variable cv;
+    std::vector<std::pair<int, long long>> shown;  // index, decodes by then
+};
+
+class StandingStill : public ::testing::TestWithParam<CodecCase> {};
+
+TEST_P(StandingStill, ASeekDecodesUpToItsTargetAloneThenTheGopShownAndTheOneBefore) {
+    const testvideo::VideoParams& params = GetParam().params;
+    skipWithoutEncoder(params);
+    const int decoders = 3;
+    Still s(params, decoders);
+    const int target = std::min(params.frames - 1, 2 * params.gop + params.gop / 2);
+    const auto [first, end] = s.pool->gopRange(target);
+    const long long decodes = s.seek(target);
+    if (s.pool->gopRange(0).second == 1) {
+        EXPECT_EQ(decodes, 1) << "an intra-only seek decodes its frame and nothing else";
+    } else {
+        // From the keyframe to the target on one decoder; open GOPs also output the
+        // pictures that lead the keyframe in decode order.
+        const long long most = target - first + 1 + params.bframes;
+        EXPECT_GE(decodes, target - first + 1);
+        EXPECT_LE(decodes, most) << "another decoder worked while the target was awaited";
+    }
+    // Standing still: the GOP shown, then the GOP before it (the budget holds both).
+    const int before = s.pool->gopRange(first - 1).first;
+    EXPECT_TRUE(s.holds(first, end));
+    EXPECT_TRUE(s.holds(before, first));
+    if (end - first == 1) {
+        EXPECT_EQ(s.pool->decoded(), 2);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Codecs, StandingStill, ::testing::ValuesIn(codecCases()), caseName);
+
+}  // namespace
+}  // namespace zelmor::media::test
