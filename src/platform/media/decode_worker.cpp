@@ -102,6 +102,11 @@ bool DecodeWorker::owns(int frame) {
     return unit % count_ == index_;
 }
 
+bool DecodeWorker::passed(int frame) const {
+    const auto [focus, direction] = cache_.focus();
+    return direction != 0 && (frame - focus) * direction < 0;
+}
+
 bool DecodeWorker::missing(int frame) const { return !cache_.settled(frame); }
 
 bool DecodeWorker::worthStoring(int frame) const {
@@ -207,15 +212,22 @@ int DecodeWorker::findHole(const Want& want, bool* inSequence) {
             }
             return -1;
         };
-        // The GOP before it too, when both fit: a first step back or reverse frame from the
-        // first frame of this GOP needs it whole at once. Standing on that first frame, it
-        // comes first, and the rest of this GOP (a step forward needs just the next frame)
-        // waits for it on every decoder, so the GOP before has the cores.
+        // The GOP before it too, when both fit: a first step back or reverse frame from here
+        // needs its last frame, which only a whole pass over it gives. It comes first, and the
+        // rest of this GOP waits for it on every decoder, so the GOP before has the cores:
+        // standing on the first frame of this GOP (a step forward needs just the next frame),
+        // or, with several decoders, once the decoder of this GOP has decoded kStillAhead
+        // frames past the one shown (a step forward, from where its pass already is).
         const int before = gopFirst > 0 ? gopRange(gopFirst - 1).first : gopFirst;
         const bool withBefore = first == gopFirst && gopFirst > 0 && end - before <= cap;
         // On the first frame, the GOP before beside that frame is enough: this GOP then takes
         // what the budget still holds.
-        if (want.start == gopFirst && gopFirst > 0 && gopFirst - before < cap && !deferLapsed_) {
+        const bool onFirst = want.start == gopFirst && gopFirst > 0 && gopFirst - before < cap;
+        if ((onFirst || (withBefore && count_ > 1)) && !deferLapsed_) {
+            if (!onFirst) {
+                const int hole = fill(want.start, std::min(end, want.start + kStillAhead + 1));
+                if (hole != -1) return std::max(-1, hole);
+            }
             const int hole = fill(before, gopFirst);
             if (hole != -1) return std::max(-1, hole);
             for (int frame = before; frame < gopFirst; ++frame) {
@@ -249,10 +261,14 @@ void DecodeWorker::run() {
         if (deferred_ && std::chrono::steady_clock::now() - deferSince_ > kDeferLimit)
             deferLapsed_ = true;
         // Work in the background (filling GOPs) gives way while the presenter waits
-        // for a frame another decoder owns, so that frame gets the cores.
+        // for a frame another decoder owns, so that frame gets the cores; so does all other
+        // work while the first frame of a play is missing.
         const int awaited = cache_.awaited();
-        const bool yield = hole >= 0 && !keepRule_ && count_ > 1 && awaited >= 0 &&
-                           awaited != hole && !owns(awaited) && missing(awaited);
+        const bool yield = hole >= 0 && count_ > 1 &&
+                           ((!keepRule_ && awaited >= 0 && awaited != hole && !owns(awaited) &&
+                             missing(awaited)) ||
+                            (current_.alone && hole != current_.start && !owns(current_.start) &&
+                             missing(current_.start) && !passed(current_.start)));
         if (hole >= 0 && !yield) {
             const auto began = std::chrono::steady_clock::now();
             const long long before = decoded_.load();

@@ -33,8 +33,9 @@
 namespace zelmor::media {
 
 // What the presenter will ask for, in order: start, start + step, ... (count frames), then
-// (fillGop) the rest of the GOP holding `start` and, when the budget holds
-// both, the GOP before it.
+// (fillGop, standing still) the rest of the GOP holding `start` and, when the budget holds
+// both, the GOP before it; the GOP before comes first standing on a keyframe, and with
+// several decoders after kStillAhead frames past `start` (a step back needs its last frame).
 struct Want {
     int start = -1;  // -1: nothing
     int step = 1;    // signed frames between successive requests
@@ -52,6 +53,9 @@ struct Want {
     // Frames are stored as compactCopy()s rather than in the decoder's own buffers, so that
     // memory follows the frames held (a paced play at the video's rate).
     bool compact = false;
+    // Until `start` is cached only its decoder works (the first frame of a play): the others
+    // would share the cores with it.
+    bool alone = false;
 };
 
 class DecodeWorker {
@@ -91,6 +95,8 @@ class DecodeWorker {
     // decoder's own pool: together the frames in flight outside the cache.
     static constexpr int kPicturesPerThread = 2;
     static constexpr int kPoolSpare = 4;
+    // Frames after the one shown that standing still decodes before the GOP before it.
+    static constexpr int kStillAhead = 16;
 
   private:
     DecodeWorker(Demuxer& demuxer, FrameCache& cache, std::unique_ptr<GopMap> own, GopMap* shared,
@@ -108,6 +114,7 @@ class DecodeWorker {
     void step();
     void receiveFrames();
     bool missing(int frame) const;
+    bool passed(int frame) const;  // the play has left it behind (the cache's focus)
 
     Demuxer& demuxer_;
     FrameCache& cache_;

@@ -22,6 +22,9 @@ constexpr int kLongGopLag = 8;
 constexpr int kKeepBehind = 32;
 // Frames before a seek's target stored on the way to it; the rest of its GOP follows later.
 constexpr int kSeekKeepBefore = 16;
+// The fastest play (times the nominal rate) whose first picture has its decoder alone; see
+// runPlay.
+constexpr double kWatchedSpeed = 4;
 // How long a play waits for its sound to be heard before the clock paces it alone, and how
 // often it looks meanwhile.
 constexpr std::chrono::milliseconds kSoundStartWait{500};
@@ -364,14 +367,21 @@ void Presenter::runPlay(const Command& command, unsigned long serial) {
             // decoders skip the frames passed (decode_worker.cpp), and are woken once for a
             // run of frames instead of for every picture.
             const Speed s = this->speed();
+            // The first picture of a play is decoded with the cores to its decoder alone, as
+            // long as the play is watched: faster plays are about throughput, for which all
+            // decoders start together.
+            const bool alone = !scheduled && speed.factor() <= kWatchedSpeed;
             if (dir < 0 && !s.stopped() && s.thousandthsRoundedDown() <= 1000) {
-                worker_.setWant(pacedReverseWant(frame, std::clamp(command.to, 0, frame),
-                                                 framePeriod(s), worker_, cache_));
+                Want want = pacedReverseWant(frame, std::clamp(command.to, 0, frame),
+                                             framePeriod(s), worker_, cache_);
+                want.alone = alone;
+                worker_.setWant(want);
                 wantFrom = -1;
             } else if (wantFrom < 0 || std::abs(frame - wantFrom) >= lag ||
                        !cache_.contains(frame)) {
                 Want want{frame, dir, horizon, false};
                 if (dir > 0) want.keepFrom = frame;
+                want.alone = alone;
                 worker_.setWant(want);
                 wantFrom = frame;
             }

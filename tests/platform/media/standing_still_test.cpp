@@ -136,5 +136,41 @@ TEST_P(StandingStill, ASeekDecodesUpToItsTargetAloneThenTheGopShownAndTheOneBefo
 
 INSTANTIATE_TEST_SUITE_P(Codecs, StandingStill, ::testing::ValuesIn(codecCases()), caseName);
 
+// GOPs longer than the frames standing still decodes ahead of the one shown: the GOP before
+// and the rest of the GOP shown are filled, whichever comes first, each frame decoded once
+// (one decoder standing on a keyframe leaves its pass for the GOP before and decodes that
+// keyframe again when it comes back).
+TEST(StandingStillLongGop, TheGopBeforeAndTheRestOfTheGopShownAreFilledOnce) {
+    const testvideo::VideoParams params{160, 120, 25, 1, 120, testvideo::Codec::Mpeg4, 60, 0};
+    struct Case {
+        int target, decoders;
+        long long seekDecodes, most;
+    };
+    for (const Case& c :
+         {Case{60, 1, 1, 121}, Case{60, 2, 1, 120}, Case{70, 1, 11, 120}, Case{70, 2, 11, 120}}) {
+        SCOPED_TRACE(::testing::Message()
+                     << "frame " << c.target << ", " << c.decoders << " decoders");
+        Still s(params, c.decoders);
+        EXPECT_EQ(s.seek(c.target), c.seekDecodes);
+        EXPECT_TRUE(s.holds(0, 60));
+        EXPECT_TRUE(s.holds(60, 120));
+        EXPECT_LE(s.pool->decoded(), c.most);
+    }
+}
+
+// The first picture of a play at its own rate is decoded with the cores to its decoder alone:
+// the decoders of the GOPs before it start once it is there.
+TEST(PlayStart, TheFirstPictureOfAReversePlayIsDecodedAlone) {
+    const testvideo::VideoParams params{640, 480, 25, 1, 120, testvideo::Codec::Mpeg4, 40, 0};
+    Still s(params, 3);
+    s.presenter->submit(Command{Command::Play, 119, 0});
+    std::unique_lock lock(s.mutex);
+    ASSERT_TRUE(s.cv.wait_for(lock, std::chrono::seconds(30), [&] { return !s.shown.empty(); }));
+    EXPECT_EQ(s.shown.front().first, 119);
+    // Its pass is 40 frames; the others would have decoded as many each by then. A margin for
+    // what they decode between its arrival and its delivery on a loaded machine.
+    EXPECT_LE(s.shown.front().second, 40 + 20);
+}
+
 }  // namespace
 }  // namespace zelmor::media::test
