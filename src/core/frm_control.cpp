@@ -7,6 +7,7 @@
 #include <QLayout>
 
 #include "core/panel_parts.h"
+#include "core/panel_whats_this.h"
 #include "core/settings_panel_io.h"
 #include "platform/media/mci.h"
 #include "platform/toolkit/on_screen.h"
@@ -49,9 +50,19 @@ frmControl::frmControl(QStringList arguments, QWidget* parent)
     listLinks.OpenSettings = [this](const QString& path) { settings_->OpenSettings(path); };
     listLinks.hideActiveDisplay = [this] { display_->hideActiveDisplay(); };
     playlist_ = std::make_unique<PlayList>(parts.playlist, state, std::move(listLinks));
-    records_ = std::make_unique<Records>(state, *parts.playlist.lstFiles,
-                                         *parts.settings.mnuUseConstantSettings);
     const auto statusChanged = [this] { status_->UpdateStatusBar(); };
+    SettingsFilesLinks settingsLinks;
+    settingsLinks.StopFile = [this] { transport_->StopFile(); };
+    settingsLinks.OpenFile = [this] { OpenFile(); };
+    settingsLinks.UpdateStatusBar = statusChanged;
+    settingsLinks.snapshot = [this] { return settingsSnapshot(*this); };
+    settingsLinks.makeSink = [this] { return makePanelSink(*this); };
+    settingsLinks.keepWindowsOnScreen = [this] {
+        toolkit::keepOnScreen(this);
+        if (ui::frmDisplay* display = display_->frmDisplay()) toolkit::keepOnScreen(display);
+    };
+    settings_ = std::make_unique<SettingsFiles>(parts.settings, state, std::move(settingsLinks));
+    records_ = std::make_unique<Records>(state, *playlist_, *settings_);
     TransportLinks links;
     links.OpenFile = [this] { OpenFile(); };
     links.UpdateStatusBar = statusChanged;
@@ -64,8 +75,6 @@ frmControl::frmControl(QStringList arguments, QWidget* parent)
     marks_ = std::make_unique<PositionMarks>(parts.marks, shared, *rate_);
     transport_->attach(*rate_, *step_, *marks_);
 
-    StatusMarks checks{parts.display.mnuConstantAspectRatio, parts.settings.mnuUseConstantSettings,
-                       parts.settings.mnuUseConstantDisplay};
     StatusKeyLinks keyLinks;
     keyLinks.statusBar = [this]() -> toolkit::StatusBar* {
         ui::frmDisplay* display = display_->frmDisplay();
@@ -75,29 +84,22 @@ frmControl::frmControl(QStringList arguments, QWidget* parent)
         ui::frmDisplay* display = display_->frmDisplay();
         return display ? display->LastShift : int16_t(0);
     };
+    keyLinks.constantAspectRatio = [this] { return display_->constantAspectRatio(); };
     keyLinks.mnuFullScreen_Click = [this] { display_->mnuFullScreen_Click(); };
     keyLinks.mnuConstantAspectRatio_Click = [this] { display_->mnuConstantAspectRatio_Click(); };
     keyLinks.mnuUseConstantSettings_Click = [this] { settings_->mnuUseConstantSettings_Click(); };
     keyLinks.mnuUseConstantDisplay_Click = [this] { settings_->mnuUseConstantDisplay_Click(); };
     keyLinks.mnuSaveSettingsAs_Click = [this] { settings_->mnuSaveSettingsAs_Click(); };
     keyLinks.mnuSaveFrameAs_Click = [this] { mnuSaveFrameAs_Click(); };
-    status_ = std::make_unique<StatusKeys>(checks, *rate_, *step_, *marks_, *transport_, *playlist_,
-                                           std::move(keyLinks));
+    status_ = std::make_unique<StatusKeys>(*settings_, *rate_, *step_, *marks_, *transport_,
+                                           *playlist_, std::move(keyLinks));
     ViewsLinks viewLinks;
     viewLinks.snapshot = [this] { return settingsSnapshot(*this); };
-    const ViewedPanel viewed{state, {*marks_, *rate_, *transport_, *step_, *playlist_}};
-    views_ = std::make_unique<ViewsHelp>(*this, parts.views, viewed, std::move(viewLinks));
-    SettingsFilesLinks settingsLinks;
-    settingsLinks.StopFile = [this] { transport_->StopFile(); };
-    settingsLinks.OpenFile = [this] { OpenFile(); };
-    settingsLinks.UpdateStatusBar = statusChanged;
-    settingsLinks.snapshot = [this] { return settingsSnapshot(*this); };
-    settingsLinks.makeSink = [this] { return makePanelSink(*this); };
-    settingsLinks.keepWindowsOnScreen = [this] {
-        toolkit::keepOnScreen(this);
-        if (ui::frmDisplay* display = display_->frmDisplay()) toolkit::keepOnScreen(display);
+    viewLinks.noteControls = [this] {
+        setControlPanelWhatsThis({*marks_, *rate_, *transport_, *step_, *playlist_});
     };
-    settings_ = std::make_unique<SettingsFiles>(parts.settings, state, std::move(settingsLinks));
+    const ViewedPanel viewed{state, *playlist_};
+    views_ = std::make_unique<ViewsHelp>(*this, parts.views, viewed, std::move(viewLinks));
     PanelModesLinks modeLinks;
     modeLinks.displayShown = [this] { return display_->displayShown(); };
     modeLinks.repaintDisplay = [this] { display_->repaintDisplay(); };

@@ -1,22 +1,20 @@
 #include "playlist/records.h"
 
-#include <QAction>
-
-#include "platform/toolkit/file_list.h"
+#include "playlist/play_list.h"
+#include "playlist/settings_files.h"
 
 namespace zelmor {
 
-Records::Records(PlayerState& state, const toolkit::FileList& list,
-                 const QAction& useConstantSettings)
-    : state_(state), list_(list), useConstantSettings_(useConstantSettings) {}
+Records::Records(PlayerState& state, const PlayList& list, const SettingsFiles& settings)
+    : state_(state), list_(list), settings_(settings) {}
 
 FileSettings* Records::CurrentRecord() {
-    if (state_.CurrentIndex < 0 || state_.CurrentIndex >= list_.ListCount()) return nullptr;
-    return state_.record(list_.ItemData(state_.CurrentIndex));
+    if (state_.CurrentIndex < 0 || state_.CurrentIndex >= list_.entryCount()) return nullptr;
+    return state_.record(list_.entryRecord(state_.CurrentIndex));
 }
 
 FileSettings* Records::settingsRecord() {
-    if (useConstantSettings_.isChecked() || state_.CurrentIndex < 0) return nullptr;
+    if (settings_.constantSettings() || state_.CurrentIndex < 0) return nullptr;
     return CurrentRecord();
 }
 

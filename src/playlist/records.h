@@ -4,19 +4,16 @@
 
 #include "playlist/player_state.h"
 
-class QAction;
-
-namespace zelmor::toolkit {
-class FileList;
-}
-
 namespace zelmor {
+
+class PlayList;
+class SettingsFiles;
 
 class Records {
   public:
-    // `list`: the play list, whose entries' item data index the records;
-    // `useConstantSettings`: the menu item whose check mark keeps the records unchanged.
-    Records(PlayerState& state, const toolkit::FileList& list, const QAction& useConstantSettings);
+    // `list`: the play list, whose entries name their records; `settings`: whose Use
+    // Constant Settings mode keeps the records unchanged.
+    Records(PlayerState& state, const PlayList& list, const SettingsFiles& settings);
 
     // The record of the entry at CurrentIndex (through its item data); null when none.
     FileSettings* CurrentRecord();
@@ -26,8 +23,8 @@ class Records {
 
   private:
     PlayerState& state_;
-    const toolkit::FileList& list_;
-    const QAction& useConstantSettings_;
+    const PlayList& list_;
+    const SettingsFiles& settings_;
 };
 
 }  // namespace zelmor

@@ -3,9 +3,6 @@
 
 #include "ui/status_keys.h"
 
-#include <QAction>
-#include <QLineEdit>
-
 #include "controls/position_marks.h"
 #include "controls/rate_control.h"
 #include "controls/step_control.h"

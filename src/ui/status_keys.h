@@ -8,13 +8,12 @@
 #include <cstdint>
 #include <functional>
 
-class QAction;
-
 namespace zelmor {
 
 class PlayList;
 class PositionMarks;
 class RateControl;
+class SettingsFiles;
 class StepControl;
 class Transport;
 
@@ -22,19 +21,14 @@ namespace toolkit {
 class StatusBar;
 }
 
-// The check marks the status bar shows that the control panel's menus keep.
-struct StatusMarks {
-    const QAction* mnuConstantAspectRatio = nullptr;
-    const QAction* mnuUseConstantSettings = nullptr;
-    const QAction* mnuUseConstantDisplay = nullptr;
-};
-
 // The commands of the keys that the panel and the subsystems above the status bar run.
 struct StatusKeyLinks {
     // The windowed display's status bar, null while the display is not loaded; the shift
     // state of the display's last key or click (0 while not loaded).
     std::function<toolkit::StatusBar*()> statusBar;
     std::function<int16_t()> lastShift;
+    // Constant Aspect Ratio is checked (the display windows' mode).
+    std::function<bool()> constantAspectRatio;
     std::function<void()> mnuFullScreen_Click;
     std::function<void()> mnuConstantAspectRatio_Click;
     std::function<void()> mnuUseConstantSettings_Click;
@@ -45,7 +39,8 @@ struct StatusKeyLinks {
 
 class StatusKeys {
   public:
-    StatusKeys(const StatusMarks& marks, RateControl& rate, StepControl& step,
+    // `settings`: the two constant modes the status bar shows.
+    StatusKeys(const SettingsFiles& settings, RateControl& rate, StepControl& step,
                PositionMarks& position, Transport& transport, PlayList& playlist,
                StatusKeyLinks links);
 
@@ -56,7 +51,7 @@ class StatusKeys {
     void stbStatus_PanelClick(int16_t Panel);
 
   private:
-    StatusMarks marks_;
+    const SettingsFiles& settings_;
     RateControl& rate_;
     StepControl& step_;
     PositionMarks& position_;

@@ -2,22 +2,21 @@
 // check marks and controls of the control panel (nothing is read from the device), also
 // while the full-screen display is active; and their clicks, which stand for keys.
 
-#include <QAction>
-
 #include "controls/position_marks.h"
 #include "controls/rate_control.h"
 #include "controls/step_control.h"
 #include "controls/transport.h"
 #include "platform/toolkit/status_bar.h"
+#include "playlist/settings_files.h"
 #include "rules/status_panels.h"
 #include "ui/status_keys.h"
 
 namespace zelmor {
 
-StatusKeys::StatusKeys(const StatusMarks& marks, RateControl& rate, StepControl& step,
+StatusKeys::StatusKeys(const SettingsFiles& settings, RateControl& rate, StepControl& step,
                        PositionMarks& position, Transport& transport, PlayList& playlist,
                        StatusKeyLinks links)
-    : marks_(marks),
+    : settings_(settings),
       rate_(rate),
       step_(step),
       position_(position),
@@ -33,9 +32,9 @@ void StatusKeys::UpdateStatusBar() {
     m.reversePlay = rate_.reversePlay();
     m.sequenceFiles = transport_.sequenceFiles();
     m.loopFiles = transport_.loopFiles();
-    m.constantAspectRatio = marks_.mnuConstantAspectRatio->isChecked();
-    m.constantSettings = marks_.mnuUseConstantSettings->isChecked();
-    m.constantDisplay = marks_.mnuUseConstantDisplay->isChecked();
+    m.constantAspectRatio = links_.constantAspectRatio();
+    m.constantSettings = settings_.constantSettings();
+    m.constantDisplay = settings_.constantDisplay();
     m.rateText = rate_.rateText();
     m.stepText = step_.stepText();
     m.selStart = position_.selStart();

@@ -34,8 +34,8 @@ void ViewsHelp::mnuWindowShowFileSettings_Click() {
         view = new ui::frmSettings(nullptr);
         view->setAttribute(Qt::WA_DeleteOnClose);
         frmSettings_ = view;  // deleted with the control panel if still open
-        view->Form_Load(ui::settingsViewSource(panel_, viewed_.controls.playlist, viewed_.state,
-                                               links_.snapshot));
+        view->Form_Load(
+            ui::settingsViewSource(panel_, viewed_.playlist, viewed_.state, links_.snapshot));
     }
     if (view->isMinimized()) {
         view->showNormal();
@@ -60,7 +60,7 @@ void ViewsHelp::mnuAbout_Click() {
 void ViewsHelp::mnuInstructions_Click() { ui::openHelpIndex(); }
 
 void ViewsHelp::mnuWhatsThisHelp_Click() {
-    ui::setControlPanelWhatsThis(viewed_.controls);
+    links_.noteControls();
     ui::enterWhatsThisMode();
 }
 

@@ -11,11 +11,12 @@
 #include "playlist/format/settings_format.h"
 #include "playlist/player_state.h"
 #include "ui/frm_settings.h"
-#include "ui/panel_whats_this.h"
 
 class QAction;
 
 namespace zelmor {
+
+class PlayList;
 
 // The menu items of the views: the Window menu's Show File Settings, the Help menu and the
 // menu bar's own "&?".
@@ -26,17 +27,18 @@ struct ViewsWidgets {
     QAction* mnuWhatsThisHelp = nullptr;
 };
 
-// The calls the views make into the control panel, set by it.
+// The calls the views make into the control panel, set by it. Each runs inside its caller.
 struct ViewsLinks {
     // What a settings file saved now would store (the view's additional block).
     std::function<playlist::SettingsSnapshot()> snapshot;
+    // Gives every control of the panel its what's-this note (the panel owns the layout).
+    std::function<void()> noteControls;
 };
 
-// What the views read: the list and its records for the settings view, the controls for
-// their what's-this notes.
+// What the settings view reads: the play list and the records.
 struct ViewedPanel {
     const PlayerState& state;
-    ui::NotedControls controls;
+    const PlayList& playlist;
 };
 
 class ViewsHelp {

@@ -1,4 +1,4 @@
-#include "ui/panel_whats_this.h"
+#include "core/panel_whats_this.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -16,7 +16,7 @@
 #include "playlist/play_list.h"
 #include "ui/whats_this.h"
 
-namespace zelmor::ui {
+namespace zelmor {
 
 namespace {
 
@@ -101,9 +101,9 @@ void setControlPanelWhatsThis(const NotedControls& f) {
     };
     for (const Note& note : notes) {
         if (!note.control) continue;
-        setWhatsThisHelp(note.control, QString::fromUtf8(note.title), QString::fromUtf8(note.text),
-                         QString::fromLatin1(note.topic));
+        ui::setWhatsThisHelp(note.control, QString::fromUtf8(note.title),
+                             QString::fromUtf8(note.text), QString::fromLatin1(note.topic));
     }
 }
 
-}  // namespace zelmor::ui
+}  // namespace zelmor

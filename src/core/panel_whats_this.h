@@ -1,6 +1,6 @@
 #pragma once
-// What's-this notes of the control panel's controls, each linked to its help topic.
-// UI thread only.
+// What's-this notes of the control panel's controls, each linked to its help topic. Panel
+// code: it reaches the controls of the subsystems that the panel built. UI thread only.
 
 namespace zelmor {
 
@@ -9,8 +9,6 @@ class PositionMarks;
 class RateControl;
 class StepControl;
 class Transport;
-
-namespace ui {
 
 // The subsystems whose controls carry a note.
 struct NotedControls {
@@ -24,5 +22,4 @@ struct NotedControls {
 // Gives every control of the panel its note (again, if it has one already).
 void setControlPanelWhatsThis(const NotedControls& controls);
 
-}  // namespace ui
 }  // namespace zelmor
