@@ -203,12 +203,13 @@ void measure(const Item& item, const std::string& path, Figures& f, bool quick, 
     // Open to the first frame, in a process of its own.
     f["open"].v.push_back(child("--open '" + path + "'", 1)[0]);
 
-    // Peak memory, in processes of their own (once: it does not vary with the load).
+    // Peak memory, in processes of their own (once: it does not vary with the load), in
+    // --quick runs too.
     if (first && !item.intraOnly) {
         const auto untimed = child("--rss 0 '" + path + "'", 2);
         f["rssUntimed"].v.push_back(untimed[0]);
         f["budget"].v.push_back(untimed[1]);
-        if (item.mpvMiB > 0 && !quick) {
+        if (item.mpvMiB > 0) {
             const auto paced = child("--rss " + std::to_string(rate) + " '" + path + "'", 2);
             f["rssPaced"].v.push_back(paced[0]);
             const double seconds = (n - std::max(0, lastKey - gop)) / rate;
