@@ -76,14 +76,8 @@ frmControl::frmControl(QStringList arguments, QWidget* parent)
     transport_->attach(*rate_, *step_, *marks_);
 
     StatusKeyLinks keyLinks;
-    keyLinks.statusBar = [this]() -> toolkit::StatusBar* {
-        ui::frmDisplay* display = display_->frmDisplay();
-        return display ? display->stbStatus : nullptr;
-    };
-    keyLinks.lastShift = [this] {
-        ui::frmDisplay* display = display_->frmDisplay();
-        return display ? display->LastShift : int16_t(0);
-    };
+    keyLinks.statusBar = [this] { return display_->statusBar(); };
+    keyLinks.lastShift = [this] { return display_->lastShift(); };
     keyLinks.constantAspectRatio = [this] { return display_->constantAspectRatio(); };
     keyLinks.mnuFullScreen_Click = [this] { display_->mnuFullScreen_Click(); };
     keyLinks.mnuConstantAspectRatio_Click = [this] { display_->mnuConstantAspectRatio_Click(); };

@@ -69,6 +69,12 @@ bool DisplayWindows::displayShown() const {
            (frmDisplayFS_ && frmDisplayFS_->isVisible());
 }
 
+toolkit::StatusBar* DisplayWindows::statusBar() const {
+    return frmDisplay_ ? frmDisplay_->stbStatus : nullptr;
+}
+
+int16_t DisplayWindows::lastShift() const { return frmDisplay_ ? frmDisplay_->LastShift : 0; }
+
 void DisplayWindows::repaintDisplay() {
     if (frmDisplay_) frmDisplay_->repaint();
 }

@@ -105,6 +105,10 @@ class DisplayWindows : private ui::DisplayHost {
     bool displayShown() const;
     // Repaints frmDisplay at once if it is loaded (its paint handler runs).
     void repaintDisplay();
+    // frmDisplay's status bar, null while frmDisplay is not loaded.
+    toolkit::StatusBar* statusBar() const;
+    // The shift state of frmDisplay's last key or click, 0 while it is not loaded.
+    int16_t lastShift() const;
     bool fullScreen() const;           // Show Full Screen is checked
     bool constantAspectRatio() const;  // Constant Aspect Ratio is checked
 
