@@ -1,18 +1,11 @@
 // Opening a video: the entry at CurrentIndex becomes the open file, stopped at the start of
 // its marked range (its end in reverse play). Frames are display indexes; window sizes twips.
 
-#include <QCheckBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QSlider>
 #include <algorithm>
 
 #include "core/frm_control.h"
 #include "platform/media/mci.h"
 #include "platform/media/media_engine.h"
-#include "platform/toolkit/file_list.h"
-#include "platform/toolkit/range_slider.h"
 #include "rules/playback_math.h"
 
 namespace zelmor {
