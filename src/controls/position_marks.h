@@ -65,6 +65,8 @@ class PositionMarks {
     // Moves the slider; its change handler runs before this returns.
     void setPosition(int frame);
 
+    // The widgets, for the panel's building and wiring code and for tests; other subsystems
+    // use the members above.
     const MarksWidgets& widgets() const { return w_; }
 
   private:

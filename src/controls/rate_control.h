@@ -52,6 +52,8 @@ class RateControl {
     bool PlayingOnRateFocus() const { return playingOnRateFocus_; }
     void setPlayingOnRateFocus(bool on) { playingOnRateFocus_ = on; }
 
+    // The widgets, for the panel's building and wiring code and for tests; other subsystems
+    // use the members above.
     const RateWidgets& widgets() const { return w_; }
 
   private:

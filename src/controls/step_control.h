@@ -50,6 +50,8 @@ class StepControl {
     // Sets the Seek Play mark only; no handler runs (the step is not changed).
     void setSeekPlay(bool on);
 
+    // The widgets, for the panel's building and wiring code and for tests; other subsystems
+    // use the members above.
     const StepWidgets& widgets() const { return w_; }
 
   private:

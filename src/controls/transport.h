@@ -108,6 +108,8 @@ class Transport : public controls::Playback {
     void setSequenceFiles(bool on);
     void setLoopFiles(bool on);
 
+    // The widgets, for the panel's building and wiring code and for tests; other subsystems
+    // use the members above.
     const TransportWidgets& widgets() const { return w_; }
 
   private:

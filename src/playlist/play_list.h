@@ -96,6 +96,8 @@ class PlayList {
     // The add-files dialog: its settings outlive each use.
     toolkit::FileDialogRequest cdgOpen;
 
+    // The widgets, for the panel's building and wiring code and for tests; other subsystems
+    // use the members above.
     const PlayListWidgets& widgets() const { return w_; }
 
   private:

@@ -67,6 +67,8 @@ class SettingsFiles {
     void setConstantSettings(bool on);
     void setConstantDisplay(bool on);
 
+    // The widgets, for the panel's building and wiring code and for tests; other subsystems
+    // use the members above.
     const SettingsFilesWidgets& widgets() const { return w_; }
 
   private:

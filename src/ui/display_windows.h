@@ -112,6 +112,8 @@ class DisplayWindows : private ui::DisplayHost {
     bool fullScreen() const;           // Show Full Screen is checked
     bool constantAspectRatio() const;  // Constant Aspect Ratio is checked
 
+    // The widgets, for the panel's building and wiring code and for tests; other subsystems
+    // use the members above.
     const DisplayWidgets& widgets() const { return w_; }
 
   private:

@@ -49,6 +49,8 @@ class PanelModes {
     // mark of "Full Size Control Panel" always says whether the panel is compact.
     void setPanelHeight(double twips);
 
+    // The widgets, for the panel's building and wiring code and for tests; other subsystems
+    // use the members above.
     const PanelModesWidgets& widgets() const { return w_; }
 
   private:

@@ -60,6 +60,8 @@ class ViewsHelp {
     const QPointer<QWidget>& frmSettings() const { return frmSettings_; }
     const QPointer<QWidget>& frmAbout() const { return frmAbout_; }
 
+    // The widgets, for the panel's building and wiring code and for tests; other subsystems
+    // use the members above.
     const ViewsWidgets& widgets() const { return w_; }
 
   private:
