@@ -40,7 +40,9 @@ DecodeWorker::DecodeWorker(Demuxer& demuxer, FrameCache& cache, std::unique_ptr<
       length_(demuxer.frameCount()),
       keyframes_(demuxer.keyframes()),
       packet_(makePacket()),
-      times_(std::make_unique<std::atomic<int>[]>(static_cast<std::size_t>(std::max(1, length_)))) {
+      times_(std::make_unique<std::atomic<int>[]>(static_cast<std::size_t>(std::max(1, length_)))),
+      firstAt_(std::make_unique<std::atomic<long long>[]>(
+          static_cast<std::size_t>(std::max(1, length_)))) {
     const AVCodecParameters* par = demuxer.videoParameters();
     frameBytes_ = static_cast<std::size_t>(par->width) * par->height * 3 / 2;
 }
@@ -366,7 +368,12 @@ void DecodeWorker::receiveFrames() {
         // the pass goes on, so a hole it passed is marked bad instead of sought again for ever.
         next_ = std::max(next_, index + 1);
         if (index < 0 || index >= length_) continue;
-        ++times_[static_cast<std::size_t>(index)];
+        if (times_[static_cast<std::size_t>(index)]++ == 0) {
+            firstAt_[static_cast<std::size_t>(index)] =
+                std::chrono::duration_cast<std::chrono::nanoseconds>(
+                    std::chrono::steady_clock::now().time_since_epoch())
+                    .count();
+        }
         const std::size_t bytes = std::max<std::size_t>(1, media::frameBytes(*frame));
         if (bytes != frameBytes_) {
             const int inFlight = kPicturesPerThread * std::max(1, codec_->thread_count) +

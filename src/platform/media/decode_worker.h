@@ -84,6 +84,11 @@ class DecodeWorker {
     int timesDecoded(int frame) const {
         return frame >= 0 && frame < length_ ? times_[static_cast<std::size_t>(frame)].load() : 0;
     }
+    // When display frame `frame` first came out of this decoder, in steady-clock nanoseconds;
+    // 0 if never (any thread). Lets a caller see in which order frames were decoded.
+    long long firstDecodedAt(int frame) const {
+        return frame >= 0 && frame < length_ ? firstAt_[static_cast<std::size_t>(frame)].load() : 0;
+    }
     // Frames a backward play or run of back-steps asks for ahead of the frame shown: two GOPs
     // (the one shown and the one before it) and a margin for open-GOP pictures.
     int reverseHorizon() const { return 2 * longestGop() + kReverseMargin; }
@@ -135,7 +140,8 @@ class DecodeWorker {
     std::atomic<double> secondsPerFrame_{0};
     double busySeconds_ = 0;  // of the sample being measured (decoder thread only)
     long long busyFrames_ = 0;
-    std::unique_ptr<std::atomic<int>[]> times_;  // per display frame, pictures output
+    std::unique_ptr<std::atomic<int>[]> times_;          // per display frame, pictures output
+    std::unique_ptr<std::atomic<long long>[]> firstAt_;  // per display frame, see firstDecodedAt
     Want current_;              // the want the decoder works for now (decoder thread only)
     bool keepRule_ = false;     // current_'s keep rule applies to the frames decoded now
     int floor_ = INT_MIN;       // frames below it are not stored while working for this hole

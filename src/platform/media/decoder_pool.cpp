@@ -93,6 +93,15 @@ int DecoderPool::timesDecoded(int frame) const {
     return total;
 }
 
+long long DecoderPool::firstDecodedAt(int frame) const {
+    long long first = 0;
+    for (const auto& w : workers_) {
+        const long long at = w->firstDecodedAt(frame);
+        if (at != 0 && (first == 0 || at < first)) first = at;
+    }
+    return first;
+}
+
 long long DecoderPool::decoded() const {
     long long total = 0;
     for (const auto& w : workers_) total += w->decoded();

@@ -46,6 +46,8 @@ class DecoderPool {
     // 0 before any has been measured.
     double secondsPerFrame() const;
     int timesDecoded(int frame) const;  // times frame `frame` was output by all decoders
+    // Steady-clock nanoseconds when frame `frame` first came out of any decoder; 0 if never.
+    long long firstDecodedAt(int frame) const;
 
     // The automatic decoder count for a file (before the budget's limit).
     static int automaticDecoders(bool intraOnly, int cores);

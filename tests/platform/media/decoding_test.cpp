@@ -268,11 +268,19 @@ TEST(DecoderPoolStandingStill, OnAKeyframeTheGopBeforeComesFirst) {
             cache.setFocus(first, 0);
             pool.setWant(Want{first, 1, 1, true});
             ASSERT_TRUE(cache.waitFor(first - 1, [] { return false; }));
-            const long long decoded = pool.decoded();
-            // The GOP before, the few pictures of the pass to `first` and of the pass after,
-            // under half the GOP shown; in the other order the whole GOP shown comes before.
-            EXPECT_LT(decoded, (first - before) + (end - first) / 2);
             EXPECT_TRUE(cache.waitFor(end - 1, [] { return false; }));  // and then the rest
+            // Of the GOP shown, only the few pictures of the pass to `first` came before the
+            // last frame of the GOP before, under half of it; in the other order the whole GOP
+            // shown comes before. Read from when each frame was first decoded, so the count
+            // does not depend on how soon this thread wakes.
+            const long long lastBefore = pool.firstDecodedAt(first - 1);
+            ASSERT_NE(lastBefore, 0);
+            int earlier = 0;
+            for (int f = first; f < end; ++f) {
+                const long long at = pool.firstDecodedAt(f);
+                if (at != 0 && at < lastBefore) ++earlier;
+            }
+            EXPECT_LT(earlier, (end - first) / 2);
         }
     }
 }
