@@ -6,10 +6,6 @@
 
 #include <cstdint>
 
-namespace zelmor::media {
-class MciControl;
-}
-
 namespace zelmor::controls {
 
 class Playback {
@@ -29,8 +25,17 @@ class Playback {
     // The transport buttons' handlers, which the rate control runs as a click would.
     virtual void mciControl_PlayClick(bool& Cancel) = 0;
     virtual void mciControl_PauseClick(bool& Cancel) = 0;
-    // The media control, for its length, mode, step size and status updates.
-    virtual media::MciControl& device() = 0;
+    // The device plays the video itself (its mode is play); stepping play does not count.
+    virtual bool devicePlaying() = 0;
+    // The open video's length and the device's position, in frames; 0 while it is closed.
+    virtual int length() = 0;
+    virtual int devicePosition() = 0;
+    // The frames the media control's own Step and Back would move (at least 1).
+    virtual void setDeviceStepSize(int frames) = 0;
+    // The device's periodic status updates stop (while the position slider is moved), and
+    // start again every StatusInterval ms.
+    virtual void pauseStatusUpdates() = 0;
+    virtual void resumeStatusUpdates() = 0;
 
   protected:
     ~Playback() = default;

@@ -161,8 +161,6 @@ bool Transport::isRunning() {
            w_.mciControl->mode() == media::kModePlay;
 }
 
-media::MciControl& Transport::device() { return *w_.mciControl; }
-
 void Transport::SetPlayButton(bool playmode) {
     w_.mciControl->setPlayVisible(!playmode);
     w_.mciControl->setPauseVisible(playmode);

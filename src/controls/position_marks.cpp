@@ -9,7 +9,6 @@
 
 #include "controls/playback.h"
 #include "controls/rate_control.h"
-#include "platform/media/mci.h"
 #include "platform/toolkit/keys.h"
 #include "platform/toolkit/range_slider.h"
 #include "playlist/records.h"
@@ -33,7 +32,7 @@ void applyRange(toolkit::RangeSlider* slider, QPushButton* button, const MarkedR
 // (the out mark forwards, the in mark backwards) moves, it restarts from where it stands, so
 // that it stops at the new mark, or moves on at once when it is past it.
 void restartForNewEnd(controls::Playback& playback, int oldEnd, int newEnd) {
-    if (oldEnd == newEnd || playback.device().mode() != media::kModePlay) return;
+    if (oldEnd == newEnd || !playback.devicePlaying()) return;
     playback.StopFile();
     playback.PlayFile();
 }
@@ -50,30 +49,28 @@ int PositionMarks::selLength() const { return w_.sldFrames->SelLength(); }
 void PositionMarks::setPosition(int frame) { w_.sldFrames->setValue(frame); }
 
 void PositionMarks::sldFrames_Scroll() {
-    c_.playback.device().setUpdateInterval(0);
+    c_.playback.pauseStatusUpdates();
     c_.playback.SeekFrame(w_.sldFrames->value());
     // The label follows the thumb even where the seek was held at a mark.
     w_.lblCurrentFrame->setText(QString::number(w_.sldFrames->value()));
     w_.lblCurrentFrame->repaint();
 }
 
-void PositionMarks::sldFrames_Change() {
-    c_.playback.device().setUpdateInterval(c_.state.StatusInterval);
-}
+void PositionMarks::sldFrames_Change() { c_.playback.resumeStatusUpdates(); }
 
 void PositionMarks::sldFrames_KeyUp(int16_t KeyCode, int16_t) {
     // Only the keys that move the slider (Page Up .. Down: 33 to 40) end a keyboard move; the
     // release of a modifier or of a menu shortcut's letter must not seek, which would stop a
     // running play at a frame the status update reported up to 200 ms ago.
     if (KeyCode < toolkit::kVkPrior || KeyCode > toolkit::kVkDown) return;
-    c_.playback.device().setUpdateInterval(0);
+    c_.playback.pauseStatusUpdates();
     c_.playback.SeekFrame(w_.sldFrames->value());
-    c_.playback.device().setUpdateInterval(c_.state.StatusInterval);
+    c_.playback.resumeStatusUpdates();
 }
 
 void PositionMarks::cmdIN_KeyUp(int16_t KeyCode, int16_t Shift) {
     // A mark set while the device plays goes at the frame shown, not at the last update's.
-    if (c_.playback.device().mode() == media::kModePlay) c_.playback.FollowDevicePosition();
+    if (c_.playback.devicePlaying()) c_.playback.FollowDevicePosition();
     const int oldIn = w_.sldFrames->SelStart();
     if (const auto range = inMarkForKey(KeyCode, Shift, w_.sldFrames->value(),
                                         w_.sldFrames->SelStart(), w_.sldFrames->SelLength()))
@@ -86,10 +83,10 @@ void PositionMarks::cmdIN_KeyUp(int16_t KeyCode, int16_t Shift) {
 }
 
 void PositionMarks::cmdOUT_KeyUp(int16_t KeyCode, int16_t Shift) {
-    if (c_.playback.device().mode() == media::kModePlay) c_.playback.FollowDevicePosition();
+    if (c_.playback.devicePlaying()) c_.playback.FollowDevicePosition();
     const int oldOut = w_.sldFrames->SelStart() + w_.sldFrames->SelLength();
     if (const auto range = outMarkForKey(KeyCode, Shift, w_.sldFrames->value(),
-                                         w_.sldFrames->SelStart(), c_.playback.device().length()))
+                                         w_.sldFrames->SelStart(), c_.playback.length()))
         applyRange(w_.sldFrames, w_.cmdOUT, *range);
     c_.statusChanged();
     const int out = w_.sldFrames->SelStart() + w_.sldFrames->SelLength();
@@ -136,7 +133,7 @@ void PositionMarks::ResetControls() {
 void PositionMarks::EnablePositionSlider() { w_.sldFrames->setEnabled(true); }
 
 void PositionMarks::ShowDevicePosition() {
-    const int position = c_.playback.device().position();
+    const int position = c_.playback.devicePosition();
     if (position != w_.sldFrames->value()) {
         w_.sldFrames->setValue(position);
         w_.sldFrames->repaint();

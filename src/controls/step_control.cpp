@@ -8,7 +8,6 @@
 #include <algorithm>
 
 #include "controls/playback.h"
-#include "platform/media/mci.h"
 #include "playlist/records.h"
 #include "rules/slider_keys.h"
 #include "rules/step_rules.h"
@@ -35,12 +34,11 @@ void StepControl::setLength(int length) {
 }
 
 void StepControl::UpdateSTEP() {
-    media::MciControl& mci = c_.playback.device();
-    const StepCorrection c = correctStepText(w_.txtStepRate->text(), mci.length());
+    const StepCorrection c = correctStepText(w_.txtStepRate->text(), c_.playback.length());
     w_.txtStepRate->setText(c.text);
     // The component's own Step and Back never run (the transport handlers cancel them), but
     // it is given the corrected size, never 0 or a negative one.
-    mci.Frames = std::max(1, stepValue(c.text));
+    c_.playback.setDeviceStepSize(std::max(1, stepValue(c.text)));
     if (c.checksSeekPlay) w_.mnuSeekPlay->setChecked(true);
     // A change of position runs the slider's change handling, with its own UpdateSTEP,
     // before this one stores the settings.

@@ -6,7 +6,9 @@
 // caller; frames are display indexes, intervals milliseconds, volumes 0 .. 1000.
 // UI thread only.
 
+#include <QSize>
 #include <QString>
+#include <QtGlobal>
 #include <cstdint>
 #include <functional>
 
@@ -26,6 +28,9 @@ class Records;
 class StepControl;
 struct PlayerState;
 
+namespace media {
+class MciControl;
+}
 namespace toolkit {
 class Timer;
 }
@@ -68,7 +73,44 @@ class Transport : public controls::Playback {
     void FollowDevicePosition() override;
     void mciControl_PlayClick(bool& Cancel) override;
     void mciControl_PauseClick(bool& Cancel) override;
-    media::MciControl& device() override;
+    bool devicePlaying() override;
+    int length() override;
+    int devicePosition() override;
+    void setDeviceStepSize(int frames) override;
+    void pauseStatusUpdates() override;
+    void resumeStatusUpdates() override;
+
+    // The device as the panel's open-file and start-up code and the display windows use it
+    // (controls/transport_device.cpp). Only the transport talks to the media control. Each
+    // runs its command at once; sizes are pixels, frames display indexes.
+    // The media control set up for the player: no notification, not shareable, status
+    // updates every StatusInterval ms, positions in frames.
+    void setUpDevice();
+    // Closes the device, whatever it has open.
+    void closeDevice();
+    // Closes the device and opens `path` as an AVI video: "" when it opened, else the message
+    // for the user (the file is missing, is no video, or the device's own text), which names
+    // the file by CurrentAlias.
+    QString openDevice(const QString& path);
+    // The open video's nominal rate (thousandths of a frame per second) and frame size, as
+    // the device answers for CurrentAlias: 0 and 0 x 0 when the query fails.
+    int nominalFrameRate();
+    QSize sourceSize();
+    // The video is drawn on the surface with this handle (a VideoSurface's).
+    void showVideoIn(qintptr surface);
+    void realizeVideo();
+    // The picture is drawn `width` x `height` pixels.
+    void setPictureSize(int width, int height);
+    // Redraws the open video's frame on the surface `hdc`; nothing while no video is open.
+    void paintVideo(qintptr hdc);
+    // Seeks the device to `frame` as it is: not held within the marks, and the position
+    // slider does not follow.
+    void seekDevice(int frame);
+    // The device plays on from where it stands to the end its last play was given.
+    void resumeDevicePlay();
+    // Play or pause as the media control offers it: the Play button's handler while Play
+    // shows, else the Pause button's while Pause shows.
+    void playOrPause(bool& Cancel);
 
     void PlayCurrentFile(const QString& direction, int32_t fromframe, int32_t toframe);
     int16_t AbsFPS(const QString& fpstext);

@@ -9,7 +9,6 @@
 #include "core/panel_parts.h"
 #include "core/panel_whats_this.h"
 #include "core/settings_panel_io.h"
-#include "platform/media/mci.h"
 #include "platform/toolkit/on_screen.h"
 #include "platform/toolkit/timer.h"
 #include "ui/panel_geometry.h"
@@ -44,7 +43,7 @@ frmControl::frmControl(QStringList arguments, QWidget* parent)
     listLinks.StopFile = [this] { transport_->StopFile(); };
     listLinks.OpenFile = [this] { OpenFile(); };
     listLinks.closeVideo = [this] {
-        transport_->device().setCommand(QStringLiteral("close"));
+        transport_->closeDevice();
         marks_->ResetControls();
     };
     listLinks.OpenSettings = [this](const QString& path) { settings_->OpenSettings(path); };

@@ -4,26 +4,9 @@
 #include <algorithm>
 
 #include "core/frm_control.h"
-#include "platform/media/mci.h"
-#include "platform/media/media_engine.h"
 #include "rules/playback_math.h"
 
 namespace zelmor {
-
-namespace {
-
-QString openErrorText(const media::MciControl& mci, const QString& alias) {
-    switch (mci.error()) {
-        case media::kErrFileNotFound:
-            return QStringLiteral("Could not find file:  ") + alias;
-        case media::kErrNotVideo:
-            return alias + QStringLiteral("  is not a valid video file");
-        default:
-            return mci.errorMessage();
-    }
-}
-
-}  // namespace
 
 void frmControl::OpenFile() {
     PlayerState& s = state;
@@ -32,12 +15,8 @@ void frmControl::OpenFile() {
     display->setWindowTitle(path);
     s.CurrentAlias = QStringLiteral("\"") + path + QStringLiteral("\"");
 
-    transport_->device().setCommand(QStringLiteral("close"));
-    transport_->device().DeviceType = QStringLiteral("AVIVideo");
-    transport_->device().FileName = path;
-    transport_->device().setCommand(QStringLiteral("open"));
-    if (transport_->device().error() != 0) {
-        const QString message = openErrorText(transport_->device(), s.CurrentAlias);
+    const QString message = transport_->openDevice(path);
+    if (!message.isEmpty()) {
         display_->hideActiveDisplay();
         marks_->ResetControls();
         toolkit::messages().msgBox(message, int(toolkit::kOkOnly) | int(toolkit::kExclamation),
@@ -53,7 +32,7 @@ void frmControl::OpenFile() {
         return r ? *r : scratch;
     };
 
-    const int length = transport_->device().length();
+    const int length = transport_->length();
     marks_->setLength(length);
     step_->setLength(length);
     marks_->takeStoredMarks(record(), length);
@@ -62,7 +41,7 @@ void frmControl::OpenFile() {
     const int out = in + marks_->selLength();
 
     // A failed query reads as 0 (the result code is not looked at).
-    const int rate = transport_->device().nominalFrameRate(s.CurrentAlias);
+    const int rate = transport_->nominalFrameRate();
     s.NominalRate = std::max(1, rate);
 
     if (!settings_->constantSettings()) {
@@ -84,7 +63,7 @@ void frmControl::OpenFile() {
         UpdateFPSandSTEP();
     }
 
-    const QSize size = transport_->device().sourceSize(s.CurrentAlias);
+    const QSize size = transport_->sourceSize();
     auto pixels = [](int v) {
         return static_cast<int16_t>(std::clamp(core::saturateInt16(v), 0, 32767));
     };
@@ -99,8 +78,8 @@ void frmControl::OpenFile() {
 
     ui::DisplayWindow* active = display_->ActiveDisplay();
     if (!active) active = display;
-    transport_->device().setHWndDisplay(active->hWnd());
-    transport_->device().realize(s.CurrentAlias);
+    transport_->showVideoIn(active->hWnd());
+    transport_->realizeVideo();
 
     marks_->setPosition(rate_->reversePlay() ? out : in);
     int16_t resume = 0;

@@ -3,7 +3,6 @@
 #include <QCloseEvent>
 
 #include "core/frm_control.h"
-#include "platform/media/mci.h"
 #include "rules/version.h"
 
 namespace zelmor {
@@ -37,11 +36,8 @@ void frmControl::Form_Load() {
     display_->LoadDisplay();
     marks_->ResetControls();
     display_->setActiveDisplay(display_->frmDisplay());
-    transport_->device().Notify = false;
-    transport_->device().Shareable = false;
-    transport_->device().setUpdateInterval(state.StatusInterval);
-    transport_->device().TimeFormat = 3;  // frames
-    transport_->SetPlayButton(false);     // nothing plays: the stopped state shows Play alone
+    transport_->setUpDevice();
+    transport_->SetPlayButton(false);  // nothing plays: the stopped state shows Play alone
     if (!CommandLine.isEmpty()) parseCommand(CommandLine);
 }
 
@@ -55,7 +51,7 @@ void frmControl::Form_Unload(bool& Cancel) {
         return;
     }
     state.Quitting = true;
-    transport_->device().setCommand(QStringLiteral("close"));
+    transport_->closeDevice();
     display_->unloadWindows();
     views_->unloadWindows();  // the about box, then the settings view
     hide();

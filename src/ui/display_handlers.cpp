@@ -7,8 +7,6 @@
 
 #include "controls/position_marks.h"
 #include "controls/transport.h"
-#include "platform/media/mci.h"
-#include "platform/media/media_engine.h"
 #include "platform/toolkit/services.h"
 #include "platform/toolkit/twips.h"
 #include "playlist/play_list.h"
@@ -85,17 +83,11 @@ bool DisplayWindows::constantAspectRatio() const { return w_.mnuConstantAspectRa
 
 // ---- the windows' events ----
 
-void DisplayWindows::displayPaint(qintptr hdc) {
-    // Only the open device can redraw; a window painted with no video (or after a failed
-    // open, whose alias names no device) shows its background.
-    media::MediaEngine* engine = media::MciSystem::instance().engine();
-    if (!engine || !engine->isOpen()) return;
-    transport_.device().updateDisplay(state_.CurrentAlias, hdc);
-}
+void DisplayWindows::displayPaint(qintptr hdc) { transport_.paintVideo(hdc); }
 
 void DisplayWindows::displayResize() {
     if (state_.ResizingDisplay) return;
-    if (transport_.device().mode() == media::kModePlay) state_.ResumeAfterResize = true;
+    if (transport_.devicePlaying()) state_.ResumeAfterResize = true;
     int16_t resume = 0;
     PlaceVideo(resume);
 }
@@ -123,7 +115,7 @@ void DisplayWindows::displayUnload(bool& Cancel) {
         Cancel = true;
         return;
     }
-    transport_.device().setCommand(QStringLiteral("close"));
+    transport_.closeDevice();
     marks_.ResetControls();
     toolkit::FormGeometry(&panel_).setWindowState(toolkit::kNormal);
     panel_.show();

@@ -7,7 +7,6 @@
 
 #include "controls/position_marks.h"
 #include "controls/transport.h"
-#include "platform/media/mci.h"
 #include "platform/toolkit/on_screen.h"
 #include "platform/toolkit/range_slider.h"
 #include "platform/toolkit/status_bar.h"
@@ -33,7 +32,7 @@ void DisplayWindows::PlaceVideo(int16_t& resume) {
     if (windowed.ScaleWidth() == 0 || windowed.ScaleHeight() == 0) return;
     // A playing device is redrawn (and resumed) at its own frame, not at the slider's value
     // of the last status update.
-    if (transport_.device().mode() == media::kModePlay) transport_.FollowDevicePosition();
+    if (transport_.devicePlaying()) transport_.FollowDevicePosition();
 
     ui::DisplayWindow* active = ActiveDisplay_ ? ActiveDisplay_.data() : display;
     const int statusTwips =
@@ -44,7 +43,7 @@ void DisplayWindows::PlaceVideo(int16_t& resume) {
         ui::fitPicture(g.ScaleWidth(), g.ScaleHeight(), statusTwips, state_.SourceWidth,
                        state_.SourceHeight, toolkit::twipsPerPixelX(), toolkit::twipsPerPixelY(),
                        w_.mnuConstantAspectRatio->isChecked());
-    transport_.device().putDestination(state_.CurrentAlias, picture.width, picture.height);
+    transport_.setPictureSize(picture.width, picture.height);
 
     if (!settings_.constantDisplay()) {
         if (FileSettings* record = records_.CurrentRecord()) {
@@ -53,10 +52,9 @@ void DisplayWindows::PlaceVideo(int16_t& resume) {
         }
     }
     active->Cls();
-    transport_.device().To = marks_.position();
-    transport_.device().setCommand(QStringLiteral("seek"));
+    transport_.seekDevice(marks_.position());
     active->repaint();
-    if (resume == -1) transport_.device().setCommand(QStringLiteral("play"));
+    if (resume == -1) transport_.resumeDevicePlay();
 }
 
 void DisplayWindows::ResizeDisplay(int32_t width, int32_t height) {
@@ -96,7 +94,7 @@ void DisplayWindows::ResetDisplaySize() {
 void DisplayWindows::mnuFullScreen_Click() {
     w_.mnuFullScreen->setChecked(!w_.mnuFullScreen->isChecked());
     if (state_.CurrentIndex < 0) return;
-    int16_t resume = transport_.device().mode() == media::kModePlay ? -1 : 0;
+    int16_t resume = transport_.devicePlaying() ? -1 : 0;
     ui::DisplayWindow* display = LoadDisplay();
     ui::DisplayWindow* fullScreen = LoadDisplayFS();
     ui::DisplayWindow* active = nullptr;
@@ -110,7 +108,7 @@ void DisplayWindows::mnuFullScreen_Click() {
         active = display;
     }
     ActiveDisplay_ = active;
-    transport_.device().setHWndDisplay(active->hWnd());
+    transport_.showVideoIn(active->hWnd());
     PlaceVideo(resume);
 }
 
@@ -118,7 +116,7 @@ void DisplayWindows::mnuConstantAspectRatio_Click() {
     w_.mnuConstantAspectRatio->setChecked(!w_.mnuConstantAspectRatio->isChecked());
     links_.UpdateStatusBar();
     if (state_.CurrentIndex >= 0) {
-        int16_t resume = transport_.device().mode() == media::kModePlay ? -1 : 0;
+        int16_t resume = transport_.devicePlaying() ? -1 : 0;
         PlaceVideo(resume);
     }
     if (!settings_.constantDisplay() && state_.CurrentIndex >= 0) {

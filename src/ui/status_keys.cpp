@@ -7,7 +7,6 @@
 #include "controls/rate_control.h"
 #include "controls/step_control.h"
 #include "controls/transport.h"
-#include "platform/media/mci.h"
 #include "playlist/play_list.h"
 #include "rules/display_keys.h"
 #include "rules/slider_keys.h"
@@ -29,10 +28,7 @@ void StatusKeys::HandleDisplayKey(int16_t& KeyCode, int16_t& Shift) {
         case C::None:
             break;
         case C::PlayOrPause:
-            if (transport_.device().playVisible())
-                transport_.mciControl_PlayClick(cancel);
-            else if (transport_.device().pauseVisible())
-                transport_.mciControl_PauseClick(cancel);
+            transport_.playOrPause(cancel);
             break;
         case C::Step:
             transport_.mciControl_StepClick(cancel);
