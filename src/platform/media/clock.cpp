@@ -18,12 +18,16 @@ class SteadyClock : public Clock {
             std::chrono::steady_clock::now().time_since_epoch());
     }
 
-    duration waitUntil(duration deadline) override {
+    WakeCount wakes() const override {
+        std::lock_guard lock(mutex_);
+        return wakes_;
+    }
+
+    duration waitUntil(duration deadline, WakeCount seen) override {
         std::unique_lock lock(mutex_);
-        const auto wakes = wakes_;
         const auto until = std::chrono::steady_clock::time_point(
             std::chrono::duration_cast<std::chrono::steady_clock::duration>(deadline));
-        cv_.wait_until(lock, until, [&] { return wakes_ != wakes || now() >= deadline; });
+        cv_.wait_until(lock, until, [&] { return wakes_ != seen || now() >= deadline; });
         return now();
     }
 
@@ -36,9 +40,9 @@ class SteadyClock : public Clock {
     }
 
   private:
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::condition_variable cv_;
-    unsigned long wakes_ = 0;
+    WakeCount wakes_ = 0;
 };
 
 }  // namespace
@@ -49,7 +53,7 @@ struct ManualClock::State {
     mutable std::mutex mutex;
     std::condition_variable cv;
     duration now{0};
-    unsigned long wakes = 0;
+    WakeCount wakes = 0;
     std::vector<duration> deadlines;  // of the threads blocked in waitUntil
 };
 
@@ -60,14 +64,18 @@ Clock::duration ManualClock::now() const {
     return state_->now;
 }
 
-Clock::duration ManualClock::waitUntil(duration deadline) {
+Clock::WakeCount ManualClock::wakes() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->wakes;
+}
+
+Clock::duration ManualClock::waitUntil(duration deadline, WakeCount seen) {
     State& s = *state_;
     std::unique_lock lock(s.mutex);
-    if (s.now >= deadline) return s.now;
-    const auto wakes = s.wakes;
+    if (s.now >= deadline || s.wakes != seen) return s.now;
     s.deadlines.push_back(deadline);
     s.cv.notify_all();  // pendingDeadline() watchers
-    s.cv.wait(lock, [&] { return s.wakes != wakes || s.now >= deadline; });
+    s.cv.wait(lock, [&] { return s.wakes != seen || s.now >= deadline; });
     s.deadlines.erase(std::find(s.deadlines.begin(), s.deadlines.end(), deadline));
     return s.now;
 }

@@ -38,9 +38,16 @@ class Clock {
   public:
     using duration = std::chrono::nanoseconds;
     virtual ~Clock() = default;
+    // Counts the calls of wake(); a waiter reads it before it looks at what a wake signals.
+    using WakeCount = unsigned long;
     virtual duration now() const = 0;
-    // Blocks until now() >= deadline or wake() is called; returns now().
-    virtual duration waitUntil(duration deadline) = 0;
+    // The number of wake() calls so far.
+    virtual WakeCount wakes() const = 0;
+    // Blocks until now() >= deadline or wake() has been called since wakes() returned `seen`;
+    // returns now(). A wake that came after `seen` was read, even before this call, ends the
+    // wait at once, so a waiter that reads the count before it checks its stop condition
+    // never sleeps through the wake of a stop.
+    virtual duration waitUntil(duration deadline, WakeCount seen) = 0;
     // Wakes every waiter early (used when a play is stopped or replaced).
     virtual void wake() = 0;
 };
@@ -50,7 +57,8 @@ std::shared_ptr<Clock> steadyClock();
 class ManualClock : public Clock {
   public:
     duration now() const override;
-    duration waitUntil(duration deadline) override;
+    WakeCount wakes() const override;
+    duration waitUntil(duration deadline, WakeCount seen) override;
     void wake() override;
     void advance(duration d);
     // The earliest deadline of a thread blocked in waitUntil(), if any (for tests that step

@@ -296,7 +296,11 @@ void Presenter::runPlay(const Command& command, unsigned long serial) {
     auto waitDue = [&](long long n, Clock::duration& now) {
         // Past the last frame (To = length) this is the end of the last frame's period.
         const int frame = command.from + static_cast<int>(n * dir);
-        while (scheduled && !stale(serial)) {
+        while (scheduled) {
+            // Read before the stop and speed checks: a stop or speed change after them wakes
+            // the wait below even when it comes before the wait begins.
+            const Clock::WakeCount seen = clock_->wakes();
+            if (stale(serial)) return;
             const Speed s = this->speed();
             if (s != speed) {  // the schedule goes on from the last frame at the new pace
                 speed = s;
@@ -306,7 +310,7 @@ void Presenter::runPlay(const Command& command, unsigned long serial) {
                 startSound(shown, clock_->now());
             }
             if (speed.stopped()) {
-                clock_->waitUntil(Clock::duration::max() / 2);
+                clock_->waitUntil(Clock::duration::max() / 2, seen);
                 continue;
             }
             const Clock::duration period = framePeriod(speed);
@@ -316,7 +320,7 @@ void Presenter::runPlay(const Command& command, unsigned long serial) {
                 const auto wait = std::chrono::duration_cast<Clock::duration>(
                     std::chrono::duration<double>(ahead));
                 if (wait > Clock::duration::zero()) {
-                    clock_->waitUntil(now + std::min(wait, period));
+                    clock_->waitUntil(now + std::min(wait, period), seen);
                     continue;
                 }
                 base = lastDue = now + wait;  // when the sound reached the frame
@@ -324,7 +328,7 @@ void Presenter::runPlay(const Command& command, unsigned long serial) {
                 return;
             }
             if (sound && now - soundStarted < kSoundStartWait) {
-                clock_->waitUntil(now + kSoundPoll);
+                clock_->waitUntil(now + kSoundPoll, seen);
                 continue;
             }
             const Clock::duration due = base + (n - n0) * period;
@@ -337,7 +341,7 @@ void Presenter::runPlay(const Command& command, unsigned long serial) {
                 }
                 return;
             }
-            clock_->waitUntil(due);
+            clock_->waitUntil(due, seen);
         }
     };
     for (long long n = 0; !stale(serial); ++n) {

@@ -1,10 +1,16 @@
 // The presenter on a real file, with callbacks of the test's own: a command submitted while a
-// play shows its picture keeps the position it set; a picture is converted only at a size that
-// was asked for; a play frees each frame it has shown, and a backward play at the video's own
-// rate holds no more than the GOP shown and the one before it.
+// play shows its picture keeps the position it set; a stop that comes just before a pacing
+// wait is not missed (nor, on either clock, a wake before a wait); a picture is converted
+// only at a size that was asked for; a play frees each frame it has shown, and a backward
+// play at the video's own rate holds no more than the GOP shown and the one before it.
 #include "platform/media/presenter.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+#include <utility>
 
 #include "engine_codecs.h"
 #include "engine_probe.h"
@@ -16,7 +22,9 @@ namespace {
 
 // The pieces of an open file as the engine builds them, on a manual clock and without sound.
 struct Pipeline {
-    Pipeline(const testvideo::VideoParams& params, PresenterCallbacks callbacks) {
+    Pipeline(const testvideo::VideoParams& params, PresenterCallbacks callbacks,
+             std::shared_ptr<ManualClock> manual = std::make_shared<ManualClock>())
+        : clock(std::move(manual)) {
         const OpenResult r = Demuxer::open(fixture(params), &demuxer);
         EXPECT_EQ(r.code, kErrNone) << r.message;
         cache = std::make_unique<FrameCache>(64u << 20);
@@ -31,7 +39,7 @@ struct Pipeline {
         presenter->start();
     }
 
-    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+    std::shared_ptr<ManualClock> clock;
     std::unique_ptr<Demuxer> demuxer;
     std::unique_ptr<FrameCache> cache;
     std::unique_ptr<DecoderPool> worker;
@@ -66,6 +74,70 @@ TEST(PresenterPosition, ASeekWhileAPlayShowsItsPictureKeepsItsTarget) {
     EXPECT_EQ(shown, (std::vector<int>{0, kTarget}));
     EXPECT_EQ(presenter->position(), kTarget);
     EXPECT_FALSE(presenter->playing());
+}
+
+// A manual clock that runs `beforeWait` once, on the waiting thread, just before its first
+// wait begins: the worst moment for a command to arrive.
+class ClockWithHook : public ManualClock {
+  public:
+    std::function<void()> beforeWait;  // set before the presenter starts
+
+    duration waitUntil(duration deadline, WakeCount seen) override {
+        if (beforeWait) std::exchange(beforeWait, {})();
+        return ManualClock::waitUntil(deadline, seen);
+    }
+};
+
+// A stop that comes after the play has looked for commands, just before its pacing wait,
+// ends the play at once: the clock stands still, so a missed wake would keep it waiting.
+TEST(PresenterStop, AStopJustBeforeThePacingWaitEndsThePlay) {
+    const testvideo::VideoParams params{160, 120, 15, 1, 30, testvideo::Codec::Mjpeg, 12, 0, false};
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<int> completions;
+    PresenterCallbacks callbacks;
+    callbacks.completion = [&](int code) {
+        std::lock_guard lock(mutex);
+        completions.push_back(code);
+        changed.notify_all();
+    };
+    auto clock = std::make_shared<ClockWithHook>();
+    Pipeline pipeline(params, std::move(callbacks), clock);
+    ASSERT_TRUE(pipeline.presenter);
+    Presenter& presenter = *pipeline.presenter;
+    clock->beforeWait = [&] { presenter.submit(Command{Command::Stop}); };
+    presenter.setDestinationSize(params.width, params.height);
+    pipeline.start();
+
+    presenter.submit(Command{Command::Play, 0, params.frames - 1, 0});
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(30), [&] {
+        return !completions.empty();
+    })) << "the play is still waiting for its second frame";
+    EXPECT_EQ(completions, std::vector<int>{kDoneAborted});
+    EXPECT_FALSE(presenter.playing());
+}
+
+// Both clocks: a wake that comes after the waiter read the wake count, but before it began
+// to wait, ends the wait at once. (A rescue wake after 20 s turns a missed one into a failure.)
+TEST(Clocks, AWakeBeforeTheWaitBeginsEndsIt) {
+    for (const std::shared_ptr<Clock>& clock :
+         {steadyClock(), std::shared_ptr<Clock>(std::make_shared<ManualClock>())}) {
+        const Clock::WakeCount seen = clock->wakes();
+        clock->wake();
+        std::atomic<bool> returned{false};
+        std::thread rescue([&] {
+            for (int i = 0; i < 200 && !returned; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (!returned) clock->wake();
+        });
+        const auto before = clock->now();
+        const auto after = clock->waitUntil(before + std::chrono::hours(1), seen);
+        returned = true;
+        rescue.join();
+        EXPECT_LT(after - before, std::chrono::seconds(10)) << "the wake was missed";
+        EXPECT_EQ(clock->wakes(), seen + 1) << "the rescue had to wake it";
+    }
 }
 
 // The controlling thread changes the destination size over and over while the presenter
