@@ -173,20 +173,27 @@ double engineReverseFps(const std::string& path, std::vector<ThreadCpu>* cpu, do
     return untimedPlayFps(path, true, cpu, wallSeconds);
 }
 
-std::vector<double> engineSeekMs(const std::string& path, const std::vector<int>& targets,
-                                 bool idle) {
-    std::vector<double> out;
-    for (int t : targets) {
-        Recorder r;
-        if (r.engine->open(path).code != kErrNone) return out;
-        r.engine->seek(0);  // as the player does on opening
-        r.waitPicture(0);
-        if (idle) std::this_thread::sleep_for(milliseconds(1500));  // its GOP is filled
-        const auto start = SteadyClock::now();
-        r.engine->seek(t);
-        out.push_back(ms(r.waitPicture(t) - start));
-    }
-    return out;
+struct EngineSeeker::Impl {
+    Recorder recorder;
+    bool ok = false;
+};
+
+EngineSeeker::EngineSeeker(const std::string& path, int first) : impl_(std::make_unique<Impl>()) {
+    Recorder& r = impl_->recorder;
+    if (r.engine->open(path).code != kErrNone) return;
+    r.engine->seek(first);
+    impl_->ok = r.waitPicture(first) != SteadyClock::time_point{};
+}
+
+EngineSeeker::~EngineSeeker() = default;
+bool EngineSeeker::ok() const { return impl_->ok; }
+
+double EngineSeeker::seekMs(int target) {
+    Recorder& r = impl_->recorder;
+    const std::size_t after = r.pictureCount();
+    const auto start = SteadyClock::now();
+    r.engine->seek(target);
+    return ms(r.waitPicture(target, after) - start);
 }
 
 std::vector<double> repeatedSeekMs(const std::string& path, int first,

@@ -1,5 +1,6 @@
 #pragma once
 // Measurements of the engine on one file, each on a fresh engine with the steady clock.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,10 +23,20 @@ double engineReverseFps(const std::string& path, std::vector<ThreadCpu>* cpu = n
 // The engine's frame budget for a file, in bytes, as this process would size it.
 std::size_t engineFrameBudget(const std::string& path);
 
-// Cold exact seeks: a fresh engine per target, opened and shown its first frame (idle: and
-// left to fill that frame's GOP); milliseconds from seek() to the target's picture.
-std::vector<double> engineSeekMs(const std::string& path, const std::vector<int>& targets,
-                                 bool idle = false);
+// One engine with a file open, as a user has it: opened and shown frame `first` (0: as the
+// player does on opening) on construction, then seek after seek.
+class EngineSeeker {
+  public:
+    explicit EngineSeeker(const std::string& path, int first = 0);
+    ~EngineSeeker();
+    bool ok() const;
+    // Milliseconds from seek(target) to the target's picture.
+    double seekMs(int target);
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
 
 // Seeks into the GOP of a first seek once it has been decoded; milliseconds each.
 std::vector<double> repeatedSeekMs(const std::string& path, int first,

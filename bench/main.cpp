@@ -19,6 +19,7 @@
 #include "engine_runs.h"
 #include "ffmpeg_ptr.h"
 #include "large_file.h"
+#include "seek_sessions.h"
 #include "test_video.h"
 
 using namespace zelmor;
@@ -134,21 +135,27 @@ void measure(const Item& item, const std::string& path, Figures& f, bool quick, 
     std::printf("  [%s: best plain strategy within %.0f MiB: %s; in any memory: %s]\n", item.label,
                 budget / (1024.0 * 1024.0), best.name.c_str(), anyMemory.name.c_str());
 
-    // Cold exact seeks into GOPs not decoded yet: past the first GOP, which opening decodes.
+    // Cold exact seeks into GOPs not decoded yet (past the first GOP, which opening decodes),
+    // within one open file on both sides (seek_sessions.h).
     std::mt19937 random(42 + f["rev"].v.size());
-    std::uniform_int_distribution<int> any(item.intraOnly ? 1 : std::min(n - 1, gop), n - 1);
-    std::vector<int> targets(quick ? 8 : 20);
-    for (int& t : targets) t = any(random);
-    bench::NaiveSeeker naive(path);
-    std::vector<double> naiveMs;
-    for (int t : targets) naiveMs.push_back(naive.seekMs(t));
-    const std::vector<double> engineMs = bench::engineSeekMs(path, targets);
+    const int count = quick ? 8 : 20;
+    std::vector<int> targets;
+    if (item.intraOnly) {
+        targets = bench::spreadTargets(random, 2, n - 1, count);
+    } else {
+        std::uniform_int_distribution<int> any(std::min(n - 1, gop), n - 1);
+        for (int k = 0; k < count; ++k) targets.push_back(any(random));
+    }
+    const bench::SeekTimes seeks = bench::seekSessions(path, index, targets);
+    const std::vector<double>& engineMs = seeks.engine;
+    const std::vector<double>& naiveMs = seeks.naive;
     f["seek50"].v.push_back(percentile(engineMs, 0.5));
     f["seek99"].v.push_back(percentile(engineMs, 0.99));
     f["naive50"].v.push_back(percentile(naiveMs, 0.5));
     f["naive99"].v.push_back(percentile(naiveMs, 0.99));
     f["seek50/naive"].v.push_back(percentile(engineMs, 0.5) / percentile(naiveMs, 0.5));
     f["seek99/naive"].v.push_back(percentile(engineMs, 0.99) / percentile(naiveMs, 0.99));
+    f["seekOpens"].v.push_back(seeks.opens);
 
     // Back by one across GOP boundaries: from each keyframe after the first, repeated.
     std::vector<int> keys;
@@ -158,9 +165,9 @@ void measure(const Item& item, const std::string& path, Figures& f, bool quick, 
     std::vector<int> from;
     while (!keys.empty() && from.size() < (quick ? 3u : 6u))
         for (int k : keys) from.push_back(k);
-    std::vector<double> naiveBack;
-    for (int k : from) naiveBack.push_back(naive.seekMs(k - 1));
-    const auto coldBack = bench::stepBackMs(path, from, 0);
+    const bench::SeekTimes back = bench::stepBackSessions(path, index, from);
+    const std::vector<double>& naiveBack = back.naive;
+    const std::vector<double>& coldBack = back.engine;
     const auto restedBack = bench::stepBackMs(path, from, 1000);
     f["back99"].v.push_back(percentile(coldBack, 0.99));
     f["naiveBack99"].v.push_back(percentile(naiveBack, 0.99));
@@ -172,7 +179,12 @@ void measure(const Item& item, const std::string& path, Figures& f, bool quick, 
     const double rate = double(s.rateNum) / s.rateDen;
     const auto cold = bench::pacedPlay(path, n - 1, std::max(0, n - 1 - gop), rate, -1);
     f["coldFirst"].v.push_back(cold.firstMs);
-    f["naiveLast"].v.push_back(naive.seekMs(n - 1));
+    {
+        // The naive side opened the same way: frame 0 shown, then the last frame.
+        bench::NaiveSeeker naive(path);
+        naive.seekMs(0);
+        f["naiveLast"].v.push_back(naive.seekMs(n - 1));
+    }
     f["coldFirst/naive"].v.push_back(cold.firstMs / f["naiveLast"].v.back());
     const double fps80 = 1000 / kPeriodMs;
     if (item.realTimeGoal) {
@@ -254,6 +266,7 @@ void report(const Item& item, const Figures& f) {
     row(f, "exact seek p50, naive", "naive50", "ms");
     row(f, "exact seek p50 / naive", "seek50/naive", "x", "<= 1.0", med(f, "seek50/naive") <= 1.0);
     row(f, "exact seek p99 / naive", "seek99/naive", "x", "<= 1.0", med(f, "seek99/naive") <= 1.0);
+    row(f, "  files opened for them, each side", "seekOpens", "");
     row(f, "back 1 over a GOP edge p99", "back99", "ms");
     row(f, "  plain decode to that frame p99", "naiveBack99", "ms");
     row(f, "back 1 p99 / plain", "back99/naive", "x", "<= 1.0", med(f, "back99/naive") <= 1.0);
@@ -395,21 +408,55 @@ int main(int argc, char** argv) {
         std::printf("\n%+d: %.1f %% within 12.5 ms, %d late ticks\n", step, 100 * share, late);
         return 0;
     }
-    // Cold exact seeks on one file against the naive way: --seek FILE
-    if (argc == 3 && std::string(argv[1]) == "--seek") {
-        const bench::FileIndex index = bench::readIndex(argv[2]);
+    // Cold exact seeks, back 1 across GOP edges and the cold reverse first picture on one file
+    // against the naive way, both in one open file (seek_sessions.h): --seek FILE [ROUNDS]
+    if ((argc == 3 || argc == 4) && std::string(argv[1]) == "--seek") {
+        const std::string path = argv[2];
+        const int rounds = argc == 4 ? std::max(1, std::atoi(argv[3])) : 1;
+        const bench::FileIndex index = bench::readIndex(path);
+        const int n = index.frames;
+        const bool intra = index.keys.size() == static_cast<std::size_t>(n);
         const int gop = index.keys.size() > 1 ? index.keys[1] : 1;
-        std::mt19937 random(42);
-        std::uniform_int_distribution<int> any(std::min(index.frames - 1, gop), index.frames - 1);
-        std::vector<int> targets(20);
-        for (int& t : targets) t = any(random);
-        bench::NaiveSeeker naive(argv[2]);
-        std::vector<double> naiveMs;
-        for (int t : targets) naiveMs.push_back(naive.seekMs(t));
-        const auto engineMs = bench::engineSeekMs(argv[2], targets);
-        std::printf("engine p50 %.2f p99 %.2f   naive p50 %.2f p99 %.2f ms\n",
-                    percentile(engineMs, 0.5), percentile(engineMs, 0.99), percentile(naiveMs, 0.5),
-                    percentile(naiveMs, 0.99));
+        for (int round = 0; round < rounds; ++round) {
+            std::mt19937 random(42 + round);
+            std::vector<int> targets;
+            if (intra) {
+                targets = bench::spreadTargets(random, 2, n - 1, 20);
+            } else {
+                std::uniform_int_distribution<int> any(std::min(n - 1, gop), n - 1);
+                for (int k = 0; k < 20; ++k) targets.push_back(any(random));
+            }
+            const auto seeks = bench::seekSessions(path, index, targets);
+            std::printf(
+                "seek:   engine p50 %.2f p99 %.2f   naive p50 %.2f p99 %.2f ms  "
+                "(%d opens)  ratio p50 %.2f p99 %.2f\n",
+                percentile(seeks.engine, 0.5), percentile(seeks.engine, 0.99),
+                percentile(seeks.naive, 0.5), percentile(seeks.naive, 0.99), seeks.opens,
+                percentile(seeks.engine, 0.5) / percentile(seeks.naive, 0.5),
+                percentile(seeks.engine, 0.99) / percentile(seeks.naive, 0.99));
+            std::vector<int> from;
+            if (intra) {
+                from = {n / 4, n / 2, 3 * n / 4};
+            } else {
+                for (std::size_t i = 1; i < index.keys.size() && from.size() < 6; ++i)
+                    from.push_back(index.keys[i]);
+            }
+            const std::size_t keys = from.size();
+            while (from.size() < 6) from.push_back(from[from.size() % keys]);
+            const auto back = bench::stepBackSessions(path, index, from);
+            std::printf(
+                "back 1: engine p50 %.2f p99 %.2f   plain p50 %.2f p99 %.2f ms  "
+                "(%d opens)  ratio p99 %.2f\n",
+                percentile(back.engine, 0.5), percentile(back.engine, 0.99),
+                percentile(back.naive, 0.5), percentile(back.naive, 0.99), back.opens,
+                percentile(back.engine, 0.99) / percentile(back.naive, 0.99));
+            const auto cold = bench::pacedPlay(path, n - 1, std::max(0, n - 1 - gop), 25, -1);
+            bench::NaiveSeeker naive(path);
+            naive.seekMs(0);
+            const double plain = naive.seekMs(n - 1);
+            std::printf("cold reverse first picture: engine %.2f  plain %.2f ms  ratio %.2f\n",
+                        cold.firstMs, plain, cold.firstMs / plain);
+        }
         return 0;
     }
     // Untimed throughput of one file against the plain strategies, with the CPU time of each
