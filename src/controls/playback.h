@@ -6,10 +6,14 @@
 
 #include <cstdint>
 
+#include "controls/open_video.h"
+
 namespace zelmor::controls {
 
 class Playback {
   public:
+    // The open video's facts, which only the transport writes.
+    virtual const OpenVideo& openVideo() const = 0;
     // The media control shows its Pause button (and hides Play).
     virtual bool isPlaying() = 0;
     // A stepping timer has a non-zero interval, or the device reports it is playing.

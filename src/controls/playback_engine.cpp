@@ -87,7 +87,7 @@ void Transport::StopFile() {
     w_.mciControl->setAutoEnable(true);
     // A resize that halted the device no longer resumes it: stopped means stopped, also
     // once the window has settled or another file is open.
-    state_.ResumeAfterResize = false;
+    ResumeAfterResize = false;
     // A play resumed next (a change of direction or mode) goes on from where the device
     // stopped.
     if (devicePlayed) FollowDevicePosition();
@@ -135,10 +135,10 @@ void Transport::SeekFrame(int32_t framenum) {
 void Transport::SetFrameRate() {
     const double fps = core::framesPerSecond(rate_->rateText());
     // A device that failed to open is closed even though a file was open before it.
-    if (!state_.DeviceClosed && deviceOpen()) {
+    if (!video_.DeviceClosed && deviceOpen()) {
         // Exact, not in thousandths: the slow rates keep their frame period. It cannot fail:
         // the device is open.
-        w_.mciControl->setSpeed(core::playSpeed(fps, state_.NominalRate));
+        w_.mciControl->setSpeed(core::playSpeed(fps, video_.NominalRate));
     }
     if (fps <= 0.0) {
         // The rate "0" has no frame period: running stepping pauses.

@@ -12,7 +12,6 @@
 #include "platform/media/media_engine.h"
 #include "platform/toolkit/timer.h"
 #include "platform/toolkit/twips.h"
-#include "playlist/player_state.h"
 #include "rules/playback_math.h"
 
 namespace zelmor {
@@ -67,7 +66,7 @@ void Transport::FollowDevicePosition() {
 
 void Transport::mciControl_StatusUpdate() {
     marks_->ShowDevicePosition();
-    if (!state_.ResumeAfterResize) return;
+    if (!ResumeAfterResize) return;
 
     // The stored size is 16-bit twips; larger windows are held at the top of that range, so
     // the comparison still sees the size settle.
@@ -76,7 +75,7 @@ void Transport::mciControl_StatusUpdate() {
     const int16_t height =
         static_cast<int16_t>(core::saturateInt16(core::roundHalfEven(g.Height())));
     if (LastDisplayWidth == width && LastDisplayHeight == height) {
-        state_.ResumeAfterResize = false;
+        ResumeAfterResize = false;
         PlayFile();
     } else {
         LastDisplayWidth = width;

@@ -73,7 +73,7 @@ void RateControl::sldFrameRate_Change() { sldFrameRate_Scroll(); }
 
 void RateControl::sldFrameRate_KeyDown(int16_t KeyCode, int16_t Shift) {
     if (KeyCode == kKeySpace && Shift == kShiftShift) {
-        w_.txtFrameRate->setText(core::nomFRtoText(c_.state.NominalRate));
+        w_.txtFrameRate->setText(core::nomFRtoText(c_.playback.openVideo().NominalRate));
         UpdateFPS();
     }
 }

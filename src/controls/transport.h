@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "controls/open_video.h"
 #include "controls/playback.h"
 
 class QAction;
@@ -30,7 +31,8 @@ struct PlayerState;
 
 namespace media {
 class MciControl;
-}
+struct ShownFrame;
+}  // namespace media
 namespace toolkit {
 class Timer;
 }
@@ -80,6 +82,10 @@ class Transport : public controls::Playback {
     void pauseStatusUpdates() override;
     void resumeStatusUpdates() override;
 
+    const OpenVideo& openVideo() const override { return video_; }
+    // A resize halted a device play, which resumes once the window's size has settled.
+    bool resumeAfterResize() const { return ResumeAfterResize; }
+
     // The device as the panel's open-file and start-up code and the display windows use it
     // (controls/transport_device.cpp). Only the transport talks to the media control. Each
     // runs its command at once; sizes are pixels, frames display indexes.
@@ -88,14 +94,28 @@ class Transport : public controls::Playback {
     void setUpDevice();
     // Closes the device, whatever it has open.
     void closeDevice();
-    // Closes the device and opens `path` as an AVI video: "" when it opened, else the message
-    // for the user (the file is missing, is no video, or the device's own text), which names
-    // the file by CurrentAlias.
+    // CurrentAlias names `path`; the device is closed and opens `path` as an AVI video: ""
+    // when it opened, else the message for the user (the file is missing, is no video, or
+    // the device's own text), which names the file by CurrentAlias.
     QString openDevice(const QString& path);
-    // The open video's nominal rate (thousandths of a frame per second) and frame size, as
-    // the device answers for CurrentAlias: 0 and 0 x 0 when the query fails.
-    int nominalFrameRate();
-    QSize sourceSize();
+    // NominalRate takes the device's answer for CurrentAlias, at least 1 (a failed query
+    // reads as 0).
+    void readNominalRate();
+    // SourceWidth and SourceHeight take the device's frame size for CurrentAlias, held to
+    // 0 .. 32767 (0 x 0 when the query fails).
+    void readSourceSize();
+    // DeviceClosed: false once the open-file code has opened a video, true where the video is
+    // closed and no other one opens.
+    void setDeviceClosed(bool closed);
+    // The interval of the status updates, ms; it takes effect at the next resume.
+    void setStatusInterval(int16_t ms);
+    // A resize of the windowed display halts a device play: the play resumes once the
+    // window's size has settled (at a status update), unless StopFile comes first. Nothing
+    // while the device does not play.
+    void holdPlayForResize();
+    // The frame on screen at the video's own size, with its index; none while nothing is
+    // open or no picture was shown.
+    media::ShownFrame shownFrame() const;
     // The video is drawn on the surface with this handle (a VideoSurface's).
     void showVideoIn(qintptr surface);
     void realizeVideo();
@@ -160,6 +180,9 @@ class Transport : public controls::Playback {
 
     TransportWidgets w_;
     PlayerState& state_;
+    OpenVideo video_;
+    // A resize halted a device play, which resumes once the window's size has settled.
+    bool ResumeAfterResize = false;
     Records& records_;
     PlayList& playlist_;
     TransportLinks links_;

@@ -78,7 +78,7 @@ void Transport::chkSound_Click() {
 void Transport::sldVolume_Scroll() {
     if (w_.chkSound->checkState() == Qt::Checked) {
         // A rejected volume (no video open) is of no concern here.
-        w_.mciControl->setVolume(state_.CurrentAlias, w_.sldVolume->value());
+        w_.mciControl->setVolume(video_.CurrentAlias, w_.sldVolume->value());
     }
     if (FileSettings* record = records_.settingsRecord()) record->Volume = w_.sldVolume->value();
 }

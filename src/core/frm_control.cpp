@@ -45,6 +45,7 @@ frmControl::frmControl(QStringList arguments, QWidget* parent)
     listLinks.closeVideo = [this] {
         transport_->closeDevice();
         marks_->ResetControls();
+        transport_->setDeviceClosed(true);
     };
     listLinks.OpenSettings = [this](const QString& path) { settings_->OpenSettings(path); };
     listLinks.hideActiveDisplay = [this] { display_->hideActiveDisplay(); };

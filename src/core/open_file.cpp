@@ -1,8 +1,6 @@
 // Opening a video: the entry at CurrentIndex becomes the open file, stopped at the start of
 // its marked range (its end in reverse play). Frames are display indexes; window sizes twips.
 
-#include <algorithm>
-
 #include "core/frm_control.h"
 #include "rules/playback_math.h"
 
@@ -13,8 +11,6 @@ void frmControl::OpenFile() {
     const QString path = playlist_->entryPath(s.CurrentIndex);
     ui::frmDisplay* display = display_->LoadDisplay();
     display->setWindowTitle(path);
-    s.CurrentAlias = QStringLiteral("\"") + path + QStringLiteral("\"");
-
     const QString message = transport_->openDevice(path);
     if (!message.isEmpty()) {
         display_->hideActiveDisplay();
@@ -40,15 +36,13 @@ void frmControl::OpenFile() {
     const int in = marks_->selStart();
     const int out = in + marks_->selLength();
 
-    // A failed query reads as 0 (the result code is not looked at).
-    const int rate = transport_->nominalFrameRate();
-    s.NominalRate = std::max(1, rate);
+    transport_->readNominalRate();
 
     if (!settings_->constantSettings()) {
         if (record().FrameRate != QLatin1String("NONE")) {
             rate_->setRateText(record().frameRateText());
         } else {
-            rate_->setRateText(nomFRtoText(s.NominalRate));
+            rate_->setRateText(nomFRtoText(transport_->openVideo().NominalRate));
             record().setFrameRate(rate_->rateText());
         }
         if (record().StepSize < 1) {
@@ -63,12 +57,7 @@ void frmControl::OpenFile() {
         UpdateFPSandSTEP();
     }
 
-    const QSize size = transport_->sourceSize();
-    auto pixels = [](int v) {
-        return static_cast<int16_t>(std::clamp(core::saturateInt16(v), 0, 32767));
-    };
-    s.SourceWidth = pixels(size.width());
-    s.SourceHeight = pixels(size.height());
+    transport_->readSourceSize();
 
     display_->chooseDisplayForOpen();
     if (!settings_->constantDisplay()) {
@@ -87,7 +76,7 @@ void frmControl::OpenFile() {
 
     if (!active->isVisible()) active->show();
     marks_->EnablePositionSlider();
-    s.DeviceClosed = false;
+    transport_->setDeviceClosed(false);
     transport_->chkSound_Click();
     status_->UpdateStatusBar();
 }

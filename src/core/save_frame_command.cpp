@@ -2,7 +2,6 @@
 // video's own size, saved as a PNG file named after the video and the frame. UI thread only.
 
 #include "core/frm_control.h"
-#include "platform/media/mci.h"
 #include "platform/media/media_engine.h"
 #include "platform/toolkit/services.h"
 #include "rules/version.h"
@@ -20,9 +19,8 @@ void report(const QString& text) {
 }  // namespace
 
 void frmControl::mnuSaveFrameAs_Click() {
-    media::MediaEngine* engine = media::MciSystem::instance().engine();
     const media::ShownFrame shown =
-        state.CurrentIndex >= 0 && engine ? engine->shownFrameAtSourceSize() : media::ShownFrame{};
+        state.CurrentIndex >= 0 ? transport_->shownFrame() : media::ShownFrame{};
     if (shown.image.isNull()) {
         report(QStringLiteral("There is no video frame on screen to save."));
         return;

@@ -23,16 +23,15 @@ QString caption() {
 
 void frmControl::Form_Load() {
     setWindowTitle(caption());
-    state.DeviceClosed = true;
     state.CurrentIndex = -1;
     state.ResizingDisplay = false;
     state.Quitting = false;
     rate_->setPlayingOnRateFocus(false);
     state.MouseReleased = true;
     state.LastSettingsIndex = -1;
-    state.StatusInterval = 200;
-    // The add-files dialog returns its files as a list; it needs no name buffer.
-    state.ResumeAfterResize = false;
+    // The add-files dialog returns its files as a list; it needs no name buffer. The open
+    // video's facts (DeviceClosed, StatusInterval 200) and ResumeAfterResize start as the
+    // transport builds them.
     display_->LoadDisplay();
     marks_->ResetControls();
     display_->setActiveDisplay(display_->frmDisplay());

@@ -111,7 +111,6 @@ void PlayList::lstFiles_Click() {
     if (first == -1) {
         state_.CurrentIndex = -1;
         links_.closeVideo();
-        state_.DeviceClosed = true;
         links_.hideActiveDisplay();
         return;
     }

@@ -41,7 +41,8 @@ struct PlayListWidgets {
 struct PlayListLinks {
     std::function<void()> StopFile;
     std::function<void()> OpenFile;  // opens the entry at CurrentIndex
-    // Nothing is selected: closes the device and resets the position controls.
+    // Nothing is selected: closes the device, resets the position controls, and the video
+    // counts as closed (DeviceClosed).
     std::function<void()> closeVideo;
     std::function<void(const QString& path)> OpenSettings;  // a dropped settings file
     // Nothing is selected any more: the display window in use is hidden.

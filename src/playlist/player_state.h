@@ -36,16 +36,9 @@ using FileSettingsTable = std::vector<FileSettings>;
 struct PlayerState {
     int32_t LastSettingsIndex = -1;  // highest record index in use; -1 while empty
     zelmor::FileSettingsTable FileSettingsTable;
-    int32_t NominalRate = 0;       // thousandths of a frame per second; >= 1 once opened
-    int16_t StatusInterval = 200;  // ms between the media control's status updates
-    int16_t SourceWidth = 0;       // pixels of the open video's frame
-    int16_t SourceHeight = 0;
-    QString CurrentAlias;  // the open file's path in double quotes
     bool Quitting = false;
-    bool DeviceClosed = true;
     int16_t CurrentIndex = -1;  // list position of the open entry; -1 = none
     bool ResizingDisplay = false;
-    bool ResumeAfterResize = false;
     // A mouse press on the rate box, the step box or a mark button has been released (a
     // release after a press elsewhere acts as a click of the control it happens on).
     bool MouseReleased = true;

@@ -87,7 +87,7 @@ void DisplayWindows::displayPaint(qintptr hdc) { transport_.paintVideo(hdc); }
 
 void DisplayWindows::displayResize() {
     if (state_.ResizingDisplay) return;
-    if (transport_.devicePlaying()) state_.ResumeAfterResize = true;
+    transport_.holdPlayForResize();
     int16_t resume = 0;
     PlaceVideo(resume);
 }
@@ -127,7 +127,7 @@ void DisplayWindows::displayUnload(bool& Cancel) {
     if (playlist_.GetNextSelectedFile(0) != -1) {
         Cancel = true;
     } else {
-        state_.DeviceClosed = true;
+        transport_.setDeviceClosed(true);
     }
 }
 

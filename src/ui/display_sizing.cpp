@@ -39,10 +39,10 @@ void DisplayWindows::PlaceVideo(int16_t& resume) {
         active == display ? core::saturateInt16(core::roundHalfEven(display->statusBarHeight()))
                           : 0;
     const toolkit::FormGeometry g(active);
-    const ui::PixelSize picture =
-        ui::fitPicture(g.ScaleWidth(), g.ScaleHeight(), statusTwips, state_.SourceWidth,
-                       state_.SourceHeight, toolkit::twipsPerPixelX(), toolkit::twipsPerPixelY(),
-                       w_.mnuConstantAspectRatio->isChecked());
+    const ui::PixelSize picture = ui::fitPicture(
+        g.ScaleWidth(), g.ScaleHeight(), statusTwips, transport_.openVideo().SourceWidth,
+        transport_.openVideo().SourceHeight, toolkit::twipsPerPixelX(), toolkit::twipsPerPixelY(),
+        w_.mnuConstantAspectRatio->isChecked());
     transport_.setPictureSize(picture.width, picture.height);
 
     if (!settings_.constantDisplay()) {
@@ -83,9 +83,10 @@ void DisplayWindows::ResizeDisplay(int32_t width, int32_t height) {
 void DisplayWindows::ResetDisplaySize() {
     ui::frmDisplay* display = LoadDisplay();
     toolkit::FormGeometry g(display);
-    g.setWidth(g.Width() - g.ScaleWidth() + state_.SourceWidth * toolkit::twipsPerPixelX());
+    g.setWidth(g.Width() - g.ScaleWidth() +
+               transport_.openVideo().SourceWidth * toolkit::twipsPerPixelX());
     g.setHeight(display->statusBarHeight() + (g.Height() - g.ScaleHeight()) +
-                state_.SourceHeight * toolkit::twipsPerPixelY());
+                transport_.openVideo().SourceHeight * toolkit::twipsPerPixelY());
     toolkit::keepOnScreen(display);
     display->repaint();
     panel_.show();
@@ -130,7 +131,7 @@ void DisplayWindows::mnuResetAVIDisplay_Click() { ResetDisplaySize(); }
 void DisplayWindows::chooseDisplayForOpen() {
     ui::frmDisplay* display = LoadDisplay();
     ui::frmDisplayFS* fullScreen = LoadDisplayFS();
-    if (!state_.DeviceClosed) return;
+    if (!transport_.openVideo().DeviceClosed) return;
     display->Cls();
     fullScreen->Cls();
     if (w_.mnuFullScreen->isChecked()) {
@@ -150,7 +151,8 @@ void DisplayWindows::sizeForOpenedFile(int32_t videoWidth, int32_t videoHeight) 
     const toolkit::FormGeometry g(display);
     const ui::TwipSize size = ui::openedWindowSize(
         videoWidth, videoHeight, g.Width(), g.Height(), g.ScaleWidth(), g.ScaleHeight(),
-        display->statusBarHeight(state_.SourceWidth), state_.SourceWidth, state_.SourceHeight,
+        display->statusBarHeight(transport_.openVideo().SourceWidth),
+        transport_.openVideo().SourceWidth, transport_.openVideo().SourceHeight,
         toolkit::twipsPerPixelX(), toolkit::twipsPerPixelY());
     ResizeDisplay(size.width, size.height);
 }

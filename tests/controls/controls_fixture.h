@@ -50,7 +50,7 @@ class ControlsTest : public PlayerTest {
         for (int i = 0; i < form->playlist().widgets().lstFiles->ListCount(); ++i)
             form->playlist().widgets().lstFiles->setSelected(i, i == pos);
         ASSERT_EQ(form->state.CurrentIndex, pos);
-        ASSERT_FALSE(form->state.DeviceClosed);
+        ASSERT_FALSE(form->transport().openVideo().DeviceClosed);
     }
     // Lists a video and opens it. Returns its record.
     FileSettings& openVideo(const QString& path) {

@@ -133,7 +133,10 @@ TEST_F(FrameRate, TextBoxKeysMoveTheSlider) {
 }
 
 TEST_F(FrameRate, NominalRateFromShiftSpaceAndShiftClick) {
-    form->state.NominalRate = 12500;  // 12.5 frames per second
+    testvideo::VideoParams params;
+    params.rateNum = 25;
+    params.rateDen = 2;  // a nominal rate of 12.5 frames per second
+    openVideo(QString::fromStdString(testvideo::videoPath(params)));
     form->rate().widgets().sldFrameRate->setValue(-30);
     // "12.5" has the magnitude 12 (half to even): the slider moves to 22 and shows "12".
     QTest::keyClick(form->rate().widgets().txtFrameRate, Qt::Key_Space, Qt::ShiftModifier);

@@ -110,12 +110,14 @@ TEST_F(MarksTransport, DraggingSuspendsStatusUpdatesAndSeeksWithinTheMarks) {
     EXPECT_TRUE(devicePositionIs(120));
     EXPECT_EQ(form->transport().widgets().mciControl->updateInterval(), 0);
     form->marks().widgets().sldFrames->setSliderDown(false);
-    EXPECT_EQ(form->transport().widgets().mciControl->updateInterval(), form->state.StatusInterval);
+    EXPECT_EQ(form->transport().widgets().mciControl->updateInterval(),
+              form->transport().openVideo().StatusInterval);
 
     keyOn(form->marks().widgets().sldFrames,
           Qt::Key_Right);  // a key step seeks too and ends with updates on
     EXPECT_TRUE(devicePositionIs(121));
-    EXPECT_EQ(form->transport().widgets().mciControl->updateInterval(), form->state.StatusInterval);
+    EXPECT_EQ(form->transport().widgets().mciControl->updateInterval(),
+              form->transport().openVideo().StatusInterval);
 }
 
 TEST_F(MarksTransport, StepBackPrevNextStayInTheMarkedRange) {
@@ -143,8 +145,9 @@ TEST_F(MarksTransport, StepBackPrevNextStayInTheMarkedRange) {
 }
 
 TEST_F(MarksTransport, SoundOffSendsNoVolumeAndSoundOnSendsTheStoredOne) {
-    const QString volumeCommand =
-        QStringLiteral("setaudio ") + form->state.CurrentAlias + QStringLiteral(" volume to ");
+    const QString volumeCommand = QStringLiteral("setaudio ") +
+                                  form->transport().openVideo().CurrentAlias +
+                                  QStringLiteral(" volume to ");
     media::MciSystem::instance().clearLog();
     form->transport().widgets().chkSound->click();
     EXPECT_TRUE(form->transport().widgets().mciControl->silent());

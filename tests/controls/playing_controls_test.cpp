@@ -267,7 +267,7 @@ TEST_F(PlayingControls, TurningEveryControlKeepsThePlaybackStateSound) {
         CHECK_STATE("dragging to " + std::to_string(at));
         form->marks().widgets().sldFrames->setSliderDown(false);
         EXPECT_EQ(form->transport().widgets().mciControl->updateInterval(),
-                  form->state.StatusInterval);
+                  form->transport().openVideo().StatusInterval);
     }
 
     displayKey(75, shiftNone);  // K: seek play off, the device plays backwards

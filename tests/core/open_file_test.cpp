@@ -34,11 +34,11 @@ TEST_F(OpenFileTest, SuccessfulOpenSendsTheDeviceItsCommandsInOrder) {
         "put " + alias + " destination at 0 0 160 120", "seek",
         "setaudio " + alias + " volume to  500",  // sound and volume applied last
     }));
-    EXPECT_FALSE(panel->state.DeviceClosed);
-    EXPECT_EQ(panel->state.CurrentAlias, alias);
-    EXPECT_EQ(panel->state.NominalRate, 15000);
-    EXPECT_EQ(panel->state.SourceWidth, 160);
-    EXPECT_EQ(panel->state.SourceHeight, 120);
+    EXPECT_FALSE(panel->transport().openVideo().DeviceClosed);
+    EXPECT_EQ(panel->transport().openVideo().CurrentAlias, alias);
+    EXPECT_EQ(panel->transport().openVideo().NominalRate, 15000);
+    EXPECT_EQ(panel->transport().openVideo().SourceWidth, 160);
+    EXPECT_EQ(panel->transport().openVideo().SourceHeight, 120);
     ASSERT_EQ(panel->display().ActiveDisplay(), panel->display().frmDisplay());
     EXPECT_TRUE(panel->display().frmDisplay()->isVisible());
     EXPECT_EQ(panel->display().frmDisplay()->windowTitle(), path);

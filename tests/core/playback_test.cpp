@@ -94,7 +94,8 @@ TEST_F(PlaybackTest, DevicePlayOfTheWholeRangeCompletesAndMovesOn) {
     select(3);
     clearLog();
     panel->transport().PlayFile();
-    EXPECT_TRUE(logHasInOrder({"set " + panel->state.CurrentAlias + " speed  1000", "play"}));
+    EXPECT_TRUE(logHasInOrder(
+        {"set " + panel->transport().openVideo().CurrentAlias + " speed  1000", "play"}));
     auto playingEntry = [&](int entry) {
         return advanceUntil([&] { return panel->state.CurrentIndex == entry && playing(); });
     };
@@ -221,7 +222,8 @@ TEST_F(PlaybackTest, RateTextSetsTimerPeriodAndDeviceSpeed) {
     clearLog();
     panel->transport().PlayFile();
     EXPECT_EQ(panel->transport().widgets().timPlay->Interval(), 4000);
-    EXPECT_TRUE(logHasInOrder({"seek", "set " + panel->state.CurrentAlias + " speed  16"}));
+    EXPECT_TRUE(logHasInOrder(
+        {"seek", "set " + panel->transport().openVideo().CurrentAlias + " speed  16"}));
     panel->rate().widgets().txtFrameRate->setText("80");
     panel->transport().SetFrameRate();
     EXPECT_EQ(panel->transport().widgets().timPlay->Interval(), 12);
@@ -255,7 +257,8 @@ TEST_F(PlaybackTest, DevicePlayAtSlowRatesKeepsTheirFramePeriod) {
         clearLog();
         panel->transport().PlayFile();
         EXPECT_TRUE(logHasInOrder(
-            {"set " + panel->state.CurrentAlias + " speed  " + c.thousandths, "play"}));
+            {"set " + panel->transport().openVideo().CurrentAlias + " speed  " + c.thousandths,
+             "play"}));
         // Frame 0 is shown at once; frame 1 is due one period later.
         const std::optional<media::Clock::duration> due = clock->waitForWaiter(30s);
         ASSERT_TRUE(due);

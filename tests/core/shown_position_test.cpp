@@ -26,7 +26,7 @@ class ShownPosition : public PlayerTest {
         panel->transport().widgets().mnuLoopFiles->setChecked(false);
         select(0);
         // Status updates as rare as they can be: within a test none of them runs.
-        panel->state.StatusInterval = 32767;
+        panel->transport().setStatusInterval(32767);
         panel->transport().widgets().mciControl->setUpdateInterval(32767);
     }
     // Video time passes, without status updates, until the device has reached `frame`.

@@ -123,7 +123,7 @@ TEST_F(FileListTest, RemoveSelectedAsksAndLeavesRecordsOfTheOthersInPlace) {
     click(panel->playlist().widgets().cmdRemove);
     EXPECT_EQ(entries(), "A C E");
     EXPECT_EQ(panel->state.CurrentIndex, -1);
-    EXPECT_TRUE(panel->state.DeviceClosed);
+    EXPECT_TRUE(panel->transport().openVideo().DeviceClosed);
 
     panel->playlist().AddFileToList(path("F.avi"));
     EXPECT_EQ(panel->playlist().widgets().lstFiles->ItemData(3), 5) << "indexes are not reused";
@@ -178,7 +178,7 @@ TEST_F(FileListTest, SelectionDecidesTheOpenEntry) {
     media::MciSystem::instance().clearLog();
     click(panel->playlist().widgets().cmdSelectNone);
     EXPECT_EQ(panel->state.CurrentIndex, -1);
-    EXPECT_TRUE(panel->state.DeviceClosed);
+    EXPECT_TRUE(panel->transport().openVideo().DeviceClosed);
     EXPECT_TRUE(media::MciSystem::instance().log().contains("close"));
     ASSERT_TRUE(panel->display().ActiveDisplay());
     EXPECT_FALSE(panel->display().ActiveDisplay()->isVisible());

@@ -35,7 +35,7 @@ class DisplayWindowTest : public PlayerTest {
     }
     QString put(int w, int h) const {
         return QString("put %1 destination at 0 0 %2 %3")
-            .arg(panel->state.CurrentAlias)
+            .arg(panel->transport().openVideo().CurrentAlias)
             .arg(w)
             .arg(h);
     }
@@ -64,14 +64,14 @@ TEST_F(DisplayWindowTest, CloseQuestionKeepsClosesOrMovesToTheNextEntry) {
     EXPECT_TRUE(display().isVisible());
     EXPECT_EQ(panel->state.CurrentIndex, 1);
     EXPECT_EQ(display().windowTitle(), second);
-    EXPECT_FALSE(panel->state.DeviceClosed);
+    EXPECT_FALSE(panel->transport().openVideo().DeviceClosed);
     EXPECT_EQ(panel->marks().widgets().sldFrames->maximum(), 200);
     EXPECT_TRUE(panel->isVisible());
 
     messages.answer(toolkit::kYes);  // nothing else selected: the window goes
     display().close();
     EXPECT_FALSE(display().isVisible());
-    EXPECT_TRUE(panel->state.DeviceClosed);
+    EXPECT_TRUE(panel->transport().openVideo().DeviceClosed);
     EXPECT_EQ(panel->state.CurrentIndex, -1);
     EXPECT_FALSE(deviceOpen());
     EXPECT_FALSE(panel->marks().widgets().sldFrames->isEnabled());
@@ -227,12 +227,12 @@ TEST_F(DisplayWindowTest, ResizeWhilePlayingResumesOnceTheSizeSettles) {
     ASSERT_TRUE(playing());
     toolkit::FormGeometry g(&display());
     g.setWidth(g.Width() + 300);
-    EXPECT_TRUE(panel->state.ResumeAfterResize);
+    EXPECT_TRUE(panel->transport().resumeAfterResize());
     EXPECT_FALSE(playing());                       // placing the picture halts the video
     panel->transport().mciControl_StatusUpdate();  // size noted
     EXPECT_FALSE(playing());
     panel->transport().mciControl_StatusUpdate();  // unchanged since: play on
-    EXPECT_FALSE(panel->state.ResumeAfterResize);
+    EXPECT_FALSE(panel->transport().resumeAfterResize());
     EXPECT_TRUE(playing());
 
     // Paused, or another file opened, before the size settled: nothing starts by itself.
@@ -241,7 +241,7 @@ TEST_F(DisplayWindowTest, ResizeWhilePlayingResumesOnceTheSizeSettles) {
         SCOPED_TRACE(otherFile ? "another file" : "paused");
         if (!playing()) panel->transport().PlayFile();
         g.setWidth(g.Width() - 100);
-        ASSERT_TRUE(panel->state.ResumeAfterResize);
+        ASSERT_TRUE(panel->transport().resumeAfterResize());
         if (otherFile) {
             panel->playlist().widgets().lstFiles->setSelected(1, true);
             panel->playlist().widgets().lstFiles->setSelected(0, false);

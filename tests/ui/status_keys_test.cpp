@@ -152,7 +152,7 @@ TEST_F(StatusKeys, UpAndDownSelectOneEntryAlone) {
     EXPECT_EQ(selected(), QList<int>{first});
     key(display(), Qt::Key_Up);  // on the first entry: nothing
     EXPECT_EQ(selected(), QList<int>{first});
-    EXPECT_FALSE(form->state.DeviceClosed);
+    EXPECT_FALSE(form->transport().openVideo().DeviceClosed);
 }
 
 TEST_F(StatusKeys, SpacePlaysAndPauses) {
