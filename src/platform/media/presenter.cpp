@@ -137,6 +137,10 @@ void Presenter::run() {
         }
         std::deque<Command> batch;
         batch.swap(queue_);
+        // Taken with the batch: the completions below run unlocked, and a command (or the
+        // quit) that arrives meanwhile makes the one executed here stale at once, so it is
+        // looked at next instead of being missed.
+        const unsigned long serial = serial_;
         for (const Command& c : batch) {
             if (owed_) {
                 owed_ = false;
@@ -146,7 +150,6 @@ void Presenter::run() {
             }
             if (c.kind == Command::Play) owed_ = true;
         }
-        const unsigned long serial = serial_;
         refresh_ = false;
         lock.unlock();
         execute(batch.back(), serial);

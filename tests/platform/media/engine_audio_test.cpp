@@ -87,6 +87,8 @@ TEST_F(EngineAudio, SoundsForwardsFromHalfToTwiceTheSpeedAtItsOwnPitch) {
         ASSERT_TRUE(waitSound(NullAudioSink::kBuffer.count())) << speed;
         EXPECT_NEAR(frequency(sink->written()), 440.0, 6.0) << speed;
         engine.stop();
+        // The next speed is measured on its own sound, not on what this one left in the sink.
+        ASSERT_TRUE(zelmor::test::waitFor([&] { return sink->written().isEmpty(); })) << speed;
     }
 }
 

@@ -1,8 +1,9 @@
 // The presenter on a real file, with callbacks of the test's own: a command submitted while a
 // play shows its picture keeps the position it set; a stop that comes just before a pacing
-// wait is not missed (nor, on either clock, a wake before a wait); a picture is converted
-// only at a size that was asked for; a play frees each frame it has shown, and a backward
-// play at the video's own rate holds no more than the GOP shown and the one before it.
+// wait, or while a replaced play's completion is reported, is not missed (nor, on either
+// clock, a wake before a wait); a picture is converted only at a size that was asked for; a
+// play frees each frame it has shown, and a backward play at the video's own rate holds no
+// more than the GOP shown and the one before it.
 #include "platform/media/presenter.h"
 
 #include <gtest/gtest.h>
@@ -116,6 +117,47 @@ TEST(PresenterStop, AStopJustBeforeThePacingWaitEndsThePlay) {
     })) << "the play is still waiting for its second frame";
     EXPECT_EQ(completions, std::vector<int>{kDoneAborted});
     EXPECT_FALSE(presenter.playing());
+}
+
+// A stop submitted while the presenter reports that a play was replaced (its completion
+// runs unlocked) ends the play that replaced it: it is not left playing with the stop unread.
+TEST(PresenterStop, AStopDuringTheReplacedPlaysCompletionEndsTheNewPlay) {
+    const testvideo::VideoParams params{160, 120, 15, 1, 30, testvideo::Codec::Mjpeg, 12, 0, false};
+    Presenter* presenter = nullptr;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<int> completions;
+    std::size_t pictures = 0;
+    PresenterCallbacks callbacks;
+    callbacks.picture = [&](int, QImage) {
+        std::lock_guard lock(mutex);
+        ++pictures;
+        changed.notify_all();
+    };
+    callbacks.completion = [&](int code) {
+        if (code == kDoneSuperseded) presenter->submit(Command{Command::Stop});
+        std::lock_guard lock(mutex);
+        completions.push_back(code);
+        changed.notify_all();
+    };
+    Pipeline pipeline(params, std::move(callbacks));
+    ASSERT_TRUE(pipeline.presenter);
+    presenter = pipeline.presenter.get();
+    presenter->setDestinationSize(params.width, params.height);
+    pipeline.start();
+
+    presenter->submit(Command{Command::Play, 0, params.frames - 1, 0});
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(30), [&] { return pictures > 0; }));
+    }
+    presenter->submit(Command{Command::Play, 10, params.frames - 1, 0});
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(30), [&] {
+        return completions.size() >= 2;
+    })) << "the second play went on with the stop unread";
+    EXPECT_EQ(completions, (std::vector<int>{kDoneSuperseded, kDoneAborted}));
+    EXPECT_FALSE(presenter->playing());
 }
 
 // Both clocks: a wake that comes after the waiter read the wake count, but before it began
