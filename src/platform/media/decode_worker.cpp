@@ -98,6 +98,14 @@ void DecodeWorker::setWant(Want want) {
     cv_.notify_all();
 }
 
+void DecodeWorker::nudge() {
+    {
+        std::lock_guard lock(mutex_);
+        nudged_ = true;
+    }
+    cv_.notify_all();
+}
+
 bool DecodeWorker::owns(int frame) {
     if (count_ == 1) return true;
     const int unit = gops_.intraOnly() ? frame : gops_.passKey(frame);
@@ -251,7 +259,18 @@ void DecodeWorker::run() {
     while (!quit_) {
         current_ = want_;
         const unsigned long generation = generation_;
+        nudged_ = false;
         lock.unlock();
+        // Pictures of a fast play come first (the presenter is about to show them), unless the
+        // presenter waits for a frame this decoder is to decode.
+        if (ahead_) {
+            const int awaited = cache_.awaited();
+            if ((awaited < 0 || !owns(awaited) || !missing(awaited)) &&
+                ahead_->convertOne(converter_)) {
+                lock.lock();
+                continue;
+            }
+        }
         if (generation != deferGeneration_) {
             deferGeneration_ = generation;
             deferLapsed_ = false;
@@ -286,9 +305,10 @@ void DecodeWorker::run() {
         }
         lock.lock();
         if (yield || deferred_)
-            cv_.wait_for(lock, kYieldPoll, [&] { return quit_ || generation_ != generation; });
+            cv_.wait_for(lock, kYieldPoll,
+                         [&] { return quit_ || nudged_ || generation_ != generation; });
         else if (hole < 0)
-            cv_.wait(lock, [&] { return quit_ || generation_ != generation; });
+            cv_.wait(lock, [&] { return quit_ || nudged_ || generation_ != generation; });
     }
 }
 
@@ -385,7 +405,7 @@ void DecodeWorker::receiveFrames() {
         if (current_.compact) {
             if (FramePtr copy = compactCopy(*frame)) frame = std::move(copy);
         }
-        cache_.put(index, shareFrame(std::move(frame)));
+        if (cache_.put(index, shareFrame(std::move(frame))) && ahead_) ahead_->noteCached(index);
     }
 }
 

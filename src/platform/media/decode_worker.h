@@ -29,6 +29,8 @@
 #include "demuxer.h"
 #include "frame_cache.h"
 #include "gop_map.h"
+#include "picture_ahead.h"
+#include "picture_converter.h"
 
 namespace zelmor::media {
 
@@ -70,6 +72,11 @@ class DecodeWorker {
     bool openDecoder(int threads, std::string* error);
     void start();
     void setWant(Want want);  // any thread
+    // Pictures to convert ahead of a fast play, when the decoder has them in its cache
+    // (picture_ahead.h); they come before decoding. Set before start(); null: none.
+    void setAhead(PictureAhead* ahead) { ahead_ = ahead; }
+    // Any thread: look again for pictures to convert (an idle decoder waits for a new want).
+    void nudge();
 
     // [first, end) display indexes of the pass that outputs `frame`.
     std::pair<int, int> gopRange(int frame) { return gops_.gopRange(frame); }
@@ -149,11 +156,14 @@ class DecodeWorker {
     bool deferLapsed_ = false;  // ... for too long, for the want of deferGeneration_
     unsigned long deferGeneration_ = 0;
     std::chrono::steady_clock::time_point deferSince_;
+    PictureAhead* ahead_ = nullptr;
+    PictureConverter converter_;  // for ahead_'s pictures (decoder thread only)
 
     std::mutex mutex_;
     std::condition_variable cv_;
     Want want_;
     unsigned long generation_ = 0;
+    bool nudged_ = false;
     bool quit_ = false;
     std::thread thread_;
 };

@@ -27,7 +27,7 @@ std::size_t DecoderPool::budgetFor(int decoders, int threads, std::size_t frameB
 }
 
 DecoderPool::DecoderPool(Demuxer& demuxer, FrameCache& cache, int decoders, int threads)
-    : demuxer_(demuxer), cache_(cache), gops_(demuxer) {
+    : demuxer_(demuxer), cache_(cache), gops_(demuxer), ahead_(cache, demuxer.frameCount()) {
     const int cores = usableCores();
     int count = decoders > 0 ? decoders : automaticDecoders(gops_.intraOnly(), cores);
     if (!gops_.intraOnly()) {
@@ -58,6 +58,11 @@ DecoderPool::DecoderPool(Demuxer& demuxer, FrameCache& cache, int decoders, int 
         threads_ = threads;
         workers_.push_back(std::make_unique<DecodeWorker>(demuxer, cache, gops_, 0, 1));
     }
+    ahead_.setDecoders(static_cast<int>(workers_.size()));
+    ahead_.setWake([this] {
+        for (auto& w : workers_) w->nudge();
+    });
+    for (auto& w : workers_) w->setAhead(&ahead_);
 }
 
 bool DecoderPool::open(std::string* error) {

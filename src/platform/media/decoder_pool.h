@@ -17,6 +17,7 @@
 
 #include "decode_worker.h"
 #include "gop_map.h"
+#include "picture_ahead.h"
 
 namespace zelmor::media {
 
@@ -34,6 +35,8 @@ class DecoderPool {
     void start();
 
     void setWant(const Want& want);  // any thread
+    // Pictures the decoders convert ahead of a fast play (picture_ahead.h).
+    PictureAhead& ahead() { return ahead_; }
     std::pair<int, int> gopRange(int frame) { return gops_.gopRange(frame); }
     int longestGop() const { return gops_.longestGop(); }
     bool intraOnly() const { return gops_.intraOnly(); }
@@ -63,6 +66,7 @@ class DecoderPool {
     FrameCache& cache_;
     GopMap gops_;
     int threads_ = 0;
+    PictureAhead ahead_;                             // outlives the workers, which use it
     std::vector<std::unique_ptr<Demuxer>> readers_;  // of the workers after the first
     std::vector<std::unique_ptr<DecodeWorker>> workers_;
 };

@@ -84,6 +84,12 @@ bool FrameCache::contains(int index) const {
     return frames_.count(index) != 0;
 }
 
+SharedFrame FrameCache::find(int index) const {
+    std::lock_guard lock(mutex_);
+    auto it = frames_.find(index);
+    return it == frames_.end() ? nullptr : it->second.frame;
+}
+
 std::pair<int, int> FrameCache::span() const {
     std::lock_guard lock(mutex_);
     if (frames_.empty()) return {0, -1};

@@ -32,6 +32,8 @@ class FrameCache {
     // play recycles the decoder's buffers instead of growing to the budget.
     void dropBehind(int keep);
     bool contains(int index) const;
+    // The frame if cached, else null; never waits.
+    SharedFrame find(int index) const;
     // The lowest and highest index cached; {0, -1} when empty.
     std::pair<int, int> span() const;
     // Cached, marked bad, or behind the focus in its direction (a play has passed it):

@@ -19,6 +19,8 @@ class PictureConverter {
     // Readies a buffer for the next conversion of a source of srcWidth x srcHeight, so that
     // it maps no fresh memory: for the time a frame is still being decoded.
     void reserve(int srcWidth, int srcHeight, int width, int height);
+    // The picture size for a source and an asked size (below 1: the source's), clamped.
+    static std::pair<int, int> outputSize(int srcWidth, int srcHeight, int width, int height);
 
   private:
     struct Key {
@@ -27,8 +29,6 @@ class PictureConverter {
         bool operator==(const Key&) const = default;
     };
     bool prepare(const Key& key);
-    // The picture size for a source and an asked size (below 1: the source's), clamped.
-    static std::pair<int, int> outputSize(int srcWidth, int srcHeight, int width, int height);
 
     Key key_;
     SwsPtr context_;

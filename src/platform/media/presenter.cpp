@@ -196,8 +196,10 @@ SharedFrame Presenter::waitFrame(int frame, unsigned long serial) {
 
 void Presenter::show(int frame, const SharedFrame& picture) {
     const std::uint64_t size = destination_.load();
-    const QImage image = converter_.convert(*picture, static_cast<int>(size >> 32),
-                                            static_cast<int>(size & 0xffffffffu));
+    const int width = static_cast<int>(size >> 32);
+    const int height = static_cast<int>(size & 0xffffffffu);
+    QImage image = worker_.ahead().take(frame, width, height);
+    if (image.isNull()) image = converter_.convert(*picture, width, height);
     {
         std::lock_guard lock(mutex_);
         current_ = image;
@@ -392,6 +394,15 @@ void Presenter::runPlay(const Command& command, unsigned long serial) {
                 worker_.setWant(want);
                 wantFrom = frame;
             }
+            if (s.thousandthsRoundedDown() > 1000) {
+                // Faster than the video's own rate: the decoders convert the next pictures.
+                const std::uint64_t size = destination_.load();
+                worker_.ahead().open(frame, dir, static_cast<int>(size >> 32),
+                                     static_cast<int>(size & 0xffffffffu), demuxer_.width(),
+                                     demuxer_.height());
+            } else {
+                worker_.ahead().close();
+            }
             const SharedFrame picture = waitFrame(frame, serial);
             Clock::duration now = clock_->now();
             waitDue(n, now);
@@ -422,6 +433,7 @@ void Presenter::runPlay(const Command& command, unsigned long serial) {
         }
     }
     if (sound) audio_->stop();
+    worker_.ahead().close();
     if (!finished) return;
     bool raise = false;
     {

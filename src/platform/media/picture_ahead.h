@@ -1,0 +1,85 @@
+#pragma once
+// Pictures converted ahead of a fast play by the decoder threads, so that the presenter only
+// hands them out. On an intra-only file every decoder then decodes and converts its own frames
+// side by side; on a long-GOP file the decoders that have finished their GOPs convert the
+// frames of the GOP being shown, instead of the presenter converting them one at a time.
+//
+// The presenter opens a window before it waits for each frame of the play: that frame and
+// the next ones in the play's direction, at the destination size, as many as kMaxBytes of
+// pictures hold (at least 2, at most kPerDecoder per decoder and kExtra more). A decoder
+// thread claims the cached frame of the window nearest its start, converts it with its own
+// converter and puts the picture; the presenter takes the picture of the frame it shows
+// (waiting while a decoder converts it), or converts the frame itself when none claimed it.
+// A picture is converted once: what the presenter takes is no longer claimed by anyone.
+// Pictures outside the window are dropped as it moves; a new size or direction drops them all.
+//
+// Thread-safe. Lock order: this object's lock, then the frame cache's (never the other way).
+
+#include <QImage>
+#include <condition_variable>
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <mutex>
+
+#include "frame_cache.h"
+
+namespace zelmor::media {
+
+class PictureConverter;
+
+class PictureAhead {
+  public:
+    static constexpr std::size_t kMaxBytes = std::size_t{96} << 20;
+    static constexpr int kPerDecoder = 4;
+    static constexpr int kExtra = 4;
+
+    PictureAhead(FrameCache& cache, int length) : cache_(cache), length_(length) {}
+
+    // Called (outside the lock) when frames of the window wait to be converted: wakes the
+    // decoder threads. Set before any thread uses this object.
+    void setWake(std::function<void()> wake) { wake_ = std::move(wake); }
+    void setDecoders(int decoders) { decoders_ = decoders < 1 ? 1 : decoders; }
+
+    // Presenter thread: the window starts at `from` (the frame shown next) and goes in
+    // direction `dir` (+1 / -1); pictures are converted at width x height (below 1: the
+    // source's size, as PictureConverter does).
+    void open(int from, int dir, int width, int height, int srcWidth, int srcHeight);
+    // Presenter thread: no more conversions ahead; pictures converted are dropped.
+    void close();
+    // Presenter thread: the picture of frame `index` converted at width x height, waiting
+    // while a decoder converts it; null when none was (then no decoder will: convert it).
+    QImage take(int index, int width, int height);
+
+    // Decoder threads: converts the unclaimed cached frame of the window nearest its start
+    // with `converter` (the calling thread's own); false if there was none.
+    bool convertOne(PictureConverter& converter);
+    // Decoder threads: frame `index` was just put in the cache.
+    void noteCached(int index);
+
+    // Frames the window holds for pictures of width x height pixels.
+    int windowFrames(int width, int height) const;
+
+  private:
+    struct Slot {
+        enum State { Converting, Done, Taken } state = Converting;
+        unsigned long generation = 0;
+        QImage image;
+    };
+    bool inWindow(int index) const;  // under mutex_
+
+    FrameCache& cache_;
+    const int length_;
+    int decoders_ = 1;
+    std::function<void()> wake_;
+
+    mutable std::mutex mutex_;
+    std::condition_variable cv_;  // a conversion finished
+    bool open_ = false;
+    bool dirty_ = false;  // the window may hold cached frames nobody has claimed
+    int from_ = 0, dir_ = 1, count_ = 0, width_ = 0, height_ = 0;
+    unsigned long generation_ = 0;  // moves on with each new size or direction
+    std::map<int, Slot> slots_;
+};
+
+}  // namespace zelmor::media
