@@ -37,7 +37,7 @@ void PictureAhead::open(int from, int dir, int width, int height, int srcWidth, 
         for (auto it = slots_.begin(); it != slots_.end();)
             it = inWindow(it->first) ? std::next(it) : slots_.erase(it);
         // Frames that came into the window cached, waiting for a decoder.
-        for (int i = 0; i < count_ && !wake; ++i) {
+        for (int i = 1; i < count_ && !wake; ++i) {
             const int index = from_ + i * dir_;
             if (!inWindow(index)) break;
             wake = !slots_.count(index) && cache_.contains(index);
@@ -82,7 +82,7 @@ bool PictureAhead::convertOne(PictureConverter& converter) {
     if (!open_ || !dirty_) return false;
     int index = -1;
     SharedFrame frame;
-    for (int i = 0; i < count_; ++i) {
+    for (int i = 1; i < count_; ++i) {  // the frame shown next is the presenter's own
         const int at = from_ + i * dir_;
         if (!inWindow(at)) break;
         if (slots_.count(at)) continue;

@@ -7,9 +7,11 @@
 // The presenter opens a window before it waits for each frame of the play: that frame and
 // the next ones in the play's direction, at the destination size, as many as kMaxBytes of
 // pictures hold (at least 2, at most kPerDecoder per decoder and kExtra more). A decoder
-// thread claims the cached frame of the window nearest its start, converts it with its own
-// converter and puts the picture; the presenter takes the picture of the frame it shows
-// (waiting while a decoder converts it), or converts the frame itself when none claimed it.
+// thread claims the cached frame of the window nearest its start (but never its first: the
+// presenter is about to take that one, and converting it itself costs it no wake-up), converts
+// it with its own converter and puts the picture; the presenter takes the picture of the frame
+// it shows (waiting while a decoder converts it), or converts the frame itself when none
+// claimed it.
 // A picture is converted once: what the presenter takes is no longer claimed by anyone.
 // Pictures outside the window are dropped as it moves; a new size or direction drops them all.
 //

@@ -57,8 +57,10 @@ TEST(PictureAhead, TheWindowIsConvertedOnceAndTakenAtTheSizeAsked) {
     ASSERT_GE(window, 2);
     ASSERT_LT(window, 19);
     t.ahead.open(19, -1, 32, 24, kWidth, kHeight);
-    EXPECT_EQ(t.convertAll(), window);  // 19, 18, ... and nothing outside the window
-    for (int f = 19; f > 19 - window; --f) {
+    // 18, 17, ... and nothing outside the window, nor its first frame (the presenter's).
+    EXPECT_EQ(t.convertAll(), window - 1);
+    EXPECT_TRUE(t.ahead.take(19, 32, 24).isNull());
+    for (int f = 18; f > 19 - window; --f) {
         const QImage picture = t.ahead.take(f, 32, 24);
         ASSERT_FALSE(picture.isNull()) << f;
         EXPECT_EQ(picture.size(), QSize(32, 24));
@@ -68,11 +70,11 @@ TEST(PictureAhead, TheWindowIsConvertedOnceAndTakenAtTheSizeAsked) {
     EXPECT_TRUE(t.ahead.take(19 - window, 32, 24).isNull()) << "outside the window";
 
     // A new size drops what was converted at the old one, and nothing of the old size comes.
-    t.ahead.open(10, -1, 32, 24, kWidth, kHeight);
-    EXPECT_EQ(t.convertAll(), window);
+    t.ahead.open(11, -1, 32, 24, kWidth, kHeight);
+    EXPECT_EQ(t.convertAll(), window - 1);
     t.ahead.open(10, -1, 16, 12, kWidth, kHeight);
     EXPECT_TRUE(t.ahead.take(10, 32, 24).isNull());
-    EXPECT_TRUE(t.ahead.take(10, 16, 12).isNull());  // unclaimed now: the presenter's
+    EXPECT_TRUE(t.ahead.take(10, 16, 12).isNull());  // dropped with the old size
     EXPECT_EQ(t.convertAll(), window - 1);
     const QImage small = t.ahead.take(9, 16, 12);
     ASSERT_FALSE(small.isNull());
