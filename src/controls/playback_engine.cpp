@@ -13,18 +13,13 @@
 #include "platform/media/media_engine.h"
 #include "platform/toolkit/timer.h"
 #include "playlist/play_list.h"
-#include "playlist/player_state.h"
 #include "rules/playback_math.h"
 
 namespace zelmor {
 
-Transport::Transport(const TransportWidgets& widgets, PlayerState& state, Records& records,
-                     PlayList& playlist, TransportLinks links)
-    : w_(widgets),
-      state_(state),
-      records_(records),
-      playlist_(playlist),
-      links_(std::move(links)) {}
+Transport::Transport(const TransportWidgets& widgets, Records& records, PlayList& playlist,
+                     TransportLinks links)
+    : w_(widgets), records_(records), playlist_(playlist), links_(std::move(links)) {}
 
 void Transport::attach(const RateControl& rate, const StepControl& step, PositionMarks& marks) {
     rate_ = &rate;
@@ -52,18 +47,19 @@ void Transport::PlayFile() {
     if (endReached) {
         int next = -1;
         if (w_.mnuSequenceFiles->isChecked() && playlist_.selectedCount() > 1) {
-            next = playlist_.GetNextSelectedFile(static_cast<int16_t>(state_.CurrentIndex + 1));
+            next =
+                playlist_.GetNextSelectedFile(static_cast<int16_t>(playlist_.currentIndex() + 1));
             if (next == -1) {
                 if (!w_.mnuLoopFiles->isChecked()) return StopFile();
                 next = playlist_.GetNextSelectedFile(0);
             }
         } else {
             if (!w_.mnuLoopFiles->isChecked()) return StopFile();
-            next = state_.CurrentIndex;
+            next = playlist_.currentIndex();
         }
         if (next == -1) return;
-        if (next != state_.CurrentIndex) {
-            state_.CurrentIndex = static_cast<int16_t>(next);
+        if (next != playlist_.currentIndex()) {
+            playlist_.setCurrentIndex(static_cast<int16_t>(next));
             links_.OpenFile();
             // The new file's own rate text gives the direction of its play.
             reverse = rate_->reversePlay();

@@ -27,7 +27,6 @@ class PositionMarks;
 class RateControl;
 class Records;
 class StepControl;
-struct PlayerState;
 
 namespace media {
 class MciControl;
@@ -57,9 +56,10 @@ struct TransportLinks {
 
 class Transport : public controls::Playback {
   public:
-    // `playlist`: the selection that sequencing moves through.
-    Transport(const TransportWidgets& widgets, PlayerState& state, Records& records,
-              PlayList& playlist, TransportLinks links);
+    // `playlist`: the selection that sequencing moves through, and whose open entry it moves
+    // on (setCurrentIndex).
+    Transport(const TransportWidgets& widgets, Records& records, PlayList& playlist,
+              TransportLinks links);
 
     // The controls the engine reads (the rate and step shown, the marked range). They call
     // back into the engine, so the panel builds the transport first and attaches them.
@@ -179,7 +179,6 @@ class Transport : public controls::Playback {
     int32_t steppedPosition(int sign);
 
     TransportWidgets w_;
-    PlayerState& state_;
     OpenVideo video_;
     // A resize halted a device play, which resumes once the window's size has settled.
     bool ResumeAfterResize = false;

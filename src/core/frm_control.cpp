@@ -61,14 +61,15 @@ frmControl::frmControl(QStringList arguments, QWidget* parent)
         toolkit::keepOnScreen(this);
         if (ui::frmDisplay* display = display_->frmDisplay()) toolkit::keepOnScreen(display);
     };
-    settings_ = std::make_unique<SettingsFiles>(parts.settings, state, std::move(settingsLinks));
+    settings_ =
+        std::make_unique<SettingsFiles>(parts.settings, *playlist_, std::move(settingsLinks));
     records_ = std::make_unique<Records>(state, *playlist_, *settings_);
     TransportLinks links;
     links.OpenFile = [this] { OpenFile(); };
     links.UpdateStatusBar = statusChanged;
     links.LoadDisplay = [this] { return display_->LoadDisplay(); };
-    transport_ = std::make_unique<Transport>(parts.transport, state, *records_, *playlist_,
-                                             std::move(links));
+    transport_ =
+        std::make_unique<Transport>(parts.transport, *records_, *playlist_, std::move(links));
     const controls::ControlContext shared{state, *records_, *transport_, statusChanged};
     rate_ = std::make_unique<RateControl>(parts.rate, shared);
     step_ = std::make_unique<StepControl>(parts.step, shared);

@@ -8,7 +8,7 @@ namespace zelmor {
 
 void frmControl::OpenFile() {
     PlayerState& s = state;
-    const QString path = playlist_->entryPath(s.CurrentIndex);
+    const QString path = playlist_->entryPath(playlist_->currentIndex());
     ui::frmDisplay* display = display_->LoadDisplay();
     display->setWindowTitle(path);
     const QString message = transport_->openDevice(path);
@@ -21,7 +21,7 @@ void frmControl::OpenFile() {
     }
 
     // The record is looked up again after each step that runs other handlers.
-    const int recordIndex = playlist_->entryRecord(s.CurrentIndex);
+    const int recordIndex = playlist_->entryRecord(playlist_->currentIndex());
     FileSettings scratch;  // stands in if the entry's item data names no record
     auto record = [&]() -> FileSettings& {
         FileSettings* r = s.record(recordIndex);

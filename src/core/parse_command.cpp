@@ -20,7 +20,7 @@ void frmControl::parseCommand(const QStringList& args) {
         first = false;
     }
     if (request.hide && display_->displayShown()) hide();
-    if (request.play && state.CurrentIndex >= 0) transport_->PlayFile();
+    if (request.play && playlist_->currentIndex() >= 0) transport_->PlayFile();
 }
 
 }  // namespace zelmor

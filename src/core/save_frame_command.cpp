@@ -20,7 +20,7 @@ void report(const QString& text) {
 
 void frmControl::mnuSaveFrameAs_Click() {
     const media::ShownFrame shown =
-        state.CurrentIndex >= 0 ? transport_->shownFrame() : media::ShownFrame{};
+        playlist_->currentIndex() >= 0 ? transport_->shownFrame() : media::ShownFrame{};
     if (shown.image.isNull()) {
         report(QStringLiteral("There is no video frame on screen to save."));
         return;
@@ -30,7 +30,7 @@ void frmControl::mnuSaveFrameAs_Click() {
     request.filter = QStringLiteral("PNG Images (*.png)|*.png");
     request.defaultExtension = QStringLiteral("png");
     request.fileName =
-        ui::proposedFrameFileName(playlist().entryPath(state.CurrentIndex), shown.index);
+        ui::proposedFrameFileName(playlist().entryPath(playlist_->currentIndex()), shown.index);
     request.save = true;
     request.confirmOverwrite = true;
     const toolkit::FileDialogResult answer = toolkit::fileDialogs().show(request);

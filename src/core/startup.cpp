@@ -23,7 +23,6 @@ QString caption() {
 
 void frmControl::Form_Load() {
     setWindowTitle(caption());
-    state.CurrentIndex = -1;
     state.ResizingDisplay = false;
     state.Quitting = false;
     rate_->setPlayingOnRateFocus(false);

@@ -76,6 +76,8 @@ int16_t PlayList::GetPrevSelectedFile(int16_t start) {
     return static_cast<int16_t>(playlist::prevSelected(FileListEntries(*w_.lstFiles), start));
 }
 
+void PlayList::setCurrentIndex(int16_t position) { CurrentIndex = position; }
+
 void PlayList::deselect(int16_t position) {
     if (position >= 0 && position < w_.lstFiles->ListCount())
         w_.lstFiles->setSelected(position, false);
@@ -109,13 +111,13 @@ void PlayList::selectNeighbourAlone(int offset) {
 void PlayList::lstFiles_Click() {
     const int16_t first = GetNextSelectedFile(0);
     if (first == -1) {
-        state_.CurrentIndex = -1;
+        CurrentIndex = -1;
         links_.closeVideo();
         links_.hideActiveDisplay();
         return;
     }
-    if (first == state_.CurrentIndex) return;
-    state_.CurrentIndex = first;
+    if (first == CurrentIndex) return;
+    CurrentIndex = first;
     links_.StopFile();
     links_.OpenFile();
 }

@@ -64,6 +64,13 @@ class PlayList {
     // selection handler runs inside the call.
     void deselect(int16_t position);
 
+    // The list position of the open entry; -1 while none is open. Only the play list's
+    // handlers and setCurrentIndex change it.
+    int16_t currentIndex() const { return CurrentIndex; }
+    // The entry at `position` (-1: none) counts as the open one. Nothing is opened or closed:
+    // the caller opens it (the transport's sequencing, before its OpenFile).
+    void setCurrentIndex(int16_t position);
+
     // The entries as the other subsystems read them: how many there are; the entry's text,
     // the video's path ("" outside the list); the index of its settings record (its item
     // data); its selected flag.
@@ -105,6 +112,7 @@ class PlayList {
     PlayListWidgets w_;
     PlayerState& state_;
     PlayListLinks links_;
+    int16_t CurrentIndex = -1;  // list position of the open entry; -1 = none
 };
 
 }  // namespace zelmor

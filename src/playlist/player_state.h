@@ -37,7 +37,6 @@ struct PlayerState {
     int32_t LastSettingsIndex = -1;  // highest record index in use; -1 while empty
     zelmor::FileSettingsTable FileSettingsTable;
     bool Quitting = false;
-    int16_t CurrentIndex = -1;  // list position of the open entry; -1 = none
     bool ResizingDisplay = false;
     // A mouse press on the rate box, the step box or a mark button has been released (a
     // release after a press elsewhere acts as a click of the control it happens on).

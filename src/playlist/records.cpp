@@ -9,12 +9,12 @@ Records::Records(PlayerState& state, const PlayList& list, const SettingsFiles& 
     : state_(state), list_(list), settings_(settings) {}
 
 FileSettings* Records::CurrentRecord() {
-    if (state_.CurrentIndex < 0 || state_.CurrentIndex >= list_.entryCount()) return nullptr;
-    return state_.record(list_.entryRecord(state_.CurrentIndex));
+    if (list_.currentIndex() < 0 || list_.currentIndex() >= list_.entryCount()) return nullptr;
+    return state_.record(list_.entryRecord(list_.currentIndex()));
 }
 
 FileSettings* Records::settingsRecord() {
-    if (settings_.constantSettings() || state_.CurrentIndex < 0) return nullptr;
+    if (settings_.constantSettings() || list_.currentIndex() < 0) return nullptr;
     return CurrentRecord();
 }
 

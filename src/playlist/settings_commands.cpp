@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "playlist/format/file_names.h"
+#include "playlist/play_list.h"
 #include "playlist/player_state.h"
 #include "playlist/settings_files.h"
 
@@ -40,9 +41,9 @@ bool mayReplace(const QString& path) {
 
 }  // namespace
 
-SettingsFiles::SettingsFiles(const SettingsFilesWidgets& widgets, PlayerState& state,
+SettingsFiles::SettingsFiles(const SettingsFilesWidgets& widgets, const PlayList& playlist,
                              SettingsFilesLinks links)
-    : w_(widgets), state_(state), links_(std::move(links)) {}
+    : w_(widgets), playlist_(playlist), links_(std::move(links)) {}
 
 bool SettingsFiles::constantDisplay() const { return w_.mnuUseConstantDisplay->isChecked(); }
 bool SettingsFiles::constantSettings() const { return w_.mnuUseConstantSettings->isChecked(); }
@@ -72,7 +73,7 @@ void SettingsFiles::mnuSaveSettingsAs_Click() {
 void SettingsFiles::toggleMode(QAction* mode) {
     mode->setChecked(!mode->isChecked());
     links_.UpdateStatusBar();
-    if (state_.CurrentIndex < 0) return;
+    if (playlist_.currentIndex() < 0) return;
     links_.StopFile();
     links_.OpenFile();
 }

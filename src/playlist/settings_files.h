@@ -15,7 +15,7 @@ class QAction;
 
 namespace zelmor {
 
-struct PlayerState;
+class PlayList;
 
 // The menu items the settings files own; built with the panel's menus. The two modes are
 // check marks: read isChecked().
@@ -43,7 +43,8 @@ struct SettingsFilesLinks {
 
 class SettingsFiles {
   public:
-    SettingsFiles(const SettingsFilesWidgets& widgets, PlayerState& state,
+    // `playlist`: whose open entry a change of mode opens again.
+    SettingsFiles(const SettingsFilesWidgets& widgets, const PlayList& playlist,
                   SettingsFilesLinks links);
 
     void mnuOpenSettings_Click();
@@ -75,7 +76,7 @@ class SettingsFiles {
     void toggleMode(QAction* mode);
 
     SettingsFilesWidgets w_;
-    PlayerState& state_;
+    const PlayList& playlist_;
     SettingsFilesLinks links_;
     toolkit::FileDialogRequest cdgSettings_;
 };

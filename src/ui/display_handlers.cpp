@@ -123,7 +123,7 @@ void DisplayWindows::displayUnload(bool& Cancel) {
     panel_.setFocus();
     // Clearing the entry's flag runs the list's selection handler, which opens the next
     // selected entry in this window or closes the video.
-    playlist_.deselect(state_.CurrentIndex);
+    playlist_.deselect(playlist_.currentIndex());
     if (playlist_.GetNextSelectedFile(0) != -1) {
         Cancel = true;
     } else {

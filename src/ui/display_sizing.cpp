@@ -11,6 +11,7 @@
 #include "platform/toolkit/range_slider.h"
 #include "platform/toolkit/status_bar.h"
 #include "platform/toolkit/twips.h"
+#include "playlist/play_list.h"
 #include "playlist/player_state.h"
 #include "playlist/records.h"
 #include "playlist/settings_files.h"
@@ -25,7 +26,7 @@ int wholeTwips(double twips) { return core::saturateInt32(core::roundHalfEven(tw
 }  // namespace
 
 void DisplayWindows::PlaceVideo(int16_t& resume) {
-    if (state_.CurrentIndex < 0) return;
+    if (playlist_.currentIndex() < 0) return;
     ui::frmDisplay* display = LoadDisplay();
     const toolkit::FormGeometry windowed(display);
     if (display->isVisible() && windowed.WindowState() == toolkit::kMinimized) return;
@@ -94,7 +95,7 @@ void DisplayWindows::ResetDisplaySize() {
 
 void DisplayWindows::mnuFullScreen_Click() {
     w_.mnuFullScreen->setChecked(!w_.mnuFullScreen->isChecked());
-    if (state_.CurrentIndex < 0) return;
+    if (playlist_.currentIndex() < 0) return;
     int16_t resume = transport_.devicePlaying() ? -1 : 0;
     ui::DisplayWindow* display = LoadDisplay();
     ui::DisplayWindow* fullScreen = LoadDisplayFS();
@@ -116,11 +117,11 @@ void DisplayWindows::mnuFullScreen_Click() {
 void DisplayWindows::mnuConstantAspectRatio_Click() {
     w_.mnuConstantAspectRatio->setChecked(!w_.mnuConstantAspectRatio->isChecked());
     links_.UpdateStatusBar();
-    if (state_.CurrentIndex >= 0) {
+    if (playlist_.currentIndex() >= 0) {
         int16_t resume = transport_.devicePlaying() ? -1 : 0;
         PlaceVideo(resume);
     }
-    if (!settings_.constantDisplay() && state_.CurrentIndex >= 0) {
+    if (!settings_.constantDisplay() && playlist_.currentIndex() >= 0) {
         if (FileSettings* record = records_.CurrentRecord())
             record->AspectRatio = w_.mnuConstantAspectRatio->isChecked();
     }

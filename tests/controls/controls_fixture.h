@@ -34,7 +34,7 @@ class ControlsTest : public PlayerTest {
                            bool current = true) {
         form->playlist().AddFileToList(path);
         const int16_t pos = int16_t(form->playlist().widgets().lstFiles->ListCount() - 1);
-        if (current) form->state.CurrentIndex = pos;
+        if (current) form->playlist().setCurrentIndex(pos);
         return recordAt(pos);
     }
     // Lists a video without opening it; returns its list position.
@@ -49,7 +49,7 @@ class ControlsTest : public PlayerTest {
     void selectAlone(int pos) {
         for (int i = 0; i < form->playlist().widgets().lstFiles->ListCount(); ++i)
             form->playlist().widgets().lstFiles->setSelected(i, i == pos);
-        ASSERT_EQ(form->state.CurrentIndex, pos);
+        ASSERT_EQ(form->playlist().currentIndex(), pos);
         ASSERT_FALSE(form->transport().openVideo().DeviceClosed);
     }
     // Lists a video and opens it. Returns its record.

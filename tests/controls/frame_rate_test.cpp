@@ -100,7 +100,7 @@ TEST_F(FrameRate, RateIsStoredOnlyForACurrentFileWithoutConstantSettings) {
     for (const auto& row : table) {
         form->rate().widgets().sldFrameRate->setValue(0);
         FileSettings& record = addEntry(QStringLiteral("/nowhere/b.avi"), row.current);
-        if (!row.current) form->state.CurrentIndex = -1;
+        if (!row.current) form->playlist().setCurrentIndex(-1);
         form->settingsFiles().widgets().mnuUseConstantSettings->setChecked(row.constant);
         form->rate().widgets().sldFrameRate->setValue(-90);
         EXPECT_EQ(record.FrameRate, row.stored) << row.current << row.constant;

@@ -73,7 +73,7 @@ TEST_F(StepSize, NotStoredUnderConstantSettingsOrWithoutCurrentFile) {
     EXPECT_EQ(record->StepSize, 1);
     EXPECT_FALSE(record->SeekMode);
     form->settingsFiles().widgets().mnuUseConstantSettings->setChecked(false);
-    form->state.CurrentIndex = -1;
+    form->playlist().setCurrentIndex(-1);
     form->step().widgets().sldStepRate->setValue(9);
     EXPECT_EQ(record->StepSize, 1);
 }

@@ -34,7 +34,7 @@ TEST_F(CommandLinePanel, SettingsFileWithHideAndPlayShowsOnlyThePlayingVideo) {
     panel->parseCommand({"/P", "/H", settings});
     EXPECT_EQ(panel->settingsFiles().cdgSettings().fileName, settings);
     EXPECT_EQ(panel->playlist().widgets().lstFiles->ListCount(), 1);
-    EXPECT_EQ(panel->state.CurrentIndex, 0);
+    EXPECT_EQ(panel->playlist().currentIndex(), 0);
     EXPECT_TRUE(displayShown());
     EXPECT_FALSE(panel->isVisible()) << "/h hides the panel";
     EXPECT_TRUE(advanceUntil([&] { return playing(); })) << "/p plays";
@@ -69,7 +69,7 @@ TEST_F(CommandLinePanel, ASwitchAfterTheFirstNameIsListedAsAName) {
     ASSERT_EQ(panel->playlist().widgets().lstFiles->ListCount(), 2);
     EXPECT_EQ(panel->playlist().widgets().lstFiles->List(0), clip);
     EXPECT_EQ(panel->playlist().widgets().lstFiles->List(1), "/p");
-    EXPECT_EQ(panel->state.CurrentIndex, -1) << "names are only listed";
+    EXPECT_EQ(panel->playlist().currentIndex(), -1) << "names are only listed";
     messages.answer(toolkit::kOk);
     select(1);
     ASSERT_EQ(messages.prompts().size(), 1u);
@@ -99,7 +99,7 @@ TEST_F(CommandLinePanel, VideoFilesAreOnlyListedWhateverTheSwitches) {
     ASSERT_EQ(panel->playlist().widgets().lstFiles->ListCount(), 2);
     EXPECT_EQ(panel->playlist().widgets().lstFiles->List(0), a);
     EXPECT_EQ(panel->playlist().widgets().lstFiles->List(1), b);
-    EXPECT_EQ(panel->state.CurrentIndex, -1);
+    EXPECT_EQ(panel->playlist().currentIndex(), -1);
     EXPECT_FALSE(displayShown());
     EXPECT_TRUE(panel->isVisible());
     EXPECT_FALSE(playing());

@@ -40,7 +40,7 @@ TEST_F(ControlPanelTest, CaptionShowsTitleVersionAndNotice) {
 TEST_F(ControlPanelTest, StartsWithNothingOpenAndTheDeviceConfigured) {
     start();
     EXPECT_TRUE(panel->transport().openVideo().DeviceClosed);
-    EXPECT_EQ(panel->state.CurrentIndex, -1);
+    EXPECT_EQ(panel->playlist().currentIndex(), -1);
     EXPECT_EQ(panel->state.LastSettingsIndex, -1);
     EXPECT_EQ(panel->transport().openVideo().StatusInterval, 200);
     EXPECT_EQ(panel->playlist().widgets().lstFiles->ListCount(), 0);
@@ -194,7 +194,7 @@ TEST_F(ControlPanelTest, QuitQuestionYesClosesTheDeviceAndEveryWindow) {
 TEST_F(ControlPanelTest, CommandLineListsVideoFilesWithoutOpeningThem) {
     start({"/p", path("ONE.AVI"), path("my clip.avi")});
     EXPECT_EQ(listTexts(), QStringList({path("ONE.AVI"), path("my clip.avi")}));
-    EXPECT_EQ(panel->state.CurrentIndex, -1);
+    EXPECT_EQ(panel->playlist().currentIndex(), -1);
     EXPECT_TRUE(panel->transport().openVideo().DeviceClosed);
     EXPECT_TRUE(panel->settingsFiles().cdgSettings().fileName.isEmpty());
 }

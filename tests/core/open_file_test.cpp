@@ -93,7 +93,7 @@ TEST_F(OpenFileTest, UnopenableFilesGiveTheirMessageAndLeaveTheProgramUsable) {
     for (const Case& c : cases) {
         panel->playlist().widgets().lstFiles->Clear();
         panel->state.LastSettingsIndex = -1;
-        panel->state.CurrentIndex = -1;
+        panel->playlist().setCurrentIndex(-1);
         messages.clear();
         add({c.path});
         messages.answer(toolkit::kOk);
@@ -121,7 +121,7 @@ TEST_F(OpenFileTest, UnopenableFilesGiveTheirMessageAndLeaveTheProgramUsable) {
     add({video(30)});
     panel->playlist().widgets().lstFiles->setSelected(0, false);
     select(1);
-    EXPECT_EQ(panel->state.CurrentIndex, 1);
+    EXPECT_EQ(panel->playlist().currentIndex(), 1);
     EXPECT_TRUE(panel->display().frmDisplay()->isVisible());
     EXPECT_EQ(messages.prompts().size(), 1u);
 }
@@ -138,7 +138,7 @@ TEST_F(OpenFileTest, MarksAndSliderStepsFollowTheVideoLength) {
         const int entry = panel->playlist().widgets().lstFiles->ListCount() - 1;
         if (entry > 0) panel->playlist().widgets().lstFiles->setSelected(entry - 1, false);
         select(entry);
-        ASSERT_EQ(panel->state.CurrentIndex, entry);
+        ASSERT_EQ(panel->playlist().currentIndex(), entry);
         const toolkit::RangeSlider& s = *panel->marks().widgets().sldFrames;
         EXPECT_EQ(s.maximum(), c.frames);
         EXPECT_EQ(s.SelStart(), 0);

@@ -29,7 +29,7 @@ class PlaybackTest : public PlayerTest {
     }
     // Opens the entry at `position` as playback moving on would.
     void openAt(int position) {
-        panel->state.CurrentIndex = static_cast<int16_t>(position);
+        panel->playlist().setCurrentIndex(static_cast<int16_t>(position));
         panel->OpenFile();
     }
 };
@@ -60,12 +60,12 @@ TEST_F(PlaybackTest, EndOfRangeMovesOnAsSequenceAndLoopSay) {
         clearLog();
         panel->transport().PlayFile();
         if (c.next < 0) {
-            EXPECT_EQ(panel->state.CurrentIndex, c.current);
+            EXPECT_EQ(panel->playlist().currentIndex(), c.current);
             EXPECT_TRUE(stopped());
             EXPECT_EQ(position(), 30);
             EXPECT_EQ(logCount("play"), 0);
         } else {
-            EXPECT_EQ(panel->state.CurrentIndex, c.next);
+            EXPECT_EQ(panel->playlist().currentIndex(), c.next);
             EXPECT_TRUE(playing());
             EXPECT_FALSE(panel->transport().widgets().mciControl->playVisible());
             EXPECT_EQ(logCount("open"), c.next == c.current ? 0 : 1);
@@ -81,7 +81,7 @@ TEST_F(PlaybackTest, OneSelectedEntryRestartsOnlyWithLoop) {
         panel->transport().widgets().mnuLoopFiles->setChecked(loop);
         panel->transport().SeekFrame(outMark());
         panel->transport().PlayFile();
-        EXPECT_EQ(panel->state.CurrentIndex, 1);
+        EXPECT_EQ(panel->playlist().currentIndex(), 1);
         EXPECT_EQ(playing(), loop) << loop;
     }
 }
@@ -97,7 +97,7 @@ TEST_F(PlaybackTest, DevicePlayOfTheWholeRangeCompletesAndMovesOn) {
     EXPECT_TRUE(logHasInOrder(
         {"set " + panel->transport().openVideo().CurrentAlias + " speed  1000", "play"}));
     auto playingEntry = [&](int entry) {
-        return advanceUntil([&] { return panel->state.CurrentIndex == entry && playing(); });
+        return advanceUntil([&] { return panel->playlist().currentIndex() == entry && playing(); });
     };
     // Sequence and Loop on: 0, 2, 3 and round to 0 again, each by its completion.
     for (int entry : {2, 3, 0}) ASSERT_TRUE(playingEntry(entry)) << entry;
@@ -106,7 +106,7 @@ TEST_F(PlaybackTest, DevicePlayOfTheWholeRangeCompletesAndMovesOn) {
     panel->transport().widgets().mnuLoopFiles->setChecked(false);
     ASSERT_TRUE(playingEntry(3));
     ASSERT_TRUE(advanceUntil([&] { return stopped(); }));
-    EXPECT_EQ(panel->state.CurrentIndex, 3);
+    EXPECT_EQ(panel->playlist().currentIndex(), 3);
     EXPECT_EQ(position(), 30);
     EXPECT_TRUE(waitFor([&] { return surfaceFrame() == 29; })) << surfaceFrame();
     // Sequence off, Loop on: the same file again.
@@ -116,7 +116,7 @@ TEST_F(PlaybackTest, DevicePlayOfTheWholeRangeCompletesAndMovesOn) {
     ASSERT_TRUE(playing());
     ASSERT_TRUE(advanceUntil([&] { return position() > 20; }));
     ASSERT_TRUE(advanceUntil([&] { return position() < 10 && playing(); }));  // round again
-    EXPECT_EQ(panel->state.CurrentIndex, 3);
+    EXPECT_EQ(panel->playlist().currentIndex(), 3);
 }
 
 TEST_F(PlaybackTest, EachFileOfASequencePlaysInTheDirectionOfItsOwnRate) {
@@ -131,14 +131,15 @@ TEST_F(PlaybackTest, EachFileOfASequencePlaysInTheDirectionOfItsOwnRate) {
     std::vector<bool> backwards;
     panel->transport().PlayFile();
     for (int entry = 1; entry <= 2; ++entry) {
-        ASSERT_TRUE(advanceUntil([&] { return panel->state.CurrentIndex == entry; })) << entry;
+        ASSERT_TRUE(advanceUntil([&] { return panel->playlist().currentIndex() == entry; }))
+            << entry;
         backwards.push_back(panel->transport().widgets().mciControl->From >
                             panel->transport().widgets().mciControl->To);
         EXPECT_EQ(panel->rate().widgets().mnuReversePlay->isChecked(), backwards.back()) << entry;
     }
     EXPECT_EQ(backwards, (std::vector<bool>{false, true}));
     ASSERT_TRUE(advanceUntil([&] { return stopped(); }));
-    EXPECT_EQ(panel->state.CurrentIndex, 2);
+    EXPECT_EQ(panel->playlist().currentIndex(), 2);
     EXPECT_EQ(position(), 0);
 }
 
@@ -196,7 +197,7 @@ TEST_F(PlaybackTest, SteppingEndsWhenTheVideoIsClosedUnderIt) {
     add({video(30)});
     select(0);
     for (bool reverse : {false, true}) {
-        if (panel->state.CurrentIndex < 0) select(0);
+        if (panel->playlist().currentIndex() < 0) select(0);
         panel->rate().widgets().mnuReversePlay->setChecked(reverse);
         panel->rate().widgets().txtFrameRate->setText(reverse ? "-15" : "15");
         panel->step().widgets().txtStepRate->setText("2");

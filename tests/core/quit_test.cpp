@@ -55,7 +55,7 @@ TEST_F(QuitTest, NoLeavesTheVideoOpenAndStopped) {
     EXPECT_TRUE(panel->isVisible());
     ASSERT_TRUE(panel->display().ActiveDisplay());
     EXPECT_TRUE(panel->display().ActiveDisplay()->isVisible());
-    EXPECT_EQ(panel->state.CurrentIndex, 0);
+    EXPECT_EQ(panel->playlist().currentIndex(), 0);
     EXPECT_FALSE(log().contains("close"));
     const int stoppedAt = position();
     advanceUntil([] { return false; }, std::chrono::milliseconds(500));

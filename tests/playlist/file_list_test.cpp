@@ -75,7 +75,7 @@ TEST_F(FileListTest, AddedEntryGetsTheNextRecordWithDefaultsAndIsNotSelected) {
     EXPECT_EQ(r.VideoHeight, 0);
     EXPECT_TRUE(r.AspectRatio);
     EXPECT_EQ(panel->state.FileSettingsTable[0].StepSize, 10) << "older records are kept";
-    EXPECT_EQ(panel->state.CurrentIndex, -1) << "adding opens nothing";
+    EXPECT_EQ(panel->playlist().currentIndex(), -1) << "adding opens nothing";
 }
 
 struct ButtonCase {
@@ -102,7 +102,7 @@ TEST_F(FileListTest, MoveButtonsKeepEachEntryWithItsRecordAndOpenTheFirstSelecte
         select(c.selected);
         for (int i = 0; i < c.presses; ++i) click(panel->playlist().widgets().*c.button);
         EXPECT_EQ(entries(), QString::fromLatin1(c.after)) << c.before;
-        EXPECT_EQ(panel->state.CurrentIndex, panel->playlist().GetNextSelectedFile(0))
+        EXPECT_EQ(panel->playlist().currentIndex(), panel->playlist().GetNextSelectedFile(0))
             << c.before << ": the open entry is the first selected one";
     }
 }
@@ -122,7 +122,7 @@ TEST_F(FileListTest, RemoveSelectedAsksAndLeavesRecordsOfTheOthersInPlace) {
     messages.answer(toolkit::kYes);
     click(panel->playlist().widgets().cmdRemove);
     EXPECT_EQ(entries(), "A C E");
-    EXPECT_EQ(panel->state.CurrentIndex, -1);
+    EXPECT_EQ(panel->playlist().currentIndex(), -1);
     EXPECT_TRUE(panel->transport().openVideo().DeviceClosed);
 
     panel->playlist().AddFileToList(path("F.avi"));
@@ -156,7 +156,7 @@ TEST_F(FileListTest, RemoveAllAsksAndResetsIndexesEvenOnAnEmptyList) {
     messages.answer(toolkit::kYes);
     click(panel->playlist().widgets().cmdRemoveAll);
     EXPECT_EQ(panel->playlist().widgets().lstFiles->ListCount(), 0);
-    EXPECT_EQ(panel->state.CurrentIndex, -1);
+    EXPECT_EQ(panel->playlist().currentIndex(), -1);
     EXPECT_EQ(panel->state.LastSettingsIndex, -1);
 
     addEntries("A");
@@ -171,13 +171,13 @@ TEST_F(FileListTest, RemoveAllAsksAndResetsIndexesEvenOnAnEmptyList) {
 TEST_F(FileListTest, SelectionDecidesTheOpenEntry) {
     addEntries("ABC");
     select({1});
-    EXPECT_EQ(panel->state.CurrentIndex, 1);
+    EXPECT_EQ(panel->playlist().currentIndex(), 1);
     select({2});
-    EXPECT_EQ(panel->state.CurrentIndex, 1) << "the first selected entry stays open";
+    EXPECT_EQ(panel->playlist().currentIndex(), 1) << "the first selected entry stays open";
 
     media::MciSystem::instance().clearLog();
     click(panel->playlist().widgets().cmdSelectNone);
-    EXPECT_EQ(panel->state.CurrentIndex, -1);
+    EXPECT_EQ(panel->playlist().currentIndex(), -1);
     EXPECT_TRUE(panel->transport().openVideo().DeviceClosed);
     EXPECT_TRUE(media::MciSystem::instance().log().contains("close"));
     ASSERT_TRUE(panel->display().ActiveDisplay());
@@ -185,7 +185,7 @@ TEST_F(FileListTest, SelectionDecidesTheOpenEntry) {
 
     click(panel->playlist().widgets().cmdSelectAll);
     EXPECT_EQ(entries(), "A* B* C*");
-    EXPECT_EQ(panel->state.CurrentIndex, 0);
+    EXPECT_EQ(panel->playlist().currentIndex(), 0);
 }
 
 TEST_F(FileListTest, TheListRefusesEntriesBeyondSixteenBitPositions) {

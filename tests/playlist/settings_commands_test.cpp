@@ -127,7 +127,7 @@ TEST_F(SettingsCommandsTest, ConstantSettingsReopensTheFileAndKeepsTheControls) 
     add({video(30)});
     panel->state.FileSettingsTable[0].setFrameRate("5");
     select(0);
-    ASSERT_EQ(panel->state.CurrentIndex, 0);
+    ASSERT_EQ(panel->playlist().currentIndex(), 0);
     EXPECT_EQ(panel->rate().widgets().txtFrameRate->text(), "5");
     panel->rate().widgets().txtFrameRate->setText("10");
     clearLog();

@@ -115,7 +115,7 @@ TEST_F(SettingsPanelTest, WorkedExampleIsWrittenByteForByteAndReadBack) {
 TEST_F(SettingsPanelTest, SavedStateLoadsBackIntoAnEmptyList) {
     add({video(30), video(20)});
     select(0);
-    ASSERT_EQ(panel->state.CurrentIndex, 0);
+    ASSERT_EQ(panel->playlist().currentIndex(), 0);
     recordAt(1) = secondRecord();
     panel->transport().widgets().mnuSequenceFiles->setChecked(true);
     FormGeometry(panel.get()).setLeft(300);
@@ -128,7 +128,7 @@ TEST_F(SettingsPanelTest, SavedStateLoadsBackIntoAnEmptyList) {
     FormGeometry(panel.get()).setLeft(900);
     FormGeometry(panel->display().LoadDisplay()).setTop(600);
     panel->settingsFiles().OpenSettings(dir + "/real.Zelmor");
-    EXPECT_EQ(panel->state.CurrentIndex, 0);
+    EXPECT_EQ(panel->playlist().currentIndex(), 0);
     EXPECT_TRUE(sameRecord(recordAt(0), first));
     EXPECT_TRUE(sameRecord(recordAt(1), secondRecord()));
     EXPECT_TRUE(panel->transport().widgets().mnuSequenceFiles->isChecked());

@@ -47,7 +47,7 @@ TEST_F(DisplayWindowTest, CloseQuestionKeepsClosesOrMovesToTheNextEntry) {
     add({first, second});
     select(0);
     select(1);
-    ASSERT_EQ(panel->state.CurrentIndex, 0);
+    ASSERT_EQ(panel->playlist().currentIndex(), 0);
 
     messages.answer(toolkit::kNo);
     display().close();
@@ -57,12 +57,12 @@ TEST_F(DisplayWindowTest, CloseQuestionKeepsClosesOrMovesToTheNextEntry) {
     EXPECT_EQ(messages.prompts()[0].flags, int(toolkit::kYesNo) | int(toolkit::kQuestion));
     EXPECT_TRUE(display().isVisible());
     EXPECT_TRUE(deviceOpen());
-    EXPECT_EQ(panel->state.CurrentIndex, 0);
+    EXPECT_EQ(panel->playlist().currentIndex(), 0);
 
     messages.answer(toolkit::kYes);  // the other entry is still selected: it takes the window
     display().close();
     EXPECT_TRUE(display().isVisible());
-    EXPECT_EQ(panel->state.CurrentIndex, 1);
+    EXPECT_EQ(panel->playlist().currentIndex(), 1);
     EXPECT_EQ(display().windowTitle(), second);
     EXPECT_FALSE(panel->transport().openVideo().DeviceClosed);
     EXPECT_EQ(panel->marks().widgets().sldFrames->maximum(), 200);
@@ -72,7 +72,7 @@ TEST_F(DisplayWindowTest, CloseQuestionKeepsClosesOrMovesToTheNextEntry) {
     display().close();
     EXPECT_FALSE(display().isVisible());
     EXPECT_TRUE(panel->transport().openVideo().DeviceClosed);
-    EXPECT_EQ(panel->state.CurrentIndex, -1);
+    EXPECT_EQ(panel->playlist().currentIndex(), -1);
     EXPECT_FALSE(deviceOpen());
     EXPECT_FALSE(panel->marks().widgets().sldFrames->isEnabled());
     EXPECT_TRUE(messages.allAnswered());
@@ -98,7 +98,7 @@ TEST_F(DisplayWindowTest, TheCloseQuestionIsAboutTheVideoShownWhenAsked) {
         EXPECT_NE(panel->transport().widgets().mciControl->mode(),
                   media::kModePlay);  // stopped before asking
         EXPECT_TRUE(display().isVisible());
-        EXPECT_EQ(panel->state.CurrentIndex, answer == toolkit::kYes ? 1 : 0);
+        EXPECT_EQ(panel->playlist().currentIndex(), answer == toolkit::kYes ? 1 : 0);
         EXPECT_EQ(panel->playlist().widgets().lstFiles->Selected(0), answer == toolkit::kNo);
         EXPECT_TRUE(panel->playlist().widgets().lstFiles->Selected(1));
     }
@@ -245,7 +245,7 @@ TEST_F(DisplayWindowTest, ResizeWhilePlayingResumesOnceTheSizeSettles) {
         if (otherFile) {
             panel->playlist().widgets().lstFiles->setSelected(1, true);
             panel->playlist().widgets().lstFiles->setSelected(0, false);
-            ASSERT_EQ(panel->state.CurrentIndex, 1);
+            ASSERT_EQ(panel->playlist().currentIndex(), 1);
         } else {
             bool cancel = true;
             panel->transport().mciControl_PauseClick(cancel);

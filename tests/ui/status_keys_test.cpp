@@ -137,12 +137,12 @@ TEST_F(StatusKeys, UpAndDownSelectOneEntryAlone) {
     ASSERT_EQ(form->playlist().widgets().lstFiles->ListIndex(), -1);
     key(display(), Qt::Key_Down);  // no current entry: the first alone
     EXPECT_EQ(selected(), QList<int>{first});
-    EXPECT_EQ(form->state.CurrentIndex, first);
+    EXPECT_EQ(form->playlist().currentIndex(), first);
 
     form->playlist().widgets().lstFiles->setSelected(last, true);  // two selected
     key(display(), Qt::Key_Down);
     EXPECT_EQ(selected(), QList<int>{first + 1});
-    EXPECT_EQ(form->state.CurrentIndex, first + 1);
+    EXPECT_EQ(form->playlist().currentIndex(), first + 1);
     key(display(), Qt::Key_Down);
     EXPECT_EQ(selected(), QList<int>{last});
     key(display(), Qt::Key_Down);  // on the last entry: nothing
