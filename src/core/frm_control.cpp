@@ -49,6 +49,8 @@ frmControl::frmControl(QStringList arguments, QWidget* parent)
     };
     listLinks.OpenSettings = [this](const QString& path) { settings_->OpenSettings(path); };
     listLinks.hideActiveDisplay = [this] { display_->hideActiveDisplay(); };
+    listLinks.addRecord = [this] { return records_->addRecord(); };
+    listLinks.forgetRecords = [this] { records_->forgetRecords(); };
     playlist_ = std::make_unique<PlayList>(parts.playlist, state, std::move(listLinks));
     const auto statusChanged = [this] { status_->UpdateStatusBar(); };
     SettingsFilesLinks settingsLinks;
@@ -63,7 +65,7 @@ frmControl::frmControl(QStringList arguments, QWidget* parent)
     };
     settings_ =
         std::make_unique<SettingsFiles>(parts.settings, *playlist_, std::move(settingsLinks));
-    records_ = std::make_unique<Records>(state, *playlist_, *settings_);
+    records_ = std::make_unique<Records>(*playlist_, *settings_);
     TransportLinks links;
     links.OpenFile = [this] { OpenFile(); };
     links.UpdateStatusBar = statusChanged;
@@ -93,7 +95,7 @@ frmControl::frmControl(QStringList arguments, QWidget* parent)
     viewLinks.noteControls = [this] {
         setControlPanelWhatsThis({*marks_, *rate_, *transport_, *step_, *playlist_});
     };
-    const ViewedPanel viewed{state, *playlist_};
+    const ViewedPanel viewed{*records_, *playlist_};
     views_ = std::make_unique<ViewsHelp>(*this, parts.views, viewed, std::move(viewLinks));
     PanelModesLinks modeLinks;
     modeLinks.displayShown = [this] { return display_->displayShown(); };

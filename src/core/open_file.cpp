@@ -7,7 +7,6 @@
 namespace zelmor {
 
 void frmControl::OpenFile() {
-    PlayerState& s = state;
     const QString path = playlist_->entryPath(playlist_->currentIndex());
     ui::frmDisplay* display = display_->LoadDisplay();
     display->setWindowTitle(path);
@@ -24,7 +23,7 @@ void frmControl::OpenFile() {
     const int recordIndex = playlist_->entryRecord(playlist_->currentIndex());
     FileSettings scratch;  // stands in if the entry's item data names no record
     auto record = [&]() -> FileSettings& {
-        FileSettings* r = s.record(recordIndex);
+        FileSettings* r = records_->record(recordIndex);
         return r ? *r : scratch;
     };
 

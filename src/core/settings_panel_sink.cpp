@@ -70,7 +70,7 @@ class PanelSink : public playlist::SettingsSink {
     // The entry just added, as long as nothing moved it meanwhile.
     FileSettings* addedRecord() {
         if (added_ < 0 || added_ >= f_.playlist().entryCount()) return nullptr;
-        return f_.state.record(f_.playlist().entryRecord(int16_t(added_)));
+        return f_.records().record(f_.playlist().entryRecord(int16_t(added_)));
     }
 
     QString store(const playlist::SettingsRecord& r) {

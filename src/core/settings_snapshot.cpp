@@ -34,7 +34,7 @@ playlist::SettingsSnapshot settingsSnapshot(frmControl& f) {
     playlist::SettingsSnapshot s;
     const PlayList& list = f.playlist();
     for (int16_t i = 0; i < list.entryCount(); ++i) {
-        const FileSettings* record = f.state.record(list.entryRecord(i));
+        const FileSettings* record = f.records().record(list.entryRecord(i));
         s.entries.push_back({list.entryPath(i),
                              playlist::settingsRecord(record ? *record : FileSettings{}),
                              list.entrySelected(i)});

@@ -27,7 +27,6 @@ void frmControl::Form_Load() {
     state.Quitting = false;
     rate_->setPlayingOnRateFocus(false);
     state.MouseReleased = true;
-    state.LastSettingsIndex = -1;
     // The add-files dialog returns its files as a list; it needs no name buffer. The open
     // video's facts (DeviceClosed, StatusInterval 200) and ResumeAfterResize start as the
     // transport builds them.

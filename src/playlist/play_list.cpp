@@ -61,10 +61,8 @@ void PlayList::AddFileToList(const QString& path) {
         return;
     }
     w_.lstFiles->AddItem(path);
-    state_.LastSettingsIndex += 1;
-    state_.FileSettingsTable.resize(static_cast<std::size_t>(state_.LastSettingsIndex) + 1);
-    w_.lstFiles->setItemData(w_.lstFiles->ListCount() - 1, state_.LastSettingsIndex);
-    state_.FileSettingsTable[static_cast<std::size_t>(state_.LastSettingsIndex)] = FileSettings{};
+    const int32_t record = links_.addRecord();
+    w_.lstFiles->setItemData(w_.lstFiles->ListCount() - 1, record);
 }
 
 int16_t PlayList::GetNextSelectedFile(int16_t start) {
@@ -126,7 +124,7 @@ void PlayList::cmdRemove_Click() {
     if (!confirmRemoval(QStringLiteral("Do you want to remove selected files?"))) return;
     FileListEntries entries(*w_.lstFiles);
     if (playlist::removeSelected(entries)) lstFiles_Click();
-    if (w_.lstFiles->ListCount() == 0) state_.LastSettingsIndex = -1;
+    if (w_.lstFiles->ListCount() == 0) links_.forgetRecords();
 }
 
 void PlayList::cmdRemoveAll_Click() {
@@ -136,7 +134,7 @@ void PlayList::cmdRemoveAll_Click() {
         playlist::removeAll(entries);
         lstFiles_Click();
     }
-    state_.LastSettingsIndex = -1;
+    links_.forgetRecords();
 }
 
 void PlayList::cmdSelectAll_Click() {

@@ -47,6 +47,10 @@ struct PlayListLinks {
     std::function<void(const QString& path)> OpenSettings;  // a dropped settings file
     // Nothing is selected any more: the display window in use is hidden.
     std::function<void()> hideActiveDisplay;
+    // Records::addRecord and Records::forgetRecords: a new entry's record, and the list
+    // emptied.
+    std::function<int32_t()> addRecord;
+    std::function<void()> forgetRecords;
 };
 
 class PlayList {

@@ -33,14 +33,10 @@ struct FileSettings {
 // Indexed 0 .. LastSettingsIndex; a list entry's item data is the index of its record.
 using FileSettingsTable = std::vector<FileSettings>;
 
-struct PlayerState {
+// The records of the play list's entries. Records holds the one table and alone changes it.
+struct RecordTable {
     int32_t LastSettingsIndex = -1;  // highest record index in use; -1 while empty
     zelmor::FileSettingsTable FileSettingsTable;
-    bool Quitting = false;
-    bool ResizingDisplay = false;
-    // A mouse press on the rate box, the step box or a mark button has been released (a
-    // release after a press elsewhere acts as a click of the control it happens on).
-    bool MouseReleased = true;
 
     // The record of the entry whose item data is `index`; null when out of range.
     FileSettings* record(int32_t index) {
@@ -48,8 +44,16 @@ struct PlayerState {
         return &FileSettingsTable[static_cast<std::size_t>(index)];
     }
     const FileSettings* record(int32_t index) const {
-        return const_cast<PlayerState*>(this)->record(index);
+        return const_cast<RecordTable*>(this)->record(index);
     }
+};
+
+struct PlayerState {
+    bool Quitting = false;
+    bool ResizingDisplay = false;
+    // A mouse press on the rate box, the step box or a mark button has been released (a
+    // release after a press elsewhere acts as a click of the control it happens on).
+    bool MouseReleased = true;
 };
 
 // The smaller of a and b (b when equal).

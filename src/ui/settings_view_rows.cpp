@@ -4,6 +4,7 @@
 #include "playlist/format/settings_format.h"
 #include "playlist/format/settings_text.h"
 #include "playlist/play_list.h"
+#include "playlist/records.h"
 #include "playlist/settings_snapshot.h"
 
 namespace zelmor::ui {
@@ -31,15 +32,14 @@ KeyValueRows settingsViewKeys(const playlist::SettingsSnapshot& snapshot) {
     return rows;
 }
 
-SettingsViewSource settingsViewSource(QWidget& panel, const PlayList& list,
-                                      const PlayerState& state,
+SettingsViewSource settingsViewSource(QWidget& panel, const PlayList& list, const Records& records,
                                       std::function<playlist::SettingsSnapshot()> snapshot) {
     SettingsViewSource source;
     toolkit::FormGeometry geometry(&panel);
     source.controlLeft = geometry.Left();
     source.controlTop = geometry.Top();
     for (int16_t p = 0; p < list.entryCount(); ++p) {
-        const FileSettings* record = state.record(list.entryRecord(p));
+        const FileSettings* record = records.record(list.entryRecord(p));
         source.entries.push_back(settingsViewEntry(
             list.entryPath(p), record ? *record : FileSettings{}, list.entrySelected(p)));
     }

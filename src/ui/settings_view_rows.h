@@ -14,7 +14,8 @@ class QWidget;
 
 namespace zelmor {
 class PlayList;
-}
+class Records;
+}  // namespace zelmor
 
 namespace zelmor::ui {
 
@@ -25,11 +26,10 @@ QStringList settingsViewEntry(const QString& text, const FileSettings& record, b
 KeyValueRows settingsViewKeys(const playlist::SettingsSnapshot& snapshot);
 
 // Everything the view shows, for Form_Load: the frame position of `panel`, a row for each
-// entry of the play list `list` with its record in `state`, and the additional block of
+// entry of the play list `list` with its record in `records`, and the additional block of
 // `snapshot` (what a settings file saved at that moment would store), taken while the grid
 // is built.
-SettingsViewSource settingsViewSource(QWidget& panel, const PlayList& list,
-                                      const PlayerState& state,
+SettingsViewSource settingsViewSource(QWidget& panel, const PlayList& list, const Records& records,
                                       std::function<playlist::SettingsSnapshot()> snapshot);
 
 }  // namespace zelmor::ui

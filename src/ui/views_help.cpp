@@ -35,7 +35,7 @@ void ViewsHelp::mnuWindowShowFileSettings_Click() {
         view->setAttribute(Qt::WA_DeleteOnClose);
         frmSettings_ = view;  // deleted with the control panel if still open
         view->Form_Load(
-            ui::settingsViewSource(panel_, viewed_.playlist, viewed_.state, links_.snapshot));
+            ui::settingsViewSource(panel_, viewed_.playlist, viewed_.records, links_.snapshot));
     }
     if (view->isMinimized()) {
         view->showNormal();

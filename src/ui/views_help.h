@@ -9,7 +9,6 @@
 #include <functional>
 
 #include "playlist/format/settings_format.h"
-#include "playlist/player_state.h"
 #include "ui/frm_settings.h"
 
 class QAction;
@@ -17,6 +16,7 @@ class QAction;
 namespace zelmor {
 
 class PlayList;
+class Records;
 
 // The menu items of the views: the Window menu's Show File Settings, the Help menu and the
 // menu bar's own "&?".
@@ -37,7 +37,7 @@ struct ViewsLinks {
 
 // What the settings view reads: the play list and the records.
 struct ViewedPanel {
-    const PlayerState& state;
+    const Records& records;
     const PlayList& playlist;
 };
 

@@ -43,7 +43,7 @@ class ControlsTest : public PlayerTest {
         return form->playlist().widgets().lstFiles->ListCount() - 1;
     }
     FileSettings& recordAt(int pos) {
-        return *form->state.record(form->playlist().widgets().lstFiles->ItemData(pos));
+        return *form->records().record(form->playlist().widgets().lstFiles->ItemData(pos));
     }
     // Selects the entry at `pos` alone, as a click would; the selection handler opens it.
     void selectAlone(int pos) {

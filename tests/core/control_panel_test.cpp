@@ -41,7 +41,7 @@ TEST_F(ControlPanelTest, StartsWithNothingOpenAndTheDeviceConfigured) {
     start();
     EXPECT_TRUE(panel->transport().openVideo().DeviceClosed);
     EXPECT_EQ(panel->playlist().currentIndex(), -1);
-    EXPECT_EQ(panel->state.LastSettingsIndex, -1);
+    EXPECT_EQ(panel->records().lastSettingsIndex(), -1);
     EXPECT_EQ(panel->transport().openVideo().StatusInterval, 200);
     EXPECT_EQ(panel->playlist().widgets().lstFiles->ListCount(), 0);
     ASSERT_TRUE(panel->display().frmDisplay()) << "the windowed display is loaded";

@@ -92,7 +92,7 @@ TEST_F(OpenFileTest, UnopenableFilesGiveTheirMessageAndLeaveTheProgramUsable) {
     }
     for (const Case& c : cases) {
         panel->playlist().widgets().lstFiles->Clear();
-        panel->state.LastSettingsIndex = -1;
+        panel->records().forgetRecords();
         panel->playlist().setCurrentIndex(-1);
         messages.clear();
         add({c.path});
@@ -174,10 +174,10 @@ TEST_F(OpenFileTest, StoredMarksAreUsedAndHeldWithinTheVideo) {
         SCOPED_TRACE(testing::Message() << c.in << ".." << c.out);
         add({path});
         const int entry = panel->playlist().widgets().lstFiles->ListCount() - 1;
-        panel->state.FileSettingsTable[panel->playlist().widgets().lstFiles->ItemData(entry)]
-            .InFrame = c.in;
-        panel->state.FileSettingsTable[panel->playlist().widgets().lstFiles->ItemData(entry)]
-            .OutFrame = c.out;
+        panel->records().record(panel->playlist().widgets().lstFiles->ItemData(entry))->InFrame =
+            c.in;
+        panel->records().record(panel->playlist().widgets().lstFiles->ItemData(entry))->OutFrame =
+            c.out;
         if (entry > 0) panel->playlist().widgets().lstFiles->setSelected(entry - 1, false);
         select(entry);
         EXPECT_EQ(panel->marks().widgets().sldFrames->SelStart(), c.wantIn);
@@ -192,7 +192,7 @@ TEST_F(OpenFileTest, StoredMarksAreUsedAndHeldWithinTheVideo) {
 
 TEST_F(OpenFileTest, ReversePlayOpensAtTheOutMarkAndConstantSettingsKeepTheControls) {
     add({video(30), video(200)});
-    panel->state.FileSettingsTable[0].setFrameRate("-15");  // backwards
+    panel->records().record(0)->setFrameRate("-15");  // backwards
     select(0);
     ASSERT_TRUE(panel->rate().widgets().mnuReversePlay->isChecked());
     EXPECT_EQ(panel->marks().widgets().sldFrames->value(), 30);

@@ -122,8 +122,8 @@ TEST_F(PlaybackTest, DevicePlayOfTheWholeRangeCompletesAndMovesOn) {
 TEST_F(PlaybackTest, EachFileOfASequencePlaysInTheDirectionOfItsOwnRate) {
     const QString clip = video(30);
     add({clip, clip, clip});
-    panel->state.FileSettingsTable[0].setFrameRate("-15");  // backwards; the others forwards
-    panel->state.FileSettingsTable[2].setFrameRate("-15");
+    panel->records().record(0)->setFrameRate("-15");  // backwards; the others forwards
+    panel->records().record(2)->setFrameRate("-15");
     panel->transport().widgets().mnuLoopFiles->setChecked(false);
     panel->playlist().cmdSelectAll_Click();
     ASSERT_TRUE(panel->rate().widgets().mnuReversePlay->isChecked());
@@ -145,9 +145,9 @@ TEST_F(PlaybackTest, EachFileOfASequencePlaysInTheDirectionOfItsOwnRate) {
 
 TEST_F(PlaybackTest, ReverseDevicePlayRunsFromTheOutMarkDownToTheInMark) {
     add({video(30)});
-    panel->state.FileSettingsTable[0].InFrame = 5;
-    panel->state.FileSettingsTable[0].OutFrame = 20;
-    panel->state.FileSettingsTable[0].setFrameRate("-15");  // backwards
+    panel->records().record(0)->InFrame = 5;
+    panel->records().record(0)->OutFrame = 20;
+    panel->records().record(0)->setFrameRate("-15");  // backwards
     panel->transport().widgets().mnuLoopFiles->setChecked(false);
     select(0);
     ASSERT_TRUE(panel->rate().widgets().mnuReversePlay->isChecked());

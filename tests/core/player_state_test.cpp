@@ -24,8 +24,8 @@ TEST(FileSettingsRate, StoredInFourCharactersAndReadBackWithoutBlanks) {
     EXPECT_EQ(FileSettings{}.FrameRate, "NONE");
 }
 
-TEST(PlayerStateRecords, RecordLookupRefusesIndexesOutsideTheTable) {
-    PlayerState s;
+TEST(RecordTable, RecordLookupRefusesIndexesOutsideTheTable) {
+    RecordTable s;
     EXPECT_EQ(s.record(0), nullptr);
     s.FileSettingsTable.resize(2);
     EXPECT_EQ(s.record(1), &s.FileSettingsTable[1]);

@@ -28,7 +28,8 @@ class FileListTest : public PanelTest {
                 ASSERT_TRUE(QFile::copy(video, file));
             }
             panel->playlist().AddFileToList(file);
-            panel->state.FileSettingsTable.back().StepSize = (c.unicode() - u'A' + 1) * 10;
+            panel->records().record(panel->records().lastSettingsIndex())->StepSize =
+                (c.unicode() - u'A' + 1) * 10;
         }
     }
     void select(const std::vector<int>& positions) {
@@ -41,7 +42,7 @@ class FileListTest : public PanelTest {
             const QString letter =
                 panel->playlist().widgets().lstFiles->List(i).section(u'/', -1).left(1);
             const FileSettings* r =
-                panel->state.record(panel->playlist().widgets().lstFiles->ItemData(i));
+                panel->records().record(panel->playlist().widgets().lstFiles->ItemData(i));
             EXPECT_TRUE(r && r->StepSize == (letter[0].unicode() - u'A' + 1) * 10)
                 << letter.toStdString() << " is paired with another record";
             out << letter + (panel->playlist().widgets().lstFiles->Selected(i) ? "*" : "");
@@ -61,9 +62,9 @@ TEST_F(FileListTest, AddedEntryGetsTheNextRecordWithDefaultsAndIsNotSelected) {
     ASSERT_EQ(panel->playlist().widgets().lstFiles->ListCount(), 3);
     EXPECT_EQ(panel->playlist().widgets().lstFiles->List(2), path("C.avi"));
     EXPECT_EQ(panel->playlist().widgets().lstFiles->ItemData(2), 2);
-    EXPECT_EQ(panel->state.LastSettingsIndex, 2);
-    ASSERT_EQ(panel->state.FileSettingsTable.size(), 3u);
-    const FileSettings& r = panel->state.FileSettingsTable[2];
+    EXPECT_EQ(panel->records().lastSettingsIndex(), 2);
+    ASSERT_EQ(panel->records().fileSettingsTable().size(), 3u);
+    const FileSettings& r = panel->records().fileSettingsTable()[2];
     EXPECT_EQ(r.FrameRate, "NONE");
     EXPECT_EQ(r.StepSize, 0);
     EXPECT_FALSE(r.SeekMode);
@@ -74,7 +75,7 @@ TEST_F(FileListTest, AddedEntryGetsTheNextRecordWithDefaultsAndIsNotSelected) {
     EXPECT_EQ(r.VideoWidth, 0);
     EXPECT_EQ(r.VideoHeight, 0);
     EXPECT_TRUE(r.AspectRatio);
-    EXPECT_EQ(panel->state.FileSettingsTable[0].StepSize, 10) << "older records are kept";
+    EXPECT_EQ(panel->records().record(0)->StepSize, 10) << "older records are kept";
     EXPECT_EQ(panel->playlist().currentIndex(), -1) << "adding opens nothing";
 }
 
@@ -127,7 +128,7 @@ TEST_F(FileListTest, RemoveSelectedAsksAndLeavesRecordsOfTheOthersInPlace) {
 
     panel->playlist().AddFileToList(path("F.avi"));
     EXPECT_EQ(panel->playlist().widgets().lstFiles->ItemData(3), 5) << "indexes are not reused";
-    EXPECT_EQ(panel->state.FileSettingsTable.size(), 6u);
+    EXPECT_EQ(panel->records().fileSettingsTable().size(), 6u);
 }
 
 TEST_F(FileListTest, EmptyingTheListStartsRecordIndexesAgain) {
@@ -136,12 +137,12 @@ TEST_F(FileListTest, EmptyingTheListStartsRecordIndexesAgain) {
     messages.answer(toolkit::kYes);
     click(panel->playlist().widgets().cmdRemove);
     EXPECT_EQ(panel->playlist().widgets().lstFiles->ListCount(), 0);
-    EXPECT_EQ(panel->state.LastSettingsIndex, -1);
+    EXPECT_EQ(panel->records().lastSettingsIndex(), -1);
 
     panel->playlist().AddFileToList(path("A.avi"));
     EXPECT_EQ(panel->playlist().widgets().lstFiles->ItemData(0), 0);
-    ASSERT_EQ(panel->state.FileSettingsTable.size(), 1u);
-    EXPECT_EQ(panel->state.FileSettingsTable[0].StepSize, 0) << "a fresh record";
+    ASSERT_EQ(panel->records().fileSettingsTable().size(), 1u);
+    EXPECT_EQ(panel->records().record(0)->StepSize, 0) << "a fresh record";
 }
 
 TEST_F(FileListTest, RemoveAllAsksAndResetsIndexesEvenOnAnEmptyList) {
@@ -157,15 +158,15 @@ TEST_F(FileListTest, RemoveAllAsksAndResetsIndexesEvenOnAnEmptyList) {
     click(panel->playlist().widgets().cmdRemoveAll);
     EXPECT_EQ(panel->playlist().widgets().lstFiles->ListCount(), 0);
     EXPECT_EQ(panel->playlist().currentIndex(), -1);
-    EXPECT_EQ(panel->state.LastSettingsIndex, -1);
+    EXPECT_EQ(panel->records().lastSettingsIndex(), -1);
 
     addEntries("A");
     panel->playlist().widgets().lstFiles->RemoveItem(
         0);  // emptied without the buttons: the index stays in use
-    ASSERT_EQ(panel->state.LastSettingsIndex, 0);
+    ASSERT_EQ(panel->records().lastSettingsIndex(), 0);
     messages.answer(toolkit::kYes);
     click(panel->playlist().widgets().cmdRemoveAll);
-    EXPECT_EQ(panel->state.LastSettingsIndex, -1);
+    EXPECT_EQ(panel->records().lastSettingsIndex(), -1);
 }
 
 TEST_F(FileListTest, SelectionDecidesTheOpenEntry) {
@@ -196,7 +197,7 @@ TEST_F(FileListTest, TheListRefusesEntriesBeyondSixteenBitPositions) {
     messages.answer(toolkit::kOk);
     panel->playlist().AddFileToList(QStringLiteral("/v/one-too-many.avi"));
     EXPECT_EQ(panel->playlist().widgets().lstFiles->ListCount(), 32767);
-    EXPECT_EQ(panel->state.LastSettingsIndex, 32766);
+    EXPECT_EQ(panel->records().lastSettingsIndex(), 32766);
     ASSERT_EQ(messages.prompts().size(), 1u);
     EXPECT_TRUE(messages.prompts()[0].text.contains("/v/one-too-many.avi"));
     EXPECT_EQ(messages.prompts()[0].flags, int{toolkit::kOkOnly} | toolkit::kExclamation);

@@ -125,7 +125,7 @@ TEST_F(SettingsCommandsTest, ConstantModeWithNoFileOpenOnlyFlipsTheMark) {
 
 TEST_F(SettingsCommandsTest, ConstantSettingsReopensTheFileAndKeepsTheControls) {
     add({video(30)});
-    panel->state.FileSettingsTable[0].setFrameRate("5");
+    panel->records().record(0)->setFrameRate("5");
     select(0);
     ASSERT_EQ(panel->playlist().currentIndex(), 0);
     EXPECT_EQ(panel->rate().widgets().txtFrameRate->text(), "5");

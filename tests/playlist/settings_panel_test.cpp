@@ -40,7 +40,7 @@ bool sameRecord(const FileSettings& a, const FileSettings& b) {
 class SettingsPanelTest : public SettingsFilesTest {
   protected:
     FileSettings& recordAt(int position) {
-        return *panel->state.record(panel->playlist().widgets().lstFiles->ItemData(position));
+        return *panel->records().record(panel->playlist().widgets().lstFiles->ItemData(position));
     }
     QStringList entries() const {
         QStringList out;

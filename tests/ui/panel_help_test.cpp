@@ -136,7 +136,7 @@ TEST_F(PanelHelpTest, FrameRateCellShowsTheStoredFourCharacters) {
     const char* const rates[] = {"7", "-15", "12.5", "/4"};
     for (const char* rate : rates) {
         panel_.playlist().AddFileToList(QStringLiteral("/videos/%1.avi").arg(rate));
-        panel_.state
+        panel_.records()
             .record(panel_.playlist().widgets().lstFiles->ItemData(
                 panel_.playlist().widgets().lstFiles->ListCount() - 1))
             ->setFrameRate(rate);
