@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <tuple>
 
@@ -19,6 +20,9 @@ constexpr std::size_t kReclaimShare = 4;
 constexpr std::size_t kMaxSkipped = 4096;
 // How often background work that gave way looks again whether the awaited frame came.
 constexpr std::chrono::milliseconds kYieldPoll{2};
+// How long an idle decoder waits before warmHeap(): the presenter converts and hands out the
+// frame stored last meanwhile, undisturbed.
+constexpr std::chrono::milliseconds kWarmAfter{10};
 // Longest time the GOP shown waits for the GOP before it (standing on its first frame).
 constexpr std::chrono::seconds kDeferLimit{10};
 }  // namespace
@@ -77,6 +81,7 @@ bool DecodeWorker::openDecoder(int threads, std::string* error) {
         *error = "cannot open the video decoder: " + errorText(rc);
         return false;
     }
+    warm_ = gops_.intraOnly() && codec_->active_thread_type == 0;
     return true;
 }
 
@@ -304,11 +309,18 @@ void DecodeWorker::run() {
             }
         }
         lock.lock();
-        if (yield || deferred_)
-            cv_.wait_for(lock, kYieldPoll,
-                         [&] { return quit_ || nudged_ || generation_ != generation; });
-        else if (hole < 0)
-            cv_.wait(lock, [&] { return quit_ || nudged_ || generation_ != generation; });
+        auto changed = [&] { return quit_ || nudged_ || generation_ != generation; };
+        if (yield || deferred_) {
+            cv_.wait_for(lock, kYieldPoll, changed);
+        } else if (hole < 0) {
+            // Idle: once the frame just stored has been shown, the next one's memory is mapped.
+            if (stored_ && !cv_.wait_for(lock, kWarmAfter, changed)) {
+                lock.unlock();
+                warmHeap();
+                lock.lock();
+            }
+            cv_.wait(lock, changed);
+        }
     }
 }
 
@@ -356,6 +368,7 @@ void DecodeWorker::step() {
         valid_ = false;
         return;
     }
+    packetBytes_ = static_cast<std::size_t>(std::max(0, pkt->size));
     pkt->pts = chunk;  // carried to the decoded picture
     pkt->dts = AV_NOPTS_VALUE;
     const int rc = avcodec_send_packet(codec_.get(), pkt);
@@ -405,8 +418,25 @@ void DecodeWorker::receiveFrames() {
         if (current_.compact) {
             if (FramePtr copy = compactCopy(*frame)) frame = std::move(copy);
         }
+        stored_ = warm_;
         if (cache_.put(index, shareFrame(std::move(frame))) && ahead_) ahead_->noteCached(index);
     }
+}
+
+void DecodeWorker::warmHeap() {
+    stored_ = false;
+    // An intra-only seek decodes one frame, into memory the frames kept in the cache leave
+    // fresh: its packet and its planes come from this thread's heap (single-threaded
+    // decoders; ffmpeg_engine.cpp keeps such blocks in the heap), and mapping them is a page
+    // fault per page (a 640x480 frame: a few hundred, about half its decoding time on a busy
+    // machine). Touched and freed here while the decoder is idle, the next frame's blocks are
+    // mapped already: one frame and one packet more per decoder.
+    constexpr std::size_t kPage = 4096;
+    const std::size_t bytes = frameBytes_ + packetBytes_ + 16 * kPage;
+    auto* block = static_cast<volatile char*>(std::malloc(bytes));
+    if (!block) return;
+    for (std::size_t i = 0; i < bytes; i += kPage) block[i] = 0;
+    std::free(const_cast<char*>(block));
 }
 
 }  // namespace zelmor::media

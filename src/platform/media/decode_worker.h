@@ -127,6 +127,9 @@ class DecodeWorker {
     void receiveFrames();
     bool missing(int frame) const;
     bool passed(int frame) const;  // the play has left it behind (the cache's focus)
+    // Intra-only, once idle after storing frames: maps the heap memory the next frame takes
+    // (decoder thread).
+    void warmHeap();
 
     Demuxer& demuxer_;
     FrameCache& cache_;
@@ -143,6 +146,9 @@ class DecodeWorker {
     int next_ = 0;           // display index of the next picture the decoder outputs
     std::set<int> skipped_;  // frames this pass did not produce (damaged)
     std::size_t frameBytes_ = 0;
+    std::size_t packetBytes_ = 0;  // of the last packet read
+    bool warm_ = false;            // warmHeap() applies: intra-only, decoding on this thread
+    bool stored_ = false;          // frames were stored since the last warmHeap()
     std::atomic<long long> decoded_{0};
     std::atomic<double> secondsPerFrame_{0};
     double busySeconds_ = 0;  // of the sample being measured (decoder thread only)

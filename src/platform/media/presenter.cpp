@@ -76,9 +76,34 @@ void Presenter::submit(const Command& command) {
         queue_.push_back(command);
         ++serial_;
     }
+    // A plain seek's decoding starts here, on the caller's thread, rather than once this
+    // thread has woken and taken the command: a wake-up less before the decoder starts (on a
+    // busy machine waking this thread can take milliseconds). runSeek asks for the same again.
+    if (command.kind == Command::Seek && command.stride == 0) aimSeek(command);
     cv_.notify_all();
     clock_->wake();
     cache_.wake();
+}
+
+Want Presenter::aimSeek(const Command& command) {
+    const int frame = std::clamp(command.from, 0, length_ - 1);
+    const int stride = command.stride;
+    // Nothing but the target is decoded until it is shown; then a plain seek fills its GOP.
+    Want want{frame, stride ? stride : 1, 1, false};
+    if (stride == 0) want.keepFrom = frame - kSeekKeepBefore;
+    if (stride > 0) {
+        want.count = std::max(4, kForwardHorizon / stride + 1);
+        want.keepFrom = frame;
+        want.keepEvery = stride;
+    }
+    if (stride < 0) {
+        want.count = worker_.reverseHorizon() / -stride + 1;
+        want.keepEvery = -stride;
+    }
+    cache_.setFocus(frame, stride > 0 ? 1 : stride < 0 ? -1 : 0);
+    if (stride != 0) cache_.dropBehind(kKeepBehind * std::abs(stride));
+    worker_.setWant(want);
+    return want;
 }
 
 void Presenter::setSpeed(Speed speed) {
@@ -232,21 +257,7 @@ Clock::duration Presenter::framePeriod(Speed speed) const {
 void Presenter::runSeek(const Command& command, unsigned long serial) {
     const int frame = std::clamp(command.from, 0, length_ - 1);
     const int stride = command.stride;
-    // Nothing but the target is decoded until it is shown; then a plain seek fills its GOP.
-    Want want{frame, stride ? stride : 1, 1, false};
-    if (stride == 0) want.keepFrom = frame - kSeekKeepBefore;
-    if (stride > 0) {
-        want.count = std::max(4, kForwardHorizon / stride + 1);
-        want.keepFrom = frame;
-        want.keepEvery = stride;
-    }
-    if (stride < 0) {
-        want.count = worker_.reverseHorizon() / -stride + 1;
-        want.keepEvery = -stride;
-    }
-    cache_.setFocus(frame, stride > 0 ? 1 : stride < 0 ? -1 : 0);
-    if (stride != 0) cache_.dropBehind(kKeepBehind * std::abs(stride));
-    worker_.setWant(want);
+    Want want = aimSeek(command);
     const SharedFrame picture = waitFrame(frame, serial);
     if (stale(serial)) return;
     if (picture) show(frame, picture);

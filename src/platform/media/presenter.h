@@ -58,6 +58,8 @@ class Presenter {
     void run();
     void execute(const Command& command, unsigned long serial);
     void runSeek(const Command& command, unsigned long serial);
+    // Sets the cache's focus and the decoders' want for a seek (any thread); returns the want.
+    Want aimSeek(const Command& command);
     void runPlay(const Command& command, unsigned long serial);
     bool stale(unsigned long serial) const { return serial_.load() != serial; }
     SharedFrame waitFrame(int frame, unsigned long serial);
