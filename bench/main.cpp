@@ -397,6 +397,19 @@ int main(int argc, char** argv) {
             from, to, fps, play.firstMs, 100 * play.share, 100 * play.firstSchedule, play.maxGapMs);
         return 0;
     }
+    // Steps back by one from each keyframe after the first, 3 times, after a pause: --back
+    // PAUSE_MS FILE (each latency in ms)
+    if (argc == 4 && std::string(argv[1]) == "--back") {
+        const bench::FileIndex index = bench::readIndex(argv[3]);
+        std::vector<int> from;
+        for (int round = 0; round < 3; ++round)
+            for (std::size_t i = 1; i < index.keys.size() && i <= 6; ++i)
+                from.push_back(index.keys[i]);
+        for (double t : bench::stepBackMs(argv[3], from, std::atoi(argv[2])))
+            std::printf("%.2f ", t);
+        std::printf("\n");
+        return 0;
+    }
     // Seek play on one file with each tick's latency: --seekplay STEP START FILE
     if (argc == 5 && std::string(argv[1]) == "--seekplay") {
         const int step = std::atoi(argv[2]);

@@ -149,6 +149,28 @@ int DecodeWorker::backwardFloor(int hole) {
     return hole - cap + 1;
 }
 
+int DecodeWorker::firstPassFloor(int hole) {
+    const auto [first, end] = gopRange(hole);
+    const int length = end - first;
+    if (frameBytes_ * static_cast<std::size_t>(length) <= segmentBytes_) return INT_MIN;
+    // The pass that works toward the hole: the decoder's own when it reaches it, else the next.
+    const bool continues = valid_ && passStart_ == first && next_ <= hole;
+    const unsigned long pass = continues ? passes_ : passes_ + 1;
+    if (segmentedFirst_ != first) {
+        segmentedFirst_ = first;
+        segmentedPass_ = pass;
+        segmentFloor_ = std::max(first, hole - length / kTopShare + 1);
+    }
+    return segmentedPass_ == pass ? segmentFloor_ : INT_MIN;
+}
+
+bool DecodeWorker::restOfSegmented(int hole) {
+    const int first = gopRange(hole).first;
+    if (segmentedFirst_ != first) return false;
+    const bool continues = valid_ && passStart_ == first && next_ <= hole;
+    return segmentedPass_ != (continues ? passes_ : passes_ + 1);
+}
+
 int DecodeWorker::findHole(const Want& want, bool* inSequence) {
     *inSequence = false;
     floor_ = INT_MIN;
@@ -196,11 +218,15 @@ int DecodeWorker::findHole(const Want& want, bool* inSequence) {
             // (backwardFloor()). With a stride, it stores only the frames below the hole that
             // the budget holds: storing more would only evict them again.
             floor_ = want.step == -1 ? backwardFloor(frame) : frame + capacity() * want.step;
+            // The second pass over a GOP started in segments stores all the rest of it.
+            const bool segmented = want.step == -1 && want.segmentFirst;
+            const bool rest = segmented && restOfSegmented(frame);
             const double perFrame = secondsPerFrame_;
-            if (perFrame > 0 && perFrame < want.halfGopBelow) {
+            if (!rest && perFrame > 0 && perFrame < want.halfGopBelow) {
                 const auto [gopFirst, end] = gopRange(frame);
                 floor_ = std::max(floor_, frame - (end - gopFirst + 1) / 2 + 1);
             }
+            if (segmented && !rest) floor_ = std::max(floor_, firstPassFloor(frame));
         }
         if (want.step == -1) {
             // The pass starts (unless its frame is needed at once) only once the cache has
@@ -234,6 +260,21 @@ int DecodeWorker::findHole(const Want& want, bool* inSequence) {
         // or, with several decoders, once the decoder of this GOP has decoded kStillAhead
         // frames past the one shown (a step forward, from where its pass already is).
         const int before = gopFirst > 0 ? gopRange(gopFirst - 1).first : gopFirst;
+        // A large GOP before is started in segments: its last frames, shown first by a step
+        // back or a reverse play, come with a first pass that stores only them
+        // (firstPassFloor()); a second pass fills the rest.
+        auto fillBefore = [&] {
+            const int top = gopFirst - 1;
+            if (top >= 0 && owns(top) && missing(top)) {
+                const int low = firstPassFloor(top);
+                if (low != INT_MIN) {
+                    if (!worthIt(top)) return -2;
+                    floor_ = low;
+                    return top;
+                }
+            }
+            return fill(before, gopFirst);
+        };
         const bool withBefore = first == gopFirst && gopFirst > 0 && end - before <= cap;
         // On the first frame, the GOP before beside that frame is enough: this GOP then takes
         // what the budget still holds.
@@ -243,7 +284,7 @@ int DecodeWorker::findHole(const Want& want, bool* inSequence) {
                 const int hole = fill(want.start, std::min(end, want.start + kStillAhead + 1));
                 if (hole != -1) return std::max(-1, hole);
             }
-            const int hole = fill(before, gopFirst);
+            const int hole = fillBefore();
             if (hole != -1) return std::max(-1, hole);
             for (int frame = before; frame < gopFirst; ++frame) {
                 if (missing(frame)) {
@@ -254,7 +295,7 @@ int DecodeWorker::findHole(const Want& want, bool* inSequence) {
         }
         const int hole = fill(first, end);
         if (hole != -1) return std::max(-1, hole);
-        if (withBefore) return std::max(-1, fill(before, gopFirst));
+        if (withBefore) return std::max(-1, fillBefore());
     }
     return -1;
 }
@@ -345,6 +386,7 @@ bool DecodeWorker::reposition(int keyIndex) {
     avcodec_flush_buffers(codec_.get());
     skipped_.clear();
     valid_ = false;
+    ++passes_;
     const int lead = gops_.leading(keyIndex);
     if (!demuxer_.seekToChunk(keyframes_[keyIndex])) return false;
     next_ = keyframes_[keyIndex] + lead;

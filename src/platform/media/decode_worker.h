@@ -58,6 +58,9 @@ struct Want {
     // Until `start` is cached only its decoder works (the first frame of a play): the others
     // would share the cores with it.
     bool alone = false;
+    // Backwards frame by frame, a first pass over a large GOP stores only the frames shown
+    // first (DecodeWorker::firstPassFloor()).
+    bool segmentFirst = false;
 };
 
 class DecodeWorker {
@@ -70,6 +73,9 @@ class DecodeWorker {
 
     // Opens the decoder (threads: 0 = FFmpeg's choice). Call once before start().
     bool openDecoder(int threads, std::string* error);
+    // Bytes of a GOP's frames above which it is started backwards in segments (default
+    // kSegmentBytes). Call before start().
+    void setSegmentBytes(std::size_t bytes) { segmentBytes_ = bytes; }
     void start();
     void setWant(Want want);  // any thread
     // Pictures to convert ahead of a fast play, when the decoder has them in its cache
@@ -109,6 +115,10 @@ class DecodeWorker {
     static constexpr int kPoolSpare = 4;
     // Frames after the one shown that standing still decodes before the GOP before it.
     static constexpr int kStillAhead = 16;
+    // A GOP whose frames take more than kSegmentBytes is started backwards in two passes: the
+    // first stores only its top 1/kTopShare, the frames shown first (firstPassFloor()).
+    static constexpr std::size_t kSegmentBytes = std::size_t{1} << 30;
+    static constexpr int kTopShare = 4;
 
   private:
     DecodeWorker(Demuxer& demuxer, FrameCache& cache, std::unique_ptr<GopMap> own, GopMap* shared,
@@ -119,6 +129,16 @@ class DecodeWorker {
     bool worthStoring(int frame) const;
     // The lowest frame a backward pass toward `hole` stores.
     int backwardFloor(int hole);
+    // The lowest frame a first backward pass toward `hole` stores when its GOP is large: the
+    // top 1/kTopShare of the GOP, up to the hole; INT_MIN when the pass stores all (a small
+    // GOP, or a second pass, which stores the rest: no frame is decoded more than twice).
+    // Holding frames costs fresh memory (page faults), which doubles the time a pass over a
+    // 4K GOP takes; frames not stored go back to the decoder's pool and are reused, so the
+    // frames shown first come about twice as soon.
+    int firstPassFloor(int hole);
+    // Whether the GOP of `hole` was started in segments and a pass toward `hole` would store
+    // the rest of it (the second pass).
+    bool restOfSegmented(int hole);
     int capacity() const;  // frames the cache budget holds
     void workToward(int hole);
     bool owns(int frame);  // the frame belongs to one of this worker's units
@@ -141,14 +161,19 @@ class DecodeWorker {
     const std::vector<int>& keyframes_;
     CodecPtr codec_;
     PacketPtr packet_;
-    bool valid_ = false;     // the decoder continues a pass
-    int passStart_ = -1;     // first display index of the current (or last) pass
-    int next_ = 0;           // display index of the next picture the decoder outputs
-    std::set<int> skipped_;  // frames this pass did not produce (damaged)
+    bool valid_ = false;               // the decoder continues a pass
+    int passStart_ = -1;               // first display index of the current (or last) pass
+    int next_ = 0;                     // display index of the next picture the decoder outputs
+    std::set<int> skipped_;            // frames this pass did not produce (damaged)
+    unsigned long passes_ = 0;         // passes begun (reposition())
+    int segmentedFirst_ = -1;          // first frame of the GOP last started in segments
+    unsigned long segmentedPass_ = 0;  // ... the pass that stores only its top
+    int segmentFloor_ = 0;             // ... and the lowest frame that pass stores
     std::size_t frameBytes_ = 0;
     std::size_t packetBytes_ = 0;  // of the last packet read
     bool warm_ = false;            // warmHeap() applies: intra-only, decoding on this thread
     bool stored_ = false;          // frames were stored since the last warmHeap()
+    std::size_t segmentBytes_ = kSegmentBytes;
     std::atomic<long long> decoded_{0};
     std::atomic<double> secondsPerFrame_{0};
     double busySeconds_ = 0;  // of the sample being measured (decoder thread only)

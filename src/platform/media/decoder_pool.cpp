@@ -75,6 +75,10 @@ void DecoderPool::start() {
     for (auto& w : workers_) w->start();
 }
 
+void DecoderPool::setSegmentBytes(std::size_t bytes) {
+    for (auto& w : workers_) w->setSegmentBytes(bytes);
+}
+
 void DecoderPool::setWant(const Want& want) {
     // The worker of the first frame asked for hears first: on a busy machine the others'
     // wake-ups would otherwise go before it.

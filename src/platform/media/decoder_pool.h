@@ -33,6 +33,8 @@ class DecoderPool {
     DecoderPool(Demuxer& demuxer, FrameCache& cache, int decoders, int threads);
     bool open(std::string* error);  // call once, before start()
     void start();
+    // See DecodeWorker::setSegmentBytes(); before start().
+    void setSegmentBytes(std::size_t bytes);
 
     void setWant(const Want& want);  // any thread
     // Pictures the decoders convert ahead of a fast play (picture_ahead.h).

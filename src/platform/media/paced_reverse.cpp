@@ -6,6 +6,7 @@ Want pacedReverseWant(int frame, int to, std::chrono::nanoseconds period, Decode
                       const FrameCache& cache) {
     Want want{frame, -1, 1, false};
     want.compact = true;
+    want.segmentFirst = true;
     int hole = frame;
     while (hole >= to && (cache.contains(hole) || cache.isBad(hole))) --hole;
     if (hole < to) {

@@ -285,6 +285,43 @@ TEST(DecoderPoolStandingStill, OnAKeyframeTheGopBeforeComesFirst) {
     }
 }
 
+// A large GOP before (here any: the threshold is nothing) is started in two passes: the first
+// stores only its last quarter, the frames a step back or a reverse play shows first, and a
+// second pass the rest. Read from the decode counts once both GOPs are held: the last quarter
+// decoded once, the frames below it twice, none more; in one pass each is decoded once.
+TEST(DecoderPoolStandingStill, OnAKeyframeALargeGopBeforeComesInTwoPasses) {
+    using testvideo::Codec;
+    for (const CodecCase& c :
+         {CodecCase{"mpeg4", {160, 120, 25, 1, 150, Codec::Mpeg4, 50, 2, false}},
+          CodecCase{"h264", {160, 120, 25, 1, 150, Codec::H264, 50, 2, false}}}) {
+        if (c.params.codec == Codec::H264 && !testvideo::h264Available()) continue;
+        for (const int decoders : {1, 2}) {
+            SCOPED_TRACE(::testing::Message() << c.name << ", " << decoders << " decoders");
+            std::unique_ptr<Demuxer> demuxer;
+            ASSERT_EQ(Demuxer::open(fixture(c.params), &demuxer).code, kErrNone);
+            FrameCache cache(256u << 20);
+            DecoderPool pool(*demuxer, cache, decoders, 1);
+            std::string error;
+            ASSERT_TRUE(pool.open(&error)) << error;
+            pool.setSegmentBytes(0);
+            pool.start();
+            const auto [first, end] = pool.gopRange(100);
+            const auto [before, beforeEnd] = pool.gopRange(first - 1);
+            ASSERT_EQ(beforeEnd, first);
+            cache.setFocus(first, 0);
+            pool.setWant(Want{first, 1, 1, true});
+            ASSERT_TRUE(zelmor::test::waitFor([&] {
+                for (int f = before; f < end; ++f)
+                    if (!cache.contains(f)) return false;
+                return true;
+            }));
+            const int top = std::max(before, first - (first - before) / DecodeWorker::kTopShare);
+            for (int f = before; f < first; ++f)
+                EXPECT_EQ(pool.timesDecoded(f), f >= top ? 1 : 2) << "frame " << f;
+        }
+    }
+}
+
 // A GOP larger than the frame budget is decoded in segments, and no frame more than twice:
 // a backward play over long GOPs on a budget that holds a little over half of one, on one
 // decoder and on two, still shows every frame in order.
