@@ -94,23 +94,17 @@ void PositionMarks::cmdOUT_KeyUp(int16_t KeyCode, int16_t Shift) {
     if (!rate_.reversePlay()) restartForNewEnd(c_.playback, oldOut, out);
 }
 
-void PositionMarks::cmdIN_MouseDown(int16_t, int16_t, float, float) {
-    c_.state.MouseReleased = false;
-}
+void PositionMarks::cmdIN_MouseDown(int16_t, int16_t, float, float) { c_.mouse.press(); }
 
 void PositionMarks::cmdIN_MouseUp(int16_t, int16_t Shift, float, float) {
-    if (c_.state.MouseReleased) return;
-    c_.state.MouseReleased = true;
+    if (!c_.mouse.release()) return;
     cmdIN_KeyUp(kKeySpace, Shift);
 }
 
-void PositionMarks::cmdOUT_MouseDown(int16_t, int16_t, float, float) {
-    c_.state.MouseReleased = false;
-}
+void PositionMarks::cmdOUT_MouseDown(int16_t, int16_t, float, float) { c_.mouse.press(); }
 
 void PositionMarks::cmdOUT_MouseUp(int16_t, int16_t Shift, float, float) {
-    if (c_.state.MouseReleased) return;
-    c_.state.MouseReleased = true;
+    if (!c_.mouse.release()) return;
     cmdOUT_KeyUp(kKeySpace, Shift);
 }
 

@@ -100,13 +100,10 @@ void RateControl::txtFrameRate_GotFocus() {
 
 void RateControl::txtFrameRate_LostFocus() { playingOnRateFocus_ = false; }
 
-void RateControl::txtFrameRate_MouseDown(int16_t, int16_t, float, float) {
-    c_.state.MouseReleased = false;
-}
+void RateControl::txtFrameRate_MouseDown(int16_t, int16_t, float, float) { c_.mouse.press(); }
 
 void RateControl::txtFrameRate_MouseUp(int16_t, int16_t Shift, float, float) {
-    if (c_.state.MouseReleased) return;
-    c_.state.MouseReleased = true;
+    if (!c_.mouse.release()) return;
     if (Shift == kShiftShift) txtFrameRate_KeyDown(kKeySpace, Shift);
 }
 

@@ -75,13 +75,10 @@ void StepControl::txtStepRate_KeyDown(int16_t KeyCode, int16_t Shift) {
     if (const auto target = sliderValueForKey(KeyCode, steps)) s->setValue(*target);
 }
 
-void StepControl::txtStepRate_MouseDown(int16_t, int16_t, float, float) {
-    c_.state.MouseReleased = false;
-}
+void StepControl::txtStepRate_MouseDown(int16_t, int16_t, float, float) { c_.mouse.press(); }
 
 void StepControl::txtStepRate_MouseUp(int16_t, int16_t Shift, float, float) {
-    if (c_.state.MouseReleased) return;
-    c_.state.MouseReleased = true;
+    if (!c_.mouse.release()) return;
     if (Shift == kShiftShift) txtStepRate_KeyDown(kKeySpace, Shift);
 }
 

@@ -51,7 +51,7 @@ frmControl::frmControl(QStringList arguments, QWidget* parent)
     listLinks.hideActiveDisplay = [this] { display_->hideActiveDisplay(); };
     listLinks.addRecord = [this] { return records_->addRecord(); };
     listLinks.forgetRecords = [this] { records_->forgetRecords(); };
-    playlist_ = std::make_unique<PlayList>(parts.playlist, state, std::move(listLinks));
+    playlist_ = std::make_unique<PlayList>(parts.playlist, std::move(listLinks));
     const auto statusChanged = [this] { status_->UpdateStatusBar(); };
     SettingsFilesLinks settingsLinks;
     settingsLinks.StopFile = [this] { transport_->StopFile(); };
@@ -72,7 +72,7 @@ frmControl::frmControl(QStringList arguments, QWidget* parent)
     links.LoadDisplay = [this] { return display_->LoadDisplay(); };
     transport_ =
         std::make_unique<Transport>(parts.transport, *records_, *playlist_, std::move(links));
-    const controls::ControlContext shared{state, *records_, *transport_, statusChanged};
+    const controls::ControlContext shared{mouse_, *records_, *transport_, statusChanged};
     rate_ = std::make_unique<RateControl>(parts.rate, shared);
     step_ = std::make_unique<StepControl>(parts.step, shared);
     marks_ = std::make_unique<PositionMarks>(parts.marks, shared, *rate_);
@@ -110,9 +110,10 @@ frmControl::frmControl(QStringList arguments, QWidget* parent)
         status_->stbStatus_PanelClick(Panel);
     };
     displayLinks.ToggleControlPanel = [this] { modes_->ToggleControlPanel(); };
-    display_ = std::make_unique<DisplayWindows>(parts.display, *this, state, *transport_, *marks_,
-                                                *records_, *playlist_, *settings_,
-                                                std::move(displayLinks));
+    displayLinks.quitting = [this] { return Quitting; };
+    display_ =
+        std::make_unique<DisplayWindows>(parts.display, *this, *transport_, *marks_, *records_,
+                                         *playlist_, *settings_, std::move(displayLinks));
     WireEvents();
 }
 

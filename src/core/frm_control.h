@@ -18,7 +18,6 @@
 #include "controls/step_control.h"
 #include "controls/transport.h"
 #include "playlist/play_list.h"
-#include "playlist/player_state.h"
 #include "playlist/records.h"
 #include "playlist/settings_files.h"
 #include "ui/display_windows.h"
@@ -37,8 +36,6 @@ class frmControl : public QMainWindow {
     // and wires their events; Form_Load then runs the start-up sequence.
     explicit frmControl(QStringList arguments = {}, QWidget* parent = nullptr);
     ~frmControl() override;
-
-    PlayerState state;
 
     // The subsystems. Each owns its widgets and handlers; tests reach the widgets through
     // their widgets().
@@ -60,10 +57,18 @@ class frmControl : public QMainWindow {
     // event loop; tests replace it.
     std::function<void()> onEndProgram;
 
+    // The mouse press the rate, step and mark controls share.
+    const controls::MousePress& mousePress() const { return mouse_; }
+
     // Start-up and quit (core/startup.cpp).
     void Form_Load();
     void Form_Unload(bool& Cancel);
     void mnuExit_Click();
+    // The quit question was answered Yes: closing the panel or a display asks nothing.
+    bool quitting() const { return Quitting; }
+    // Closing the panel or a display asks nothing from now on, as after Yes to the quit
+    // question, but nothing closes or ends (for a caller that ends the program itself).
+    void quitWithoutAsking() { Quitting = true; }
 
     // Opening a video (core/open_file.cpp).
     void OpenFile();
@@ -90,6 +95,8 @@ class frmControl : public QMainWindow {
     void WireEvents();                                         // core/panel_events.cpp
     bool FilterControlEvent(QObject* watched, QEvent* event);  // core/panel_events.cpp
 
+    bool Quitting = false;
+    controls::MousePress mouse_;
     std::unique_ptr<PlayList> playlist_;
     std::unique_ptr<Records> records_;
     std::unique_ptr<Transport> transport_;

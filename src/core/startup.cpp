@@ -23,13 +23,10 @@ QString caption() {
 
 void frmControl::Form_Load() {
     setWindowTitle(caption());
-    state.ResizingDisplay = false;
-    state.Quitting = false;
     rate_->setPlayingOnRateFocus(false);
-    state.MouseReleased = true;
-    // The add-files dialog returns its files as a list; it needs no name buffer. The open
-    // video's facts (DeviceClosed, StatusInterval 200) and ResumeAfterResize start as the
-    // transport builds them.
+    // The player's variables start as their owners build them: nothing open (CurrentIndex
+    // -1, DeviceClosed), StatusInterval 200, no record, no press pending, not quitting. The
+    // add-files dialog returns its files as a list; it needs no name buffer.
     display_->LoadDisplay();
     marks_->ResetControls();
     display_->setActiveDisplay(display_->frmDisplay());
@@ -47,7 +44,7 @@ void frmControl::Form_Unload(bool& Cancel) {
         Cancel = true;
         return;
     }
-    state.Quitting = true;
+    Quitting = true;
     transport_->closeDevice();
     display_->unloadWindows();
     views_->unloadWindows();  // the about box, then the settings view
@@ -61,7 +58,7 @@ void frmControl::mnuExit_Click() {
 }
 
 void frmControl::closeEvent(QCloseEvent* event) {
-    if (state.Quitting) {
+    if (Quitting) {
         event->accept();
         return;
     }

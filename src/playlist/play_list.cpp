@@ -4,7 +4,7 @@
 #include "playlist/play_list.h"
 
 #include "platform/toolkit/file_list.h"
-#include "playlist/player_state.h"
+#include "playlist/file_settings.h"
 #include "rules/list_moves.h"
 
 namespace zelmor {
@@ -42,8 +42,8 @@ bool confirmRemoval(const QString& question) {
 
 }  // namespace
 
-PlayList::PlayList(const PlayListWidgets& widgets, PlayerState& state, PlayListLinks links)
-    : w_(widgets), state_(state), links_(std::move(links)) {}
+PlayList::PlayList(const PlayListWidgets& widgets, PlayListLinks links)
+    : w_(widgets), links_(std::move(links)) {}
 
 int PlayList::selectedCount() const {
     int n = 0;

@@ -18,7 +18,6 @@ namespace zelmor {
 
 class Records;
 struct FileSettings;
-struct PlayerState;
 
 namespace toolkit {
 class FileList;
@@ -55,7 +54,7 @@ struct PlayListLinks {
 
 class PlayList {
   public:
-    PlayList(const PlayListWidgets& widgets, PlayerState& state, PlayListLinks links);
+    PlayList(const PlayListWidgets& widgets, PlayListLinks links);
 
     // Appends an entry with a new default record; a full list refuses it with a message.
     void AddFileToList(const QString& path);
@@ -114,7 +113,6 @@ class PlayList {
 
   private:
     PlayListWidgets w_;
-    PlayerState& state_;
     PlayListLinks links_;
     int16_t CurrentIndex = -1;  // list position of the open entry; -1 = none
 };

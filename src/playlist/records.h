@@ -4,7 +4,7 @@
 // the list is empty); the record of the open entry, and whether the controls may store their
 // values into it. UI thread only.
 
-#include "playlist/player_state.h"
+#include "playlist/file_settings.h"
 
 namespace zelmor {
 

@@ -5,9 +5,9 @@
 #include <QFileInfo>
 #include <utility>
 
+#include "playlist/file_settings.h"
 #include "playlist/format/file_names.h"
 #include "playlist/play_list.h"
-#include "playlist/player_state.h"
 #include "playlist/settings_files.h"
 
 namespace zelmor {

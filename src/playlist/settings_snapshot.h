@@ -1,8 +1,8 @@
 #pragma once
 // A player record in the settings format's form. UI thread only.
 
+#include "playlist/file_settings.h"
 #include "playlist/format/settings_format.h"
-#include "playlist/player_state.h"
 
 namespace zelmor::playlist {
 

@@ -10,19 +10,16 @@
 #include "platform/toolkit/services.h"
 #include "platform/toolkit/twips.h"
 #include "playlist/play_list.h"
-#include "playlist/player_state.h"
 #include "ui/display_windows.h"
 #include "ui/program_icon.h"
 
 namespace zelmor {
 
-DisplayWindows::DisplayWindows(const DisplayWidgets& widgets, QWidget& panel, PlayerState& state,
-                               Transport& transport, PositionMarks& marks, Records& records,
-                               PlayList& playlist, const SettingsFiles& settings,
-                               DisplayLinks links)
+DisplayWindows::DisplayWindows(const DisplayWidgets& widgets, QWidget& panel, Transport& transport,
+                               PositionMarks& marks, Records& records, PlayList& playlist,
+                               const SettingsFiles& settings, DisplayLinks links)
     : w_(widgets),
       panel_(panel),
-      state_(state),
       transport_(transport),
       marks_(marks),
       records_(records),
@@ -86,7 +83,7 @@ bool DisplayWindows::constantAspectRatio() const { return w_.mnuConstantAspectRa
 void DisplayWindows::displayPaint(qintptr hdc) { transport_.paintVideo(hdc); }
 
 void DisplayWindows::displayResize() {
-    if (state_.ResizingDisplay) return;
+    if (ResizingDisplay) return;
     transport_.holdPlayForResize();
     int16_t resume = 0;
     PlaceVideo(resume);
@@ -103,7 +100,7 @@ void DisplayWindows::displayKeyDown(int16_t& KeyCode, int16_t& Shift) {
 void DisplayWindows::displayPanelClick(int16_t Panel) { links_.stbStatus_PanelClick(Panel); }
 
 void DisplayWindows::displayUnload(bool& Cancel) {
-    if (state_.Quitting) return;
+    if (links_.quitting()) return;
     // As before the quit question: playback stops first, so that while the question is
     // open no completion moves on to another file; the answer is about the video shown.
     transport_.StopFile();
@@ -135,6 +132,6 @@ void DisplayWindows::leaveFullScreen() {
     if (w_.mnuFullScreen->isChecked()) mnuFullScreen_Click();
 }
 
-bool DisplayWindows::quitting() const { return state_.Quitting; }
+bool DisplayWindows::quitting() const { return links_.quitting(); }
 
 }  // namespace zelmor

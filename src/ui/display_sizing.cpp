@@ -11,8 +11,8 @@
 #include "platform/toolkit/range_slider.h"
 #include "platform/toolkit/status_bar.h"
 #include "platform/toolkit/twips.h"
+#include "playlist/file_settings.h"
 #include "playlist/play_list.h"
-#include "playlist/player_state.h"
 #include "playlist/records.h"
 #include "playlist/settings_files.h"
 #include "rules/display_math.h"
@@ -72,12 +72,12 @@ void DisplayWindows::ResizeDisplay(int32_t width, int32_t height) {
     const std::vector<ui::TwipSize> steps =
         ui::resizeSteps(wholeTwips(g.Width()), wholeTwips(g.Height()), width, height);
     if (steps.empty()) return;
-    state_.ResizingDisplay = true;
+    ResizingDisplay = true;
     for (const ui::TwipSize& step : steps) {
         g.setWidth(step.width);
         g.setHeight(step.height);
     }
-    state_.ResizingDisplay = false;
+    ResizingDisplay = false;
     toolkit::keepOnScreen(display);  // grown past the screen's edge: moved back onto it
 }
 

@@ -26,7 +26,6 @@ class PositionMarks;
 class Records;
 class SettingsFiles;
 class Transport;
-struct PlayerState;
 
 // The menu items the display windows own; built with the panel's menus. The first two are
 // check marks: read isChecked().
@@ -43,14 +42,16 @@ struct DisplayLinks {
     std::function<void(int16_t& KeyCode, int16_t& Shift)> HandleDisplayKey;
     std::function<void(int16_t Panel)> stbStatus_PanelClick;
     std::function<void()> ToggleControlPanel;
+    // The quit question was answered Yes: the windows close without questions.
+    std::function<bool()> quitting;
 };
 
 class DisplayWindows : private ui::DisplayHost {
   public:
     // `panel`: the control panel's window, shown by ResetDisplaySize and brought back when
     // the windowed display closes its video.
-    DisplayWindows(const DisplayWidgets& widgets, QWidget& panel, PlayerState& state,
-                   Transport& transport, PositionMarks& marks, Records& records, PlayList& playlist,
+    DisplayWindows(const DisplayWidgets& widgets, QWidget& panel, Transport& transport,
+                   PositionMarks& marks, Records& records, PlayList& playlist,
                    const SettingsFiles& settings, DisplayLinks links);
     // The windows are top-level windows of their own; they go with the subsystem.
     ~DisplayWindows();
@@ -130,7 +131,6 @@ class DisplayWindows : private ui::DisplayHost {
 
     DisplayWidgets w_;
     QWidget& panel_;
-    PlayerState& state_;
     Transport& transport_;
     PositionMarks& marks_;
     Records& records_;
@@ -140,6 +140,9 @@ class DisplayWindows : private ui::DisplayHost {
     QPointer<ui::frmDisplay> frmDisplay_;
     QPointer<ui::frmDisplayFS> frmDisplayFS_;
     QPointer<ui::DisplayWindow> ActiveDisplay_;
+    // ResizeDisplay is sizing the windowed display step by step: its resize events place
+    // nothing until it is done.
+    bool ResizingDisplay = false;
 };
 
 }  // namespace zelmor

@@ -6,8 +6,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "playlist/file_settings.h"
 #include "playlist/format/settings_format.h"
-#include "playlist/player_state.h"
 #include "ui/frm_settings.h"
 
 class QWidget;

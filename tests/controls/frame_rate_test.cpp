@@ -156,7 +156,7 @@ TEST_F(FrameRate, NominalRateFromShiftSpaceAndShiftClick) {
     EXPECT_EQ(rateText(), "-20");
     QTest::mouseClick(form->rate().widgets().txtFrameRate, Qt::LeftButton, Qt::ShiftModifier);
     EXPECT_EQ(rateText(), "12");
-    EXPECT_TRUE(form->state.MouseReleased);
+    EXPECT_TRUE(form->mousePress().released());
     form->rate().widgets().sldFrameRate->setValue(-30);
     QTest::mouseRelease(form->rate().widgets().txtFrameRate, Qt::LeftButton, Qt::ShiftModifier);
     EXPECT_EQ(rateText(), "-20");

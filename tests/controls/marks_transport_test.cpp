@@ -86,7 +86,7 @@ TEST_F(MarksTransport, MouseReleaseActsOnlyAfterAPressOnATrackingControl) {
     EXPECT_EQ(inMark(), 0);
     QTest::mouseClick(form->marks().widgets().cmdIN, Qt::LeftButton);
     EXPECT_EQ(inMark(), 60);
-    EXPECT_TRUE(form->state.MouseReleased);
+    EXPECT_TRUE(form->mousePress().released());
     QTest::mouseClick(form->marks().widgets().cmdIN, Qt::LeftButton,
                       Qt::ShiftModifier | Qt::ControlModifier);
     EXPECT_EQ(inMark(), 60) << "Shift with another modifier sets, not clears";

@@ -51,7 +51,7 @@ TEST_F(ControlPanelTest, StartsWithNothingOpenAndTheDeviceConfigured) {
     EXPECT_FALSE(panel->transport().widgets().mciControl->Shareable);
     EXPECT_EQ(panel->transport().widgets().mciControl->updateInterval(), 200);
     EXPECT_EQ(panel->transport().widgets().mciControl->TimeFormat, 3);
-    EXPECT_TRUE(panel->state.MouseReleased);
+    EXPECT_TRUE(panel->mousePress().released());
     EXPECT_FALSE(panel->rate().PlayingOnRateFocus());
     // The stopped state: the media control shows Play and not Pause.
     QStringList shown;
@@ -163,7 +163,7 @@ TEST_F(ControlPanelTest, QuitQuestionNoKeepsEverythingOpen) {
         EXPECT_TRUE(panel->isVisible());
         ASSERT_TRUE(panel->display().frmDisplay());
         EXPECT_TRUE(panel->display().frmDisplay()->isVisible());
-        EXPECT_FALSE(panel->state.Quitting);
+        EXPECT_FALSE(panel->quitting());
     }
     EXPECT_EQ(programEnds, 0);
     ASSERT_EQ(messages.prompts().size(), 2u);
@@ -183,7 +183,7 @@ TEST_F(ControlPanelTest, QuitQuestionYesClosesTheDeviceAndEveryWindow) {
         media::MciSystem::instance().clearLog();
         messages.answer(kYes);
         quit(*panel);
-        EXPECT_TRUE(panel->state.Quitting);
+        EXPECT_TRUE(panel->quitting());
         EXPECT_EQ(programEnds, 1);
         EXPECT_FALSE(panel->isVisible());
         EXPECT_TRUE(media::MciSystem::instance().log().contains("close"));

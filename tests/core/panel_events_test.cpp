@@ -85,7 +85,7 @@ TEST_F(PanelEvents, ClicksOnTheMarkButtonsSetAndClearMarks) {
     EXPECT_EQ(panel->marks().widgets().cmdOUT->text(), "OUT ->  70");
     QTest::mouseClick(panel->marks().widgets().cmdIN, Qt::LeftButton, Qt::ShiftModifier);
     EXPECT_EQ(panel->marks().widgets().cmdIN->text(), "0 <- IN");
-    EXPECT_TRUE(panel->state.MouseReleased);
+    EXPECT_TRUE(panel->mousePress().released());
 
     // Keys act on release: Enter with Shift clears the out mark to the end of the video.
     panel->marks().widgets().cmdOUT->setFocus();

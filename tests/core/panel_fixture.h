@@ -29,7 +29,7 @@ class PanelTest : public ::testing::Test {
     }
 
     void TearDown() override {
-        if (panel) panel->state.Quitting = true;  // closing at the end asks nothing
+        if (panel) panel->quitWithoutAsking();  // closing at the end asks nothing
         panel.reset();
         EXPECT_TRUE(messages.allAnswered()) << "a queued answer was not asked for";
     }

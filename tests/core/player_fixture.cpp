@@ -27,7 +27,7 @@ void PlayerTest::SetUp() {
 }
 
 void PlayerTest::TearDown() {
-    panel->state.Quitting = true;
+    panel->quitWithoutAsking();
     media::MciSystem::instance().close();
     panel.reset();
     drain();

@@ -70,7 +70,7 @@ TEST_F(QuitTest, YesClosesTheDeviceAndEndsTheProgram) {
     clearLog();
     quit(toolkit::kYes);
     EXPECT_EQ(ends, 1);
-    EXPECT_TRUE(panel->state.Quitting);
+    EXPECT_TRUE(panel->quitting());
     EXPECT_TRUE(logHasInOrder({"close"}));
     EXPECT_TRUE(panel->display().frmDisplay() == nullptr);
     EXPECT_FALSE(panel->isVisible());

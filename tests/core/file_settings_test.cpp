@@ -1,6 +1,6 @@
 // The per-file record's rate text is held in exactly four characters.
 
-#include "playlist/player_state.h"
+#include "playlist/file_settings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
-// The state the whole player shares: the per-file settings record and its table, and the
-// module-level variables. One PlayerState is owned by the control panel (frmControl::state)
-// and reached by reference everywhere else. UI thread only.
+// The per-file settings record and the table of them. Records holds the player's one table;
+// each of the player's other variables is held by the subsystem that writes it (the open
+// video's facts by the transport, CurrentIndex by the play list, ...). UI thread only.
 
 #include <QString>
 #include <cstdint>
@@ -46,14 +46,6 @@ struct RecordTable {
     const FileSettings* record(int32_t index) const {
         return const_cast<RecordTable*>(this)->record(index);
     }
-};
-
-struct PlayerState {
-    bool Quitting = false;
-    bool ResizingDisplay = false;
-    // A mouse press on the rate box, the step box or a mark button has been released (a
-    // release after a press elsewhere acts as a click of the control it happens on).
-    bool MouseReleased = true;
 };
 
 // The smaller of a and b (b when equal).
