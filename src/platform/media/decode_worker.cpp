@@ -8,6 +8,10 @@
 #include <string>
 #include <tuple>
 
+extern "C" {
+#include <libavutil/imgutils.h>
+}
+
 namespace zelmor::media {
 
 namespace {
@@ -82,6 +86,13 @@ bool DecodeWorker::openDecoder(int threads, std::string* error) {
         return false;
     }
     warm_ = gops_.intraOnly() && codec_->active_thread_type == 0;
+    // Until a frame is decoded, an uncompressed file's first warmHeap() covers its packet and
+    // a frame copied out of it, both an uncompressed picture's size.
+    if (par->codec_id == AV_CODEC_ID_RAWVIDEO && par->format >= 0) {
+        const int raw = av_image_get_buffer_size(static_cast<AVPixelFormat>(par->format),
+                                                 par->width, par->height, 1);
+        packetBytes_ = 2 * static_cast<std::size_t>(std::max(0, raw));
+    }
     return true;
 }
 
@@ -90,6 +101,9 @@ void DecodeWorker::start() {
         // Named for profilers and per-thread counters ("top -H", perf).
         const std::string name = "zelmor-dec" + std::to_string(index_);
         pthread_setname_np(pthread_self(), name.c_str());
+        // A new thread's heap is fresh: mapped before the first frame of a seek or play comes
+        // to this decoder (the first decoder is about to decode the frame shown on opening).
+        if (warm_ && index_ > 0) warmHeap();
         run();
     });
 }

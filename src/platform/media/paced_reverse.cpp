@@ -5,7 +5,10 @@ namespace zelmor::media {
 Want pacedReverseWant(int frame, int to, std::chrono::nanoseconds period, DecoderPool& decoders,
                       const FrameCache& cache) {
     Want want{frame, -1, 1, false};
-    want.compact = true;
+    // Compact copies let memory follow the frames held, which matters for long GOPs; an
+    // intra-only play holds a few frames, and copying each cost its first picture as much as
+    // decoding it (a 640x480 uncompressed frame: 0.5 ms).
+    want.compact = !decoders.intraOnly();
     want.segmentFirst = true;
     int hole = frame;
     while (hole >= to && (cache.contains(hole) || cache.isBad(hole))) --hole;
