@@ -321,16 +321,6 @@ void DecodeWorker::run() {
         const unsigned long generation = generation_;
         nudged_ = false;
         lock.unlock();
-        // Pictures of a fast play come first (the presenter is about to show them), unless the
-        // presenter waits for a frame this decoder is to decode.
-        if (ahead_) {
-            const int awaited = cache_.awaited();
-            if ((awaited < 0 || !owns(awaited) || !missing(awaited)) &&
-                ahead_->convertOne(converter_)) {
-                lock.lock();
-                continue;
-            }
-        }
         if (generation != deferGeneration_) {
             deferGeneration_ = generation;
             deferLapsed_ = false;
@@ -350,6 +340,17 @@ void DecodeWorker::run() {
                              missing(awaited)) ||
                             (current_.alone && hole != current_.start && !owns(current_.start) &&
                              missing(current_.start) && !passed(current_.start)));
+        // Pictures of a fast play (the presenter is about to show them): a single-threaded
+        // decoder converts them before it decodes, unless the presenter waits for a frame it is
+        // to decode; a frame-threaded one only when it has nothing to decode, since while this
+        // thread converts, no packets reach its frame threads.
+        if (ahead_ && (hole < 0 || yield || codec_->thread_count <= 1)) {
+            if ((awaited < 0 || !owns(awaited) || !missing(awaited)) &&
+                ahead_->convertOne(converter_)) {
+                lock.lock();
+                continue;
+            }
+        }
         if (hole >= 0 && !yield) {
             const auto began = std::chrono::steady_clock::now();
             const long long before = decoded_.load();
@@ -368,6 +369,7 @@ void DecodeWorker::run() {
         if (yield || deferred_) {
             cv_.wait_for(lock, kYieldPoll, changed);
         } else if (hole < 0) {
+            idle_ = true;
             // Idle: once the frame just stored has been shown, the next one's memory is mapped.
             if (stored_ && !cv_.wait_for(lock, kWarmAfter, changed)) {
                 lock.unlock();
@@ -375,6 +377,7 @@ void DecodeWorker::run() {
                 lock.lock();
             }
             cv_.wait(lock, changed);
+            idle_ = false;
         }
     }
 }

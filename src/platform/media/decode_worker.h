@@ -83,6 +83,8 @@ class DecodeWorker {
     void setAhead(PictureAhead* ahead) { ahead_ = ahead; }
     // Any thread: look again for pictures to convert (an idle decoder waits for a new want).
     void nudge();
+    // Any thread: whether the decoder waits with nothing to do (a moment's view).
+    bool idle() const { return idle_.load(); }
 
     // [first, end) display indexes of the pass that outputs `frame`.
     std::pair<int, int> gopRange(int frame) { return gops_.gopRange(frame); }
@@ -195,6 +197,7 @@ class DecodeWorker {
     Want want_;
     unsigned long generation_ = 0;
     bool nudged_ = false;
+    std::atomic<bool> idle_{false};
     bool quit_ = false;
     std::thread thread_;
 };

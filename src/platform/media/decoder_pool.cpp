@@ -59,8 +59,17 @@ DecoderPool::DecoderPool(Demuxer& demuxer, FrameCache& cache, int decoders, int 
         workers_.push_back(std::make_unique<DecodeWorker>(demuxer, cache, gops_, 0, 1));
     }
     ahead_.setDecoders(static_cast<int>(workers_.size()));
+    // One idle decoder, taken in turn, is enough for the frame that came into the window; busy
+    // ones look for pictures before their next decoding step anyway.
     ahead_.setWake([this] {
-        for (auto& w : workers_) w->nudge();
+        const std::size_t n = workers_.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            DecodeWorker& w = *workers_[(nudgeNext_ + i) % n];
+            if (!w.idle()) continue;
+            nudgeNext_ = (nudgeNext_ + i + 1) % n;
+            w.nudge();
+            return;
+        }
     });
     for (auto& w : workers_) w->setAhead(&ahead_);
 }

@@ -68,7 +68,8 @@ class DecoderPool {
     FrameCache& cache_;
     GopMap gops_;
     int threads_ = 0;
-    PictureAhead ahead_;                             // outlives the workers, which use it
+    PictureAhead ahead_;         // outlives the workers, which use it
+    std::size_t nudgeNext_ = 0;  // the decoder ahead_ wakes next (presenter thread only)
     std::vector<std::unique_ptr<Demuxer>> readers_;  // of the workers after the first
     std::vector<std::unique_ptr<DecodeWorker>> workers_;
 };
