@@ -30,10 +30,10 @@ class Playback {
     virtual void mciControl_PlayClick(bool& Cancel) = 0;
     virtual void mciControl_PauseClick(bool& Cancel) = 0;
     // The device plays the video itself (its mode is play); stepping play does not count.
-    virtual bool devicePlaying() = 0;
+    virtual bool devicePlaying() const = 0;
     // The open video's length and the device's position, in frames; 0 while it is closed.
-    virtual int length() = 0;
-    virtual int devicePosition() = 0;
+    virtual int length() const = 0;
+    virtual int devicePosition() const = 0;
     // The frames the media control's own Step and Back would move (at least 1).
     virtual void setDeviceStepSize(int frames) = 0;
     // The device's periodic status updates stop (while the position slider is moved), and

@@ -75,9 +75,9 @@ class Transport : public controls::Playback {
     void FollowDevicePosition() override;
     void mciControl_PlayClick(bool& Cancel) override;
     void mciControl_PauseClick(bool& Cancel) override;
-    bool devicePlaying() override;
-    int length() override;
-    int devicePosition() override;
+    bool devicePlaying() const override;
+    int length() const override;
+    int devicePosition() const override;
     void setDeviceStepSize(int frames) override;
     void pauseStatusUpdates() override;
     void resumeStatusUpdates() override;

@@ -26,11 +26,11 @@ QString openErrorText(const media::MciControl& mci, const QString& alias) {
 
 }  // namespace
 
-bool Transport::devicePlaying() { return w_.mciControl->mode() == media::kModePlay; }
+bool Transport::devicePlaying() const { return w_.mciControl->mode() == media::kModePlay; }
 
-int Transport::length() { return w_.mciControl->length(); }
+int Transport::length() const { return w_.mciControl->length(); }
 
-int Transport::devicePosition() { return w_.mciControl->position(); }
+int Transport::devicePosition() const { return w_.mciControl->position(); }
 
 void Transport::setDeviceStepSize(int frames) { w_.mciControl->Frames = frames; }
 
