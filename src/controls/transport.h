@@ -86,11 +86,13 @@ class Transport : public controls::Playback {
     // A resize halted a device play, which resumes once the window's size has settled.
     bool resumeAfterResize() const { return ResumeAfterResize; }
 
-    // The device as the panel's open-file and start-up code and the display windows use it
-    // (controls/transport_device.cpp). Only the transport talks to the media control. Each
-    // runs its command at once; sizes are pixels, frames display indexes.
-    // The media control set up for the player: no notification, not shareable, status
-    // updates every StatusInterval ms, positions in frames.
+    // The device as the rest of the player uses it (controls/transport_device.cpp): only the
+    // transport talks to the media control. Each runs its command at once; sizes are pixels,
+    // frames display indexes.
+
+    // Start-up, opening and closing (the panel's start-up, open-file and quit code, the play
+    // list's and the display's close). The media control set up for the player: no
+    // notification, not shareable, status updates every StatusInterval ms, positions in frames.
     void setUpDevice();
     // Closes the device, whatever it has open.
     void closeDevice();
@@ -109,14 +111,12 @@ class Transport : public controls::Playback {
     void setDeviceClosed(bool closed);
     // The interval of the status updates, ms; it takes effect at the next resume.
     void setStatusInterval(int16_t ms);
-    // A resize of the windowed display halts a device play: the play resumes once the
-    // window's size has settled (at a status update), unless StopFile comes first. Nothing
-    // while the device does not play.
-    void holdPlayForResize();
     // The frame on screen at the video's own size, with its index; none while nothing is
-    // open or no picture was shown.
+    // open or no picture was shown (Save Frame As).
     media::ShownFrame shownFrame() const;
-    // The video is drawn on the surface with this handle (a VideoSurface's).
+
+    // The picture in the display windows. The video is drawn on the surface with this
+    // handle (a VideoSurface's).
     void showVideoIn(qintptr surface);
     void realizeVideo();
     // The picture is drawn `width` x `height` pixels.
@@ -128,8 +128,13 @@ class Transport : public controls::Playback {
     void seekDevice(int frame);
     // The device plays on from where it stands to the end its last play was given.
     void resumeDevicePlay();
-    // Play or pause as the media control offers it: the Play button's handler while Play
-    // shows, else the Pause button's while Pause shows.
+    // A resize of the windowed display halts a device play: the play resumes once the
+    // window's size has settled (at a status update), unless StopFile comes first. Nothing
+    // while the device does not play.
+    void holdPlayForResize();
+
+    // Play or pause as the media control offers it (the display's Space key): the Play
+    // button's handler while Play shows, else the Pause button's while Pause shows.
     void playOrPause(bool& Cancel);
 
     void PlayCurrentFile(const QString& direction, int32_t fromframe, int32_t toframe);
