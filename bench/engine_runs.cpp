@@ -158,6 +158,11 @@ double untimedPlayFps(const std::string& path, bool reverse, std::vector<ThreadC
         for (std::size_t k = 0; k < pictures.size(); k += std::max<std::size_t>(1, n / 10))
             std::printf("%.0f ", ms(pictures[k].at - start));
         std::printf("(ms to pictures 0, 10 %%, 20 %% ...)\n");
+        if (std::string(std::getenv("ZELMOR_BENCH_TRACE")) == "all") {
+            for (std::size_t k = 0; k < pictures.size() && k < 60; ++k)
+                std::printf("%.2f ", ms(pictures[k].at - start));
+            std::printf("(ms to each of the first pictures)\n");
+        }
     }
     const double wall = std::chrono::duration<double>(end - start).count();
     if (wallSeconds) *wallSeconds = wall;
