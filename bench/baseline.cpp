@@ -142,12 +142,15 @@ double plainGopsFps(const std::string& path, int decoders, int threadsEach) {
     if (index.keys.empty()) return 0;
     std::atomic<int> next{static_cast<int>(index.keys.size()) - 1};
     std::atomic<int> total{0};
+    // Opened before the clock starts, as the engine's decoders are before its play.
+    std::vector<Reader> readers(static_cast<std::size_t>(decoders));
+    for (Reader& r : readers)
+        if (!r.open(path, threadsEach)) return 0;
     const auto start = Clock::now();
     std::vector<std::thread> workers;
     for (int d = 0; d < decoders; ++d) {
-        workers.emplace_back([&] {
-            Reader r;
-            if (!r.open(path, threadsEach)) return;
+        workers.emplace_back([&, d] {
+            Reader& r = readers[static_cast<std::size_t>(d)];
             Converter convert(1);
             for (int g = next--; g >= 0; g = next--) {
                 const int key = index.keys[g];
