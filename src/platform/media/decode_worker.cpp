@@ -309,7 +309,24 @@ int DecodeWorker::findHole(const Want& want, bool* inSequence) {
         }
         const int hole = fill(first, end);
         if (hole != -1) return std::max(-1, hole);
-        if (withBefore) return std::max(-1, fillBefore());
+        if (withBefore) {
+            const int hole = fillBefore();
+            if (hole != -1) return std::max(-1, hole);
+        }
+    }
+    if (want.also >= 0 && want.also < length_) {
+        // The GOP a repeat of the last play starts with, when the budget holds it beside what
+        // is cached (the presenter pins its frames while the player stands still).
+        const auto [first, end] = gopRange(want.also);
+        std::size_t absent = 0;
+        for (int frame = first; frame < end; ++frame) absent += missing(frame);
+        if (absent > 0 && cache_.bytes() + absent * frameBytes_ <= budget) {
+            for (int frame = first; frame < end; ++frame) {
+                if (!owns(frame) || !missing(frame)) continue;
+                floor_ = first;
+                return frame;
+            }
+        }
     }
     return -1;
 }

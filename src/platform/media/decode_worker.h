@@ -61,6 +61,9 @@ struct Want {
     // Backwards frame by frame, a first pass over a large GOP stores only the frames shown
     // first (DecodeWorker::firstPassFloor()).
     bool segmentFirst = false;
+    // After the GOPs of fillGop, the GOP holding `also`, when the budget holds it beside the
+    // frames cached: where a repeat of the last play starts (-1: none).
+    int also = -1;
 };
 
 class DecodeWorker {

@@ -10,6 +10,7 @@ constexpr long long kBehind = 1LL << 40;  // frames already passed rank below al
 }
 
 long long FrameCache::cost(int index) const {
+    if (pinned(index)) return -1;
     const long long d = static_cast<long long>(index - focus_) * (direction_ ? direction_ : 1);
     if (direction_ == 0) return std::llabs(d);
     return d < 0 ? kBehind - d : d;
@@ -21,32 +22,42 @@ void FrameCache::setFocus(int index, int direction) {
     direction_ = direction > 0 ? 1 : direction < 0 ? -1 : 0;
 }
 
-// The least useful frame is always at one end of the index order, since cost() grows
-// monotonically away from the focus on each side.
+// The least useful frame is always at one end of the index order (the pinned frames passed
+// over), since cost() grows monotonically away from the focus on each side.
 bool FrameCache::evictFor(int index, std::size_t bytes, bool evict) {
     std::size_t have = bytes_;
     auto lo = frames_.begin();
     auto hi = frames_.end();
+    std::vector<std::map<int, Entry>::iterator> victims;
     const long long mine = cost(index);
-    while (have + bytes > budget_ && lo != hi) {
+    while (have + bytes > budget_) {
+        while (lo != hi && pinned(lo->first)) ++lo;
+        while (lo != hi && pinned(std::prev(hi)->first)) --hi;
+        if (lo == hi) break;
         auto last = std::prev(hi);
         const bool takeLow = cost(lo->first) >= cost(last->first);
         auto victim = takeLow ? lo : last;
         if (cost(victim->first) <= mine) return false;
         have -= victim->second.bytes;
+        victims.push_back(victim);
         if (takeLow)
             ++lo;
         else
             hi = last;
     }
+    // With every frame gone the new one is taken whatever its size; pinned frames stay.
+    if (have + bytes > budget_ && have > 0) return false;
     if (evict) {
-        // The low end first: when every frame goes, lo == hi, and erasing [hi, end) first
-        // would leave lo dangling.
-        frames_.erase(frames_.begin(), lo);
-        frames_.erase(hi, frames_.end());
+        for (auto victim : victims) frames_.erase(victim);
         bytes_ = have;
     }
     return true;
+}
+
+void FrameCache::setPinned(int first, int end) {
+    std::lock_guard lock(mutex_);
+    pinFirst_ = first;
+    pinEnd_ = std::max(first, end);
 }
 
 bool FrameCache::put(int index, SharedFrame frame) {
@@ -65,18 +76,20 @@ bool FrameCache::put(int index, SharedFrame frame) {
 
 void FrameCache::dropBehind(int keep) {
     std::lock_guard lock(mutex_);
-    if (direction_ > 0) {
-        auto end = frames_.lower_bound(focus_ - keep);
-        for (auto it = frames_.begin(); it != end;) {
+    auto drop = [&](std::map<int, Entry>::iterator from, std::map<int, Entry>::iterator to) {
+        for (auto it = from; it != to;) {
+            if (pinned(it->first)) {
+                ++it;
+                continue;
+            }
             bytes_ -= it->second.bytes;
             it = frames_.erase(it);
         }
-    } else if (direction_ < 0) {
-        for (auto it = frames_.upper_bound(focus_ + keep); it != frames_.end();) {
-            bytes_ -= it->second.bytes;
-            it = frames_.erase(it);
-        }
-    }
+    };
+    if (direction_ > 0)
+        drop(frames_.begin(), frames_.lower_bound(focus_ - keep));
+    else if (direction_ < 0)
+        drop(frames_.upper_bound(focus_ + keep), frames_.end());
 }
 
 bool FrameCache::contains(int index) const {

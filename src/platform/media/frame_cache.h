@@ -4,8 +4,8 @@
 //
 // Eviction follows the play: the focus is the frame shown now and the direction the one the
 // play moves in. Frames behind the focus go first (farthest first), then frames farthest
-// ahead. A new frame is refused when every cached frame is more useful than it, so a GOP
-// larger than the budget is kept as the segment nearest the focus.
+// ahead; pinned frames stay. A new frame is refused when every cached frame is more useful
+// than it, so a GOP larger than the budget is kept as the segment nearest the focus.
 
 #include <condition_variable>
 #include <functional>
@@ -28,6 +28,9 @@ class FrameCache {
     // Stores a frame unless the cache is full of more useful frames; returns whether kept.
     // A frame is always kept when the cache is empty, whatever the budget.
     bool put(int index, SharedFrame frame);
+    // Frames of [first, end) stay whatever the focus: neither evicted nor dropped behind
+    // (the GOP a repeat of the last play starts with). An empty range pins nothing.
+    void setPinned(int first, int end);
     // Drops frames more than `keep` frames behind the focus (direction 0: none), so that a
     // play recycles the decoder's buffers instead of growing to the budget.
     void dropBehind(int keep);
@@ -72,7 +75,8 @@ class FrameCache {
         SharedFrame frame;
         std::size_t bytes = 0;
     };
-    long long cost(int index) const;  // larger: less useful
+    long long cost(int index) const;  // larger: less useful; -1 for pinned frames
+    bool pinned(int index) const { return index >= pinFirst_ && index < pinEnd_; }
     bool evictFor(int index, std::size_t bytes, bool evict);
 
     mutable std::mutex mutex_;
@@ -83,6 +87,7 @@ class FrameCache {
     std::size_t budget_;
     std::vector<std::size_t> reserves_;  // per decoder
     std::size_t bytes_ = 0;
+    int pinFirst_ = 0, pinEnd_ = 0;
     int focus_ = 0;
     int direction_ = 0;
     mutable int awaited_ = -1;

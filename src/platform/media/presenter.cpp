@@ -25,6 +25,9 @@ constexpr int kSeekKeepBefore = 16;
 // The fastest play (times the nominal rate) whose first picture has its decoder alone; see
 // runPlay.
 constexpr double kWatchedSpeed = 4;
+// Standing still, the GOP a repeat of the last play starts with is decoded and kept when it
+// takes no more than 1/kWrapShare of the frame budget.
+constexpr std::size_t kWrapShare = 4;
 // How long a play waits for its sound to be heard before the clock paces it alone, and how
 // often it looks meanwhile.
 constexpr std::chrono::milliseconds kSoundStartWait{500};
@@ -203,7 +206,7 @@ void Presenter::execute(const Command& command, unsigned long serial) {
             // Keep decoding the neighbourhood of the frame shown, for steps either way.
             const int frame = std::clamp(position_.load(), 0, length_ - 1);
             cache_.setFocus(frame, 0);
-            worker_.setWant(Want{frame, 1, 1, true});
+            worker_.setWant(stillWant(frame));
             break;
         }
     }
@@ -257,14 +260,35 @@ Clock::duration Presenter::framePeriod(Speed speed) const {
 void Presenter::runSeek(const Command& command, unsigned long serial) {
     const int frame = std::clamp(command.from, 0, length_ - 1);
     const int stride = command.stride;
+    if (stride != 0) cache_.setPinned(0, 0);  // seek play moves on: nothing held for a repeat
     Want want = aimSeek(command);
     const SharedFrame picture = waitFrame(frame, serial);
     if (stale(serial)) return;
     if (picture) show(frame, picture);
     if (stride == 0) {
         want.fillGop = true;
+        want.also = pinWrap();
         worker_.setWant(want);
     }
+}
+
+Want Presenter::stillWant(int frame) {
+    Want want{frame, 1, 1, true};
+    want.also = pinWrap();
+    return want;
+}
+
+int Presenter::pinWrap() {
+    if (wrap_ < 0) return -1;
+    const auto [first, end] = worker_.gopRange(wrap_);
+    const std::size_t frame =
+        static_cast<std::size_t>(demuxer_.width()) * demuxer_.height() * 3 / 2;
+    if (static_cast<std::size_t>(end - first) * frame > cache_.budget() / kWrapShare) {
+        cache_.setPinned(0, 0);
+        return -1;
+    }
+    cache_.setPinned(first, end);
+    return wrap_;
 }
 
 // Media time of frame `frame`: seconds into the file at its nominal rate.
@@ -286,6 +310,11 @@ void Presenter::runPlay(const Command& command, unsigned long serial) {
     int wantFrom = -1;  // the start of the last want
     int shown = -1;
     Speed speed = this->speed();
+    // A repeat of this play (a wrap to the mark it started at, another play from there)
+    // starts at `from`: its GOP is decoded and kept while the player stands still afterwards
+    // (pinWrap). During a play nothing is pinned: a play holds only what it shows next.
+    cache_.setPinned(0, 0);
+    wrap_ = std::clamp(command.from, 0, last);
     bool scheduled = false;   // base is set once the first frame is shown
     Clock::duration base{0};  // frame n is due at base + (n - n0) * period
     long long n0 = 0;
@@ -456,8 +485,11 @@ void Presenter::runPlay(const Command& command, unsigned long serial) {
         }
     }
     if (raise) complete(kDoneSuccessful);
+    // Standing still on the last frame: no direction, so the frames the play passed in its
+    // GOP count as wanted again (a step either way).
     const int frame = std::clamp(command.to, 0, last);
-    worker_.setWant(Want{frame, 1, 1, true});
+    cache_.setFocus(frame, 0);
+    worker_.setWant(stillWant(frame));
 }
 
 }  // namespace zelmor::media

@@ -63,6 +63,11 @@ class Presenter {
     void runPlay(const Command& command, unsigned long serial);
     bool stale(unsigned long serial) const { return serial_.load() != serial; }
     SharedFrame waitFrame(int frame, unsigned long serial);
+    // What the decoders do while the player stands on `frame` (decoder_pool.h's Want).
+    Want stillWant(int frame);
+    // Standing still: pins the GOP of wrap_ in the cache when the budget holds it; returns
+    // wrap_, or -1 when nothing is pinned. A play or a seek play releases the pin.
+    int pinWrap();
     void show(int frame, const SharedFrame& picture);
     void redraw();
     void complete(int code);
@@ -78,6 +83,7 @@ class Presenter {
     AudioPlayer* audio_;
     const int length_;
     PictureConverter converter_;
+    int wrap_ = -1;  // where a repeat of the last play starts (presenter thread only)
 
     std::atomic<int> position_{0};
     std::atomic<bool> playing_{false};

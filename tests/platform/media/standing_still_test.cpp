@@ -1,7 +1,8 @@
 // What the decoders do for a single picture and while the player stands still, counted in
 // decodes: a seek decodes the frames up to its target and nothing else before its picture
-// (an intra-only seek exactly one frame); standing still then fills the GOP shown and the GOP
-// before it. And the recycled picture buffers the pictures are drawn into.
+// (an intra-only seek exactly one frame); standing still then fills the GOP shown, the GOP
+// before it and the GOP a repeat of the last play starts in; the first picture of a play has
+// its decoder alone. And the recycled picture buffers the pictures are drawn into.
 #include <QImage>
 #include <condition_variable>
 #include <mutex>
@@ -135,6 +136,48 @@ TEST_P(StandingStill, ASeekDecodesUpToItsTargetAloneThenTheGopShownAndTheOneBefo
 }
 
 INSTANTIATE_TEST_SUITE_P(Codecs, StandingStill, ::testing::ValuesIn(codecCases()), caseName);
+
+// After a play, standing on its last frame: the GOP shown, the one before it, and the GOP the
+// play started in, so that a repeat of the play (a wrap to the mark it started at) shows its
+// first picture at once, without decoding it. Backwards and forwards.
+TEST_P(StandingStill, AfterAPlayTheGopItStartedInIsDecodedForARepeat) {
+    const testvideo::VideoParams& params = GetParam().params;
+    skipWithoutEncoder(params);
+    const int last = params.frames - 1;
+    for (const auto& [from, to] : {std::pair{last, last / 3}, std::pair{1, last - 2}}) {
+        SCOPED_TRACE(::testing::Message() << "play " << from << " to " << to);
+        Still s(params, 2);
+        s.presenter->setSpeed(Speed::thousandths(1 << 30));  // untimed
+        s.presenter->submit(Command{Command::Play, from, to});
+        ASSERT_TRUE(zelmor::test::waitFor([&] {
+            std::lock_guard lock(s.mutex);
+            return !s.shown.empty() && s.shown.back().first == to;
+        }));
+        const auto [first, end] = s.pool->gopRange(to);
+        const auto [startFirst, startEnd] = s.pool->gopRange(from);
+        EXPECT_TRUE(s.holds(first, end));
+        if (first > 0) {
+            EXPECT_TRUE(s.holds(s.pool->gopRange(first - 1).first, first));
+        }
+        EXPECT_TRUE(s.holds(startFirst, startEnd)) << "the GOP of " << from;
+        // The repeat shows its first picture from what standing still decoded. Paced slowly,
+        // so that it is still on its first frames when this is read (its end would stand
+        // still and decode them again).
+        const int before = s.pool->timesDecoded(from);
+        const std::size_t shown = [&] {
+            std::lock_guard lock(s.mutex);
+            return s.shown.size();
+        }();
+        s.presenter->setSpeed(Speed::thousandths(50));
+        s.presenter->submit(Command{Command::Play, from, to});
+        ASSERT_TRUE(zelmor::test::waitFor([&] {
+            std::lock_guard lock(s.mutex);
+            return s.shown.size() > shown && s.shown[shown].first == from;
+        }));
+        EXPECT_EQ(s.pool->timesDecoded(from), before) << "the repeat decoded " << from << " again";
+        s.presenter->submit(Command{Command::Stop});
+    }
+}
 
 // GOPs longer than the frames standing still decodes ahead of the one shown: the GOP before
 // and the rest of the GOP shown are filled, whichever comes first, each frame decoded once
