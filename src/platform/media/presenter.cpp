@@ -76,13 +76,16 @@ void Presenter::submit(const Command& command) {
             playing_ = false;
             if (command.kind == Command::Seek) position_ = command.from;
         }
+        // A plain seek's decoding starts here, on the caller's thread, rather than once this
+        // thread has woken and taken the command: a wake-up less before the decoder starts (on
+        // a busy machine waking this thread can take milliseconds). runSeek asks for the same
+        // again. Under the lock, so that this want cannot come after the ones this thread
+        // sets for the command (the fill of the GOP once the frame is shown): a caller
+        // preempted after queueing it left the decoders idle on the bare seek.
+        if (command.kind == Command::Seek && command.stride == 0) aimSeek(command);
         queue_.push_back(command);
         ++serial_;
     }
-    // A plain seek's decoding starts here, on the caller's thread, rather than once this
-    // thread has woken and taken the command: a wake-up less before the decoder starts (on a
-    // busy machine waking this thread can take milliseconds). runSeek asks for the same again.
-    if (command.kind == Command::Seek && command.stride == 0) aimSeek(command);
     cv_.notify_all();
     clock_->wake();
     cache_.wake();
