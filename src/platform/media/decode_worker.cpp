@@ -267,12 +267,13 @@ int DecodeWorker::findHole(const Want& want, bool* inSequence) {
             }
             return -1;
         };
-        // The GOP before it too, when both fit: a first step back or reverse frame from here
-        // needs its last frame, which only a whole pass over it gives. It comes first, and the
-        // rest of this GOP waits for it on every decoder, so the GOP before has the cores:
-        // standing on the first frame of this GOP (a step forward needs just the next frame),
-        // or, with several decoders, once the decoder of this GOP has decoded kStillAhead
-        // frames past the one shown (a step forward, from where its pass already is).
+        // The GOP before it too, when both fit: a first step back or reverse frame from the
+        // first frame of this GOP needs its last frame, which only a pass over it gives. It
+        // comes first standing on the first frame of this GOP (a step forward needs just the
+        // next frame), and the rest of this GOP waits for its last frame on every decoder, so
+        // the GOP before has the cores; with several decoders elsewhere in this GOP, once the
+        // decoder of this GOP has decoded kStillAhead frames past the one shown (a step
+        // forward, from where its pass already is), each decoder fills its own at once.
         const int before = gopFirst > 0 ? gopRange(gopFirst - 1).first : gopFirst;
         // A large GOP before is started in segments: its last frames, shown first by a step
         // back or a reverse play, come with a first pass that stores only them
@@ -300,11 +301,13 @@ int DecodeWorker::findHole(const Want& want, bool* inSequence) {
             }
             const int hole = fillBefore();
             if (hole != -1) return std::max(-1, hole);
-            for (int frame = before; frame < gopFirst; ++frame) {
-                if (missing(frame)) {
-                    deferred_ = true;  // another decoder's, still being decoded
-                    return -1;
-                }
+            // Standing on the first frame, the rest of this GOP waits until the last frame of
+            // the GOP before is there (another decoder's; the first frame a step back or a
+            // reverse play needs). Elsewhere in the GOP it does not wait: a step back or a
+            // backward seek play from there needs the frames below the one shown first.
+            if (onFirst && missing(gopFirst - 1)) {
+                deferred_ = true;
+                return -1;
             }
         }
         const int hole = fill(first, end);

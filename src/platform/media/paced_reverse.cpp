@@ -5,10 +5,12 @@ namespace zelmor::media {
 Want pacedReverseWant(int frame, int to, std::chrono::nanoseconds period, DecoderPool& decoders,
                       const FrameCache& cache) {
     Want want{frame, -1, 1, false};
-    // Compact copies let memory follow the frames held, which matters for long GOPs; an
-    // intra-only play holds a few frames, and copying each cost its first picture as much as
-    // decoding it (a 640x480 uncompressed frame: 0.5 ms).
-    want.compact = !decoders.intraOnly();
+    // Compact copies let memory follow the frames held when decoders alternate GOPs (each
+    // one's buffer pool would keep a GOP). An intra-only play holds a few frames, and copying
+    // each cost its first picture as much as decoding it (a 640x480 uncompressed frame:
+    // 0.5 ms); a decoder alone reuses its own buffers as the play frees them, and copying on
+    // its thread would hold back the packets its frame threads wait for.
+    want.compact = !decoders.intraOnly() && decoders.size() > 1;
     want.segmentFirst = true;
     int hole = frame;
     while (hole >= to && (cache.contains(hole) || cache.isBad(hole))) --hole;
