@@ -507,9 +507,9 @@ void DecodeWorker::warmHeap() {
     // An intra-only seek decodes one frame, into memory the frames kept in the cache leave
     // fresh: its packet and its planes come from this thread's heap (single-threaded
     // decoders; ffmpeg_engine.cpp keeps such blocks in the heap), and mapping them is a page
-    // fault per page (a 640x480 frame: a few hundred, about half its decoding time on a busy
-    // machine). Touched and freed here while the decoder is idle, the next frame's blocks are
-    // mapped already: one frame and one packet more per decoder.
+    // fault per page (a 640x480 MJPEG frame: about 120, 0.25-0.3 ms of its 0.6-0.9 ms on a
+    // busy machine). Touched and freed here while the decoder is idle, the next frame's blocks
+    // are mapped already: one frame and one packet more per decoder.
     constexpr std::size_t kPage = 4096;
     const std::size_t bytes = frameBytes_ + packetBytes_ + 16 * kPage;
     auto* block = static_cast<volatile char*>(std::malloc(bytes));
