@@ -37,9 +37,11 @@ struct Chunk {
 struct FrameIndex {
     std::vector<Chunk> chunks;   // sorted by chunk number
     std::vector<int> keyframes;  // chunk numbers where decoding can start, ascending
-    // Chunk numbers are display indexes; shownPts[i] is the presentation time of frame i.
+    // Chunk numbers are display indexes; shownPts[i] is the presentation time of frame i, in
+    // ptsTimeBase units (seconds on the file's timeline, the one its audio times share).
     bool displayOrdered = false;
     std::vector<int64_t> shownPts;
+    AVRational ptsTimeBase{0, 1};
     int scanParts = 0;  // parts the file was read in at once to index it (0: not read)
     // Counted by reading the file (it has no usable index): each reader gives these positions
     // to its own format context, which seeks by them.

@@ -130,6 +130,7 @@ OpenResult Demuxer::buildDisplayIndex() {
 
     auto index = std::make_shared<FrameIndex>();
     index->displayOrdered = true;
+    index->ptsTimeBase = video->time_base;
     index->scanParts = std::max(1, static_cast<int>(parts));
     std::vector<int64_t>& shown = index->shownPts;
     for (const Sample& s : samples)

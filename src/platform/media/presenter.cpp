@@ -294,11 +294,39 @@ int Presenter::pinWrap() {
     return wrap_;
 }
 
-// Media time of frame `frame`: seconds into the file at its nominal rate.
+// Display-ordered files: the frame's presentation time (variable rates and edit lists that
+// start the presentation later included); past the last frame, the last one's time plus
+// nominal periods. AVI, which is constant-rate and starts at 0: frame / nominal rate.
 double Presenter::frameTime(int frame) const {
     const AVRational rate = demuxer_.frameRate();
-    return rate.num > 0 ? frame * static_cast<double>(rate.den) / rate.num
-                        : frame * 1000.0 / std::max(1, demuxer_.rateMilli());
+    const double period = rate.num > 0 ? static_cast<double>(rate.den) / rate.num
+                                       : 1000.0 / std::max(1, demuxer_.rateMilli());
+    const FrameIndex& index = *demuxer_.index();
+    if (!index.displayOrdered || index.shownPts.empty() || index.ptsTimeBase.num <= 0 ||
+        index.ptsTimeBase.den <= 0)
+        return frame * period;
+    const int last = static_cast<int>(index.shownPts.size()) - 1;
+    const int shown = std::clamp(frame, 0, last);
+    return static_cast<double>(index.shownPts[static_cast<std::size_t>(shown)]) *
+               av_q2d(index.ptsTimeBase) +
+           (frame - shown) * period;
+}
+
+int Presenter::frameAt(double seconds) const {
+    if (!demuxer_.index()->displayOrdered) {
+        const double into = std::floor(seconds / frameTime(1));
+        return static_cast<int>(std::clamp(into, -1.0, static_cast<double>(length_)));
+    }
+    int low = 0;  // the first frame whose time is past `seconds`, by bisection
+    int high = length_;
+    while (low < high) {
+        const int mid = low + (high - low) / 2;
+        if (frameTime(mid) <= seconds)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    return low - 1;
 }
 
 void Presenter::runPlay(const Command& command, unsigned long serial) {
@@ -393,11 +421,10 @@ void Presenter::runPlay(const Command& command, unsigned long serial) {
         }
     };
     for (long long n = 0; !stale(serial); ++n) {
-        if (scheduled && frameTime(1) > 0) {
+        if (scheduled) {
             if (const std::optional<double> media = heard(clock_->now())) {
                 // The frame the sound is in; those before it are over and are dropped.
-                const double into = (*media - frameTime(command.from)) / frameTime(1);
-                const auto inSound = static_cast<long long>(std::floor(into));
+                const long long inSound = frameAt(*media) - command.from;
                 n = std::clamp(inSound, n, static_cast<long long>(command.to - command.from));
             }
         }

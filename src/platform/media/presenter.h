@@ -73,7 +73,11 @@ class Presenter {
     void complete(int code);
     Clock::duration framePeriod(Speed speed) const;  // > 0; speed not stopped
     Speed speed() const;
-    double frameTime(int frame) const;  // seconds into the file
+    // Media time of a frame: seconds on the file's timeline, the one the sound's clock counts.
+    double frameTime(int frame) const;
+    // The frame on screen at media time `seconds`: the last one whose time is at most it (-1
+    // before the first frame).
+    int frameAt(double seconds) const;
 
     Demuxer& demuxer_;
     FrameCache& cache_;

@@ -229,5 +229,86 @@ TEST(EngineSync, ThePictureFollowsTheSound) {
     }
 }
 
+// When the generator shows frame i of params, in seconds on the file's timeline (its sound
+// starts at 0): frames of a variable rate last 1.5, 0.5 and 1 periods in turn.
+double presentedAt(const testvideo::VideoParams& p, int i) {
+    static constexpr int kHalves[3] = {0, 3, 4};
+    const double periods = p.variableRate ? (6 * (i / 3) + kHalves[i % 3]) / 2.0 : i;
+    return (p.delayFrames + periods) * p.rateDen / p.rateNum;
+}
+
+// The sound and the picture meet at the frames' own presentation times, not at frame / rate:
+// on a variable-rate file and on one whose video starts after its sound (an edit list's empty
+// edit in MOV), the sound of a play from frame `from` starts at that frame's time, and each
+// later frame is shown when the sound reaches it, so that the frame on screen is the one whose
+// time covers the sound's.
+TEST(EngineSync, FramesMeetTheSoundAtTheirPresentationTimes) {
+    using namespace std::chrono;
+    // 12.5 fps: periods of 80 ms, half periods of 40 ms (exact in Matroska's milliseconds);
+    // 40 ms of the 440 Hz tone is 17.6 cycles, so a start 40 ms off is seen in the samples.
+    testvideo::VideoParams base{96, 64, 25, 2, 30, testvideo::Codec::Mjpeg, 12, 0, true};
+    base.container = testvideo::Container::Mkv;
+    testvideo::VideoParams vfr = base;
+    vfr.variableRate = true;
+    testvideo::VideoParams delayed = base;
+    delayed.container = testvideo::Container::Mov;
+    delayed.delayFrames = 2;
+    struct Case {
+        const char* name;
+        testvideo::VideoParams params;
+        int from;
+        int offsetMs = 0;  // the sound is heard this much later than the clock says
+    };
+    // Sound heard 162 ms early is at 0.322 s when a play from frame 2 (0.16 s) of the
+    // variable-rate file starts: within frame 3 (0.24 to 0.36 s), though 4 periods in, so the
+    // play jumps to frame 3, not to frame 4.
+    for (const Case& c :
+         {Case{"variable rate", vfr, 1}, Case{"variable rate", vfr, 4},
+          Case{"variable rate, sound ahead", vfr, 2, -162},
+          Case{"video after the sound", delayed, 0}, Case{"constant rate", base, 3}}) {
+        SCOPED_TRACE(std::string(c.name) + " from " + std::to_string(c.from));
+        auto clock = std::make_shared<ManualClock>();
+        EngineOptions options;
+        auto sink = std::make_shared<ShiftedSink>(clock, milliseconds(c.offsetMs));
+        options.audioSink = sink;
+        options.decoders = 1;
+        EngineProbe probe(options, clock);
+        ASSERT_EQ(probe.engine().open(fixture(c.params)).code, kErrNone);
+        probe.engine().play(c.from, c.from + 12);
+        // The clock stands still until the sound thread has filled the sink.
+        const qsizetype bytes = qsizetype(kRate) * NullAudioSink::kBuffer.count() / 1000 * 2;
+        ASSERT_TRUE(zelmor::test::waitFor([&] { return sink->written().size() >= bytes; }));
+        const Clock::duration began = sink->started();
+        const double start = presentedAt(c.params, c.from);
+        {
+            const QByteArray sound = sink->written();
+            const auto* samples = reinterpret_cast<const int16_t*>(sound.constData());
+            const long first = std::lround(start * kRate);
+            double worst = 0;  // the largest difference from the tone at that time
+            for (long i = 0; i < sound.size() / 2; i += 97)
+                worst = std::max(worst, std::abs(samples[i] - tone(first + i)));
+            EXPECT_LE(worst, 2.0) << "the sound did not start at " << start << " s";
+        }
+        ASSERT_TRUE(runInStepWithTheSound(probe, *sink, 1));
+        const std::vector<Delivery> shown = probe.deliveries();
+        ASSERT_GE(shown.size(), 2u);
+        EXPECT_EQ(shown.front().shown, c.from);
+        // Each frame after the first shows once the sound has reached its time, not before it,
+        // and at most about one clock step of the test after it; a frame the play jumps to
+        // when the sound is ahead, before the next frame's time.
+        for (std::size_t k = 1; k < shown.size(); ++k) {
+            const Delivery& d = shown[k];
+            EXPECT_EQ(d.shown, d.index);
+            const double heard =
+                start + duration<double>(d.at - began).count() - c.offsetMs / 1000.0;
+            const double due = presentedAt(c.params, d.shown);
+            const double over = presentedAt(c.params, c.offsetMs ? d.shown + 1 : d.shown);
+            EXPECT_GE(heard, due - 0.010) << "frame " << d.shown << " early";
+            EXPECT_LE(heard, over + 0.040) << "frame " << d.shown << " late";
+        }
+        EXPECT_EQ(shown.back().shown, c.from + 12);
+    }
+}
+
 }  // namespace
 }  // namespace zelmor::media::test
