@@ -28,6 +28,7 @@ struct RateCase {
     int num, den, milli;
     testvideo::Container container = testvideo::Container::Avi;
     bool variableRate = false;
+    int delayFrames = 0;  // the video starts later (MP4: an empty edit in its edit list)
 };
 
 // The nominal rate is the stream's average rate (AVI's exact rate) in thousandths; the length
@@ -39,11 +40,13 @@ TEST(EngineOpen, ReportsLengthRateAndSize) {
           RateCase{25, 1, 25000}, RateCase{30000, 1001, 29970, Container::Mp4},
           RateCase{24, 1, 24000, Container::Mov}, RateCase{25, 1, 25000, Container::Mkv},
           RateCase{25, 1, 25000, Container::Mkv, true},
-          RateCase{10, 1, 10000, Container::Mp4, true}}) {
+          RateCase{10, 1, 10000, Container::Mp4, true},
+          RateCase{25, 1, 25000, Container::Mp4, false, 3}}) {
         testvideo::VideoParams params{96, 64, c.num, c.den, 12, testvideo::Codec::Mjpeg,
                                       12, 0,  false};
         params.container = c.container;
         params.variableRate = c.variableRate;
+        params.delayFrames = c.delayFrames;
         auto engine = createFfmpegEngine(silentOptions());
         const std::string path = fixture(params);
         ASSERT_EQ(engine->open(path).code, kErrNone) << path;
