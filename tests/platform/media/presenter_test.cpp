@@ -47,32 +47,61 @@ struct Pipeline {
     std::unique_ptr<Presenter> presenter;  // destroyed first
 };
 
+// What a presenter's callbacks delivered, for tests that wait on it. `beforePicture` and
+// `beforeCompletion` run first, on the presenter's thread: a test submits a command at that
+// moment with them.
+struct Delivered {
+    std::function<void(int frame)> beforePicture;
+    std::function<void(int code)> beforeCompletion;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<int> shown;  // frame indexes, in order
+    std::vector<int> completions;
+
+    PresenterCallbacks callbacks() {
+        PresenterCallbacks c;
+        c.picture = [this](int frame, QImage) {
+            if (beforePicture) beforePicture(frame);
+            std::lock_guard lock(mutex);
+            shown.push_back(frame);
+            changed.notify_all();
+        };
+        c.completion = [this](int code) {
+            if (beforeCompletion) beforeCompletion(code);
+            std::lock_guard lock(mutex);
+            completions.push_back(code);
+            changed.notify_all();
+        };
+        return c;
+    }
+    // Waits (30 s at most) until pred() holds; pred runs under the lock.
+    bool wait(const std::function<bool()>& pred) {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(30), pred);
+    }
+};
+
 TEST(PresenterPosition, ASeekWhileAPlayShowsItsPictureKeepsItsTarget) {
     const testvideo::VideoParams params{160, 120, 15, 1, 30, testvideo::Codec::Mjpeg, 12, 0, false};
     constexpr int kTarget = 20;
     Presenter* presenter = nullptr;
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::vector<int> shown;
-    PresenterCallbacks callbacks;
-    callbacks.picture = [&](int frame, QImage) {
+    Delivered d;
+    bool first = true;
+    d.beforePicture = [&](int) {
         // The seek arrives after the play's check for a newer command, before it moves on.
-        if (shown.empty()) presenter->submit(Command{Command::Seek, kTarget, kTarget, 0});
-        std::lock_guard lock(mutex);
-        shown.push_back(frame);
-        changed.notify_all();
+        if (std::exchange(first, false))
+            presenter->submit(Command{Command::Seek, kTarget, kTarget, 0});
     };
-    Pipeline pipeline(params, std::move(callbacks));
+    Pipeline pipeline(params, d.callbacks());
     ASSERT_TRUE(pipeline.presenter);
     presenter = pipeline.presenter.get();
     presenter->setDestinationSize(params.width, params.height);
     pipeline.start();
 
     presenter->submit(Command{Command::Play, 0, params.frames - 1, 0});
-    std::unique_lock lock(mutex);
-    ASSERT_TRUE(
-        changed.wait_for(lock, std::chrono::seconds(30), [&] { return shown.size() >= 2; }));
-    EXPECT_EQ(shown, (std::vector<int>{0, kTarget}));
+    ASSERT_TRUE(d.wait([&] { return d.shown.size() >= 2; }));
+    std::lock_guard lock(d.mutex);
+    EXPECT_EQ(d.shown, (std::vector<int>{0, kTarget}));
     EXPECT_EQ(presenter->position(), kTarget);
     EXPECT_FALSE(presenter->playing());
 }
@@ -93,17 +122,9 @@ class ClockWithHook : public ManualClock {
 // ends the play at once: the clock stands still, so a missed wake would keep it waiting.
 TEST(PresenterStop, AStopJustBeforeThePacingWaitEndsThePlay) {
     const testvideo::VideoParams params{160, 120, 15, 1, 30, testvideo::Codec::Mjpeg, 12, 0, false};
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::vector<int> completions;
-    PresenterCallbacks callbacks;
-    callbacks.completion = [&](int code) {
-        std::lock_guard lock(mutex);
-        completions.push_back(code);
-        changed.notify_all();
-    };
+    Delivered d;
     auto clock = std::make_shared<ClockWithHook>();
-    Pipeline pipeline(params, std::move(callbacks), clock);
+    Pipeline pipeline(params, d.callbacks(), clock);
     ASSERT_TRUE(pipeline.presenter);
     Presenter& presenter = *pipeline.presenter;
     clock->beforeWait = [&] { presenter.submit(Command{Command::Stop}); };
@@ -111,11 +132,10 @@ TEST(PresenterStop, AStopJustBeforeThePacingWaitEndsThePlay) {
     pipeline.start();
 
     presenter.submit(Command{Command::Play, 0, params.frames - 1, 0});
-    std::unique_lock lock(mutex);
-    ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(30), [&] {
-        return !completions.empty();
-    })) << "the play is still waiting for its second frame";
-    EXPECT_EQ(completions, std::vector<int>{kDoneAborted});
+    ASSERT_TRUE(d.wait([&] { return !d.completions.empty(); }))
+        << "the play is still waiting for its second frame";
+    std::lock_guard lock(d.mutex);
+    EXPECT_EQ(d.completions, std::vector<int>{kDoneAborted});
     EXPECT_FALSE(presenter.playing());
 }
 
@@ -124,39 +144,23 @@ TEST(PresenterStop, AStopJustBeforeThePacingWaitEndsThePlay) {
 TEST(PresenterStop, AStopDuringTheReplacedPlaysCompletionEndsTheNewPlay) {
     const testvideo::VideoParams params{160, 120, 15, 1, 30, testvideo::Codec::Mjpeg, 12, 0, false};
     Presenter* presenter = nullptr;
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::vector<int> completions;
-    std::size_t pictures = 0;
-    PresenterCallbacks callbacks;
-    callbacks.picture = [&](int, QImage) {
-        std::lock_guard lock(mutex);
-        ++pictures;
-        changed.notify_all();
-    };
-    callbacks.completion = [&](int code) {
+    Delivered d;
+    d.beforeCompletion = [&](int code) {
         if (code == kDoneSuperseded) presenter->submit(Command{Command::Stop});
-        std::lock_guard lock(mutex);
-        completions.push_back(code);
-        changed.notify_all();
     };
-    Pipeline pipeline(params, std::move(callbacks));
+    Pipeline pipeline(params, d.callbacks());
     ASSERT_TRUE(pipeline.presenter);
     presenter = pipeline.presenter.get();
     presenter->setDestinationSize(params.width, params.height);
     pipeline.start();
 
     presenter->submit(Command{Command::Play, 0, params.frames - 1, 0});
-    {
-        std::unique_lock lock(mutex);
-        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(30), [&] { return pictures > 0; }));
-    }
+    ASSERT_TRUE(d.wait([&] { return !d.shown.empty(); }));
     presenter->submit(Command{Command::Play, 10, params.frames - 1, 0});
-    std::unique_lock lock(mutex);
-    ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(30), [&] {
-        return completions.size() >= 2;
-    })) << "the second play went on with the stop unread";
-    EXPECT_EQ(completions, (std::vector<int>{kDoneSuperseded, kDoneAborted}));
+    ASSERT_TRUE(d.wait([&] { return d.completions.size() >= 2; }))
+        << "the second play went on with the stop unread";
+    std::lock_guard lock(d.mutex);
+    EXPECT_EQ(d.completions, (std::vector<int>{kDoneSuperseded, kDoneAborted}));
     EXPECT_FALSE(presenter->playing());
 }
 
