@@ -21,6 +21,9 @@ namespace zelmor::media {
 namespace {
 
 constexpr int kTickMs = 10;
+// The longest silence put before a sound that starts after the time a start asks for (seconds);
+// a later sound starts the clock at its first sample instead.
+constexpr double kMaxLeadSilence = 10;
 
 class AudioFeeder : public QObject {
   public:
@@ -171,18 +174,25 @@ class AudioFeeder : public QObject {
     }
 
     // Sends one decoded frame through the filter; samples before the start time are dropped
-    // (a seek lands on a packet boundary).
+    // (a seek lands on a packet boundary). A sound that begins after the start time (its
+    // stream starts later than the video) is preceded by silence up to its first sample, so
+    // that the sound's clock counts from the start time and the frames there are shown.
     void convert(AVFrame& frame) {
         if (frame.nb_samples <= 0 || frame.sample_rate <= 0) return;
         int skip = 0;
+        int lead = 0;  // sample frames of silence before this one
         if (skipUntil_ >= 0) {
             const int64_t pts = frame.best_effort_timestamp;
             if (pts != AV_NOPTS_VALUE) {
                 const double first = pts * av_q2d(demuxer_->audioTimeBase());
-                skip = static_cast<int>(std::lround((skipUntil_ - first) * frame.sample_rate));
-                if (skip >= frame.nb_samples) return;  // wholly before the start
-                skip = std::max(0, skip);
+                const double gap = (skipUntil_ - first) * frame.sample_rate;  // sample frames
+                if (gap >= frame.nb_samples) return;  // wholly before the start
+                skip = std::max(0, static_cast<int>(std::lround(gap)));
                 startMedia_ = first + double(skip) / frame.sample_rate;
+                if (-gap >= 1 && -gap <= kMaxLeadSilence * frame.sample_rate) {
+                    lead = static_cast<int>(std::lround(-gap));
+                    startMedia_ = first - double(lead) / frame.sample_rate;
+                }
             }
             skipUntil_ = -1;
         }
@@ -201,9 +211,26 @@ class AudioFeeder : public QObject {
             in = part.get();
         }
         if (!filter_.isOpen() && !filter_.open(*in, format_, tempo_)) return;
+        if (lead > 0) pushSilence(*in, lead);
         in->pts = inputSamples_;
         inputSamples_ += in->nb_samples;
         filter_.push(in, &pending_);
+    }
+
+    // Sends `samples` sample frames of silence in the format of `like` through the filter.
+    void pushSilence(const AVFrame& like, int samples) {
+        FramePtr silence = makeFrame();
+        silence->format = like.format;
+        silence->sample_rate = like.sample_rate;
+        silence->nb_samples = samples;
+        if (av_channel_layout_copy(&silence->ch_layout, &like.ch_layout) < 0 ||
+            av_frame_get_buffer(silence.get(), 0) < 0)
+            return;
+        av_samples_set_silence(silence->extended_data, 0, samples, like.ch_layout.nb_channels,
+                               static_cast<AVSampleFormat>(like.format));
+        silence->pts = inputSamples_;
+        inputSamples_ += samples;
+        filter_.push(silence.get(), &pending_);
     }
 
     std::unique_ptr<Demuxer> demuxer_;

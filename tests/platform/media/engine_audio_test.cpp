@@ -241,7 +241,8 @@ double presentedAt(const testvideo::VideoParams& p, int i) {
 // on a variable-rate file and on one whose video starts after its sound (an edit list's empty
 // edit in MOV), the sound of a play from frame `from` starts at that frame's time, and each
 // later frame is shown when the sound reaches it, so that the frame on screen is the one whose
-// time covers the sound's.
+// time covers the sound's. A sound that starts after the video is preceded by silence, and
+// the frames before it are shown in turn.
 TEST(EngineSync, FramesMeetTheSoundAtTheirPresentationTimes) {
     using namespace std::chrono;
     // 12.5 fps: periods of 80 ms, half periods of 40 ms (exact in Matroska's milliseconds);
@@ -253,6 +254,9 @@ TEST(EngineSync, FramesMeetTheSoundAtTheirPresentationTimes) {
     testvideo::VideoParams delayed = base;
     delayed.container = testvideo::Container::Mov;
     delayed.delayFrames = 2;
+    testvideo::VideoParams soundLate = delayed;
+    soundLate.delayFrames = 0;
+    soundLate.soundDelayFrames = 2;
     struct Case {
         const char* name;
         testvideo::VideoParams params;
@@ -265,7 +269,8 @@ TEST(EngineSync, FramesMeetTheSoundAtTheirPresentationTimes) {
     for (const Case& c :
          {Case{"variable rate", vfr, 1}, Case{"variable rate", vfr, 4},
           Case{"variable rate, sound ahead", vfr, 2, -162},
-          Case{"video after the sound", delayed, 0}, Case{"constant rate", base, 3}}) {
+          Case{"video after the sound", delayed, 0}, Case{"sound after the video", soundLate, 0},
+          Case{"constant rate", base, 3}}) {
         SCOPED_TRACE(std::string(c.name) + " from " + std::to_string(c.from));
         auto clock = std::make_shared<ManualClock>();
         EngineOptions options;
@@ -284,9 +289,12 @@ TEST(EngineSync, FramesMeetTheSoundAtTheirPresentationTimes) {
             const QByteArray sound = sink->written();
             const auto* samples = reinterpret_cast<const int16_t*>(sound.constData());
             const long first = std::lround(start * kRate);
-            double worst = 0;  // the largest difference from the tone at that time
+            const long soundFrom = std::lround(double(c.params.soundDelayFrames) *
+                                               c.params.rateDen / c.params.rateNum * kRate);
+            double worst = 0;  // the largest difference from the tone (silence before it)
             for (long i = 0; i < sound.size() / 2; i += 97)
-                worst = std::max(worst, std::abs(samples[i] - tone(first + i)));
+                worst = std::max(
+                    worst, std::abs(samples[i] - (first + i < soundFrom ? 0.0 : tone(first + i))));
             EXPECT_LE(worst, 2.0) << "the sound did not start at " << start << " s";
         }
         ASSERT_TRUE(runInStepWithTheSound(probe, *sink, 1));
@@ -299,6 +307,9 @@ TEST(EngineSync, FramesMeetTheSoundAtTheirPresentationTimes) {
         for (std::size_t k = 1; k < shown.size(); ++k) {
             const Delivery& d = shown[k];
             EXPECT_EQ(d.shown, d.index);
+            if (c.offsetMs == 0) {
+                EXPECT_EQ(d.shown, shown[k - 1].shown + 1) << "a frame was left out";
+            }
             const double heard =
                 start + duration<double>(d.at - began).count() - c.offsetMs / 1000.0;
             const double due = presentedAt(c.params, d.shown);
