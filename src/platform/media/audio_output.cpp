@@ -21,9 +21,12 @@ namespace zelmor::media {
 namespace {
 
 constexpr int kTickMs = 10;
-// The longest silence put before a sound that starts after the time a start asks for (seconds);
-// a later sound starts the clock at its first sample instead.
+// The longest silence put before a sound that starts after the time a start asks for, or into
+// a gap in the sound's times (seconds); a later sound starts the clock at its first sample
+// instead, a longer gap is closed up.
 constexpr double kMaxLeadSilence = 10;
+// Gaps in the sound's times shorter than this (seconds) are timestamp rounding, not silence.
+constexpr double kMinGap = 0.02;
 
 class AudioFeeder : public QObject {
   public:
@@ -175,8 +178,9 @@ class AudioFeeder : public QObject {
 
     // Sends one decoded frame through the filter; samples before the start time are dropped
     // (a seek lands on a packet boundary). A sound that begins after the start time (its
-    // stream starts later than the video) is preceded by silence up to its first sample, so
-    // that the sound's clock counts from the start time and the frames there are shown.
+    // stream starts later than the video) is preceded by silence up to its first sample, and a
+    // gap in its times is filled with silence, so that the sound's clock keeps to the file's
+    // timeline.
     void convert(AVFrame& frame) {
         if (frame.nb_samples <= 0 || frame.sample_rate <= 0) return;
         int skip = 0;
@@ -195,6 +199,15 @@ class AudioFeeder : public QObject {
                 }
             }
             skipUntil_ = -1;
+        } else if (demuxer_->displayOrdered() && frame.best_effort_timestamp != AV_NOPTS_VALUE) {
+            // Only containers that store each packet's time: AVI's sound times are worked out
+            // from byte counts (wrong for variable bit rates declared constant), so its sound
+            // is taken as contiguous.
+            const double first = frame.best_effort_timestamp * av_q2d(demuxer_->audioTimeBase());
+            const double gap =
+                first - (startMedia_ + double(inputSamples_) / frame.sample_rate);  // seconds
+            if (gap >= kMinGap && gap <= kMaxLeadSilence)
+                lead = static_cast<int>(std::lround(gap * frame.sample_rate));
         }
         AVFrame* in = &frame;
         FramePtr part;

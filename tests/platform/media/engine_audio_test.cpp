@@ -155,6 +155,18 @@ class ShiftedSink : public NullAudioSink {
         cv_.notify_all();
         return played;
     }
+    // Keeps what the sink held before each reset: the whole sound of the last start.
+    void reset() override {
+        {
+            std::lock_guard lock(mutex_);
+            last_ = written();
+        }
+        NullAudioSink::reset();
+    }
+    QByteArray lastSound() {
+        std::lock_guard lock(mutex_);
+        return last_;
+    }
 
     // Waits (real time, generous bound) until the sound thread has asked twice at the clock's
     // present time: what it published after the first question is then published.
@@ -171,6 +183,7 @@ class ShiftedSink : public NullAudioSink {
     std::condition_variable cv_;
     Clock::duration lookedAt_{-1};
     int looks_ = 0;
+    QByteArray last_;
 };
 
 // Runs the play until `count` completions as a sound thread that keeps real time sees it:
@@ -257,6 +270,8 @@ TEST(EngineSync, FramesMeetTheSoundAtTheirPresentationTimes) {
     testvideo::VideoParams soundLate = delayed;
     soundLate.delayFrames = 0;
     soundLate.soundDelayFrames = 2;
+    testvideo::VideoParams soundGap = base;  // no sound from 1.2 to 1.36 s
+    soundGap.soundGapFrames = 2;
     struct Case {
         const char* name;
         testvideo::VideoParams params;
@@ -270,7 +285,7 @@ TEST(EngineSync, FramesMeetTheSoundAtTheirPresentationTimes) {
          {Case{"variable rate", vfr, 1}, Case{"variable rate", vfr, 4},
           Case{"variable rate, sound ahead", vfr, 2, -162},
           Case{"video after the sound", delayed, 0}, Case{"sound after the video", soundLate, 0},
-          Case{"constant rate", base, 3}}) {
+          Case{"gap in the sound", soundGap, 10}, Case{"constant rate", base, 3}}) {
         SCOPED_TRACE(std::string(c.name) + " from " + std::to_string(c.from));
         auto clock = std::make_shared<ManualClock>();
         EngineOptions options;
@@ -285,18 +300,7 @@ TEST(EngineSync, FramesMeetTheSoundAtTheirPresentationTimes) {
         ASSERT_TRUE(zelmor::test::waitFor([&] { return sink->written().size() >= bytes; }));
         const Clock::duration began = sink->started();
         const double start = presentedAt(c.params, c.from);
-        {
-            const QByteArray sound = sink->written();
-            const auto* samples = reinterpret_cast<const int16_t*>(sound.constData());
-            const long first = std::lround(start * kRate);
-            const long soundFrom = std::lround(double(c.params.soundDelayFrames) *
-                                               c.params.rateDen / c.params.rateNum * kRate);
-            double worst = 0;  // the largest difference from the tone (silence before it)
-            for (long i = 0; i < sound.size() / 2; i += 97)
-                worst = std::max(
-                    worst, std::abs(samples[i] - (first + i < soundFrom ? 0.0 : tone(first + i))));
-            EXPECT_LE(worst, 2.0) << "the sound did not start at " << start << " s";
-        }
+        const int resets = sink->resets();
         ASSERT_TRUE(runInStepWithTheSound(probe, *sink, 1));
         const std::vector<Delivery> shown = probe.deliveries();
         ASSERT_GE(shown.size(), 2u);
@@ -318,6 +322,27 @@ TEST(EngineSync, FramesMeetTheSoundAtTheirPresentationTimes) {
             EXPECT_LE(heard, over + 0.040) << "frame " << d.shown << " late";
         }
         EXPECT_EQ(shown.back().shown, c.from + 12);
+        // The sound of the play: the tone at its times from the frame's time on, silent where
+        // the file has no sound (before it starts, in its gap).
+        ASSERT_TRUE(zelmor::test::waitFor([&] { return sink->resets() > resets; }));
+        const QByteArray sound = sink->lastSound();
+        const auto* samples = reinterpret_cast<const int16_t*>(sound.constData());
+        const auto sampleAt = [&](int frames) {  // the sample at a nominal frame's time
+            return std::lround(double(frames) * c.params.rateDen / c.params.rateNum * kRate);
+        };
+        const long first = std::lround(start * kRate);
+        const long soundFrom = sampleAt(c.params.soundDelayFrames);
+        const long gapFrom = c.params.soundGapFrames ? sampleAt(c.params.frames / 2) : 0;
+        const long gapTo =
+            c.params.soundGapFrames ? sampleAt(c.params.frames / 2 + c.params.soundGapFrames) : 0;
+        EXPECT_GE(sound.size() / 2, sampleAt(10));  // the sound of the play, not its start
+        double worst = 0;                           // the largest difference from that
+        for (long i = 0; i < sound.size() / 2; i += 97) {
+            const long k = first + i;
+            const bool silent = k < soundFrom || (k >= gapFrom && k < gapTo);
+            worst = std::max(worst, std::abs(samples[i] - (silent ? 0.0 : tone(k))));
+        }
+        EXPECT_LE(worst, 2.0) << "the sound from " << start << " s is not the file's";
     }
 }
 
