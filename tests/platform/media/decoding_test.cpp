@@ -244,10 +244,42 @@ TEST_P(DecoderPoolPlay, EveryFrameInOrderEachDecodedOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Codecs, DecoderPoolPlay, ::testing::ValuesIn(codecCases()), caseName);
 
-// Standing still on the first frame of a GOP, the decoders fill the GOP before it first (a step
-// back or a reverse play needs it whole at once), and the rest of the GOP shown after it: when
-// the last frame of the GOP before arrives, little of the GOP shown has been decoded.
-TEST(DecoderPoolStandingStill, OnAKeyframeTheGopBeforeComesFirst) {
+// A demuxer, cache and pool of `decoders` single-threaded decoders on one generated file, not
+// started yet (a test may set the pool up first). `opened` says whether all of it opened.
+struct Pooled {
+    Pooled(const testvideo::VideoParams& params, int decoders) : cache(256u << 20) {
+        const OpenResult r = Demuxer::open(fixture(params), &demuxer);
+        EXPECT_EQ(r.code, kErrNone) << r.message;
+        if (r.code != kErrNone) return;
+        pool = std::make_unique<DecoderPool>(*demuxer, cache, decoders, 1);
+        std::string error;
+        opened = pool->open(&error);
+        EXPECT_TRUE(opened) << error;
+    }
+    std::unique_ptr<Demuxer> demuxer;
+    FrameCache cache;
+    std::unique_ptr<DecoderPool> pool;  // destroyed first
+    bool opened = false;
+
+    struct Gops {
+        int before, first, end;  // the GOP before: [before, first); the GOP stood on: [first, end)
+    };
+    // Starts the decoders standing still on the keyframe of the GOP that holds `frame`.
+    Gops standOnKeyframeOf(int frame) {
+        pool->start();
+        const auto [first, end] = pool->gopRange(frame);
+        const auto [before, beforeEnd] = pool->gopRange(first - 1);
+        EXPECT_EQ(beforeEnd, first);
+        cache.setFocus(first, 0);
+        pool->setWant(Want{first, 1, 1, true});
+        return {before, first, end};
+    }
+};
+
+// Runs `check` on the long-GOP files the standing-still rules are checked on (MPEG-4 and, where
+// it can be written, H.264: GOPs of 50 frames with B-frames), on one decoder and on two.
+template <class Check>
+void onLongGops(Check&& check) {
     using testvideo::Codec;
     for (const CodecCase& c :
          {CodecCase{"mpeg4", {160, 120, 25, 1, 150, Codec::Mpeg4, 50, 2, false}},
@@ -255,34 +287,35 @@ TEST(DecoderPoolStandingStill, OnAKeyframeTheGopBeforeComesFirst) {
         if (c.params.codec == Codec::H264 && !testvideo::h264Available()) continue;
         for (const int decoders : {1, 2}) {
             SCOPED_TRACE(::testing::Message() << c.name << ", " << decoders << " decoders");
-            std::unique_ptr<Demuxer> demuxer;
-            ASSERT_EQ(Demuxer::open(fixture(c.params), &demuxer).code, kErrNone);
-            FrameCache cache(256u << 20);
-            DecoderPool pool(*demuxer, cache, decoders, 1);
-            std::string error;
-            ASSERT_TRUE(pool.open(&error)) << error;
-            pool.start();
-            const auto [first, end] = pool.gopRange(100);
-            const auto [before, beforeEnd] = pool.gopRange(first - 1);
-            ASSERT_EQ(beforeEnd, first);
-            cache.setFocus(first, 0);
-            pool.setWant(Want{first, 1, 1, true});
-            ASSERT_TRUE(cache.waitFor(first - 1, [] { return false; }));
-            EXPECT_TRUE(cache.waitFor(end - 1, [] { return false; }));  // and then the rest
-            // Of the GOP shown, only the few pictures of the pass to `first` came before the
-            // last frame of the GOP before, under half of it; in the other order the whole GOP
-            // shown comes before. Read from when each frame was first decoded, so the count
-            // does not depend on how soon this thread wakes.
-            const long long lastBefore = pool.firstDecodedAt(first - 1);
-            ASSERT_NE(lastBefore, 0);
-            int earlier = 0;
-            for (int f = first; f < end; ++f) {
-                const long long at = pool.firstDecodedAt(f);
-                if (at != 0 && at < lastBefore) ++earlier;
-            }
-            EXPECT_LT(earlier, (end - first) / 2);
+            Pooled p(c.params, decoders);
+            if (p.opened) check(p);
         }
     }
+}
+
+// Standing still on the first frame of a GOP, the decoders fill the GOP before it first (a step
+// back or a reverse play needs it whole at once), and the rest of the GOP shown after it: when
+// the last frame of the GOP before arrives, little of the GOP shown has been decoded.
+TEST(DecoderPoolStandingStill, OnAKeyframeTheGopBeforeComesFirst) {
+    onLongGops([](Pooled& p) {
+        FrameCache& cache = p.cache;
+        DecoderPool& pool = *p.pool;
+        const auto [before, first, end] = p.standOnKeyframeOf(100);
+        ASSERT_TRUE(cache.waitFor(first - 1, [] { return false; }));
+        EXPECT_TRUE(cache.waitFor(end - 1, [] { return false; }));  // and then the rest
+        // Of the GOP shown, only the few pictures of the pass to `first` came before the
+        // last frame of the GOP before, under half of it; in the other order the whole GOP
+        // shown comes before. Read from when each frame was first decoded, so the count
+        // does not depend on how soon this thread wakes.
+        const long long lastBefore = pool.firstDecodedAt(first - 1);
+        ASSERT_NE(lastBefore, 0);
+        int earlier = 0;
+        for (int f = first; f < end; ++f) {
+            const long long at = pool.firstDecodedAt(f);
+            if (at != 0 && at < lastBefore) ++earlier;
+        }
+        EXPECT_LT(earlier, (end - first) / 2);
+    });
 }
 
 // A large GOP before (here any: the threshold is nothing) is started in two passes: the first
@@ -290,36 +323,20 @@ TEST(DecoderPoolStandingStill, OnAKeyframeTheGopBeforeComesFirst) {
 // second pass the rest. Read from the decode counts once both GOPs are held: the last quarter
 // decoded once, the frames below it twice, none more; in one pass each is decoded once.
 TEST(DecoderPoolStandingStill, OnAKeyframeALargeGopBeforeComesInTwoPasses) {
-    using testvideo::Codec;
-    for (const CodecCase& c :
-         {CodecCase{"mpeg4", {160, 120, 25, 1, 150, Codec::Mpeg4, 50, 2, false}},
-          CodecCase{"h264", {160, 120, 25, 1, 150, Codec::H264, 50, 2, false}}}) {
-        if (c.params.codec == Codec::H264 && !testvideo::h264Available()) continue;
-        for (const int decoders : {1, 2}) {
-            SCOPED_TRACE(::testing::Message() << c.name << ", " << decoders << " decoders");
-            std::unique_ptr<Demuxer> demuxer;
-            ASSERT_EQ(Demuxer::open(fixture(c.params), &demuxer).code, kErrNone);
-            FrameCache cache(256u << 20);
-            DecoderPool pool(*demuxer, cache, decoders, 1);
-            std::string error;
-            ASSERT_TRUE(pool.open(&error)) << error;
-            pool.setSegmentBytes(0);
-            pool.start();
-            const auto [first, end] = pool.gopRange(100);
-            const auto [before, beforeEnd] = pool.gopRange(first - 1);
-            ASSERT_EQ(beforeEnd, first);
-            cache.setFocus(first, 0);
-            pool.setWant(Want{first, 1, 1, true});
-            ASSERT_TRUE(zelmor::test::waitFor([&] {
-                for (int f = before; f < end; ++f)
-                    if (!cache.contains(f)) return false;
-                return true;
-            }));
-            const int top = std::max(before, first - (first - before) / DecodeWorker::kTopShare);
-            for (int f = before; f < first; ++f)
-                EXPECT_EQ(pool.timesDecoded(f), f >= top ? 1 : 2) << "frame " << f;
-        }
-    }
+    onLongGops([](Pooled& p) {
+        FrameCache& cache = p.cache;
+        DecoderPool& pool = *p.pool;
+        pool.setSegmentBytes(0);
+        const auto [before, first, end] = p.standOnKeyframeOf(100);
+        ASSERT_TRUE(zelmor::test::waitFor([&] {
+            for (int f = before; f < end; ++f)
+                if (!cache.contains(f)) return false;
+            return true;
+        }));
+        const int top = std::max(before, first - (first - before) / DecodeWorker::kTopShare);
+        for (int f = before; f < first; ++f)
+            EXPECT_EQ(pool.timesDecoded(f), f >= top ? 1 : 2) << "frame " << f;
+    });
 }
 
 // A GOP larger than the frame budget is decoded in segments, and no frame more than twice:

@@ -186,6 +186,25 @@ class ShiftedSink : public NullAudioSink {
     QByteArray last_;
 };
 
+// An engine on the manual clock whose sound is heard `offset` late (negative: early), with one
+// decoder, far ahead of the play, so that a frame never keeps the presenter off the clock.
+struct SyncedProbe {
+    explicit SyncedProbe(milliseconds offset)
+        : clock(std::make_shared<ManualClock>()),
+          sink(std::make_shared<ShiftedSink>(clock, offset)),
+          probe(options(sink), clock) {}
+    static EngineOptions options(std::shared_ptr<AudioSink> sink) {
+        EngineOptions o;
+        o.audioSink = std::move(sink);
+        o.decoders = 1;
+        return o;
+    }
+
+    std::shared_ptr<ManualClock> clock;
+    std::shared_ptr<ShiftedSink> sink;
+    EngineProbe probe;  // destroyed first
+};
+
 // Runs the play until `count` completions as a sound thread that keeps real time sees it:
 // the clock moves towards the presenter's next deadline in steps of at most 20 ms, each once
 // the sound thread has caught up with the present time. (A clock moved at once to every
@@ -216,14 +235,9 @@ TEST(EngineSync, ThePictureFollowsTheSound) {
     };
     // Late sound holds the picture back; early sound drops the frames it has left behind.
     for (const Case c : {Case{300, 1, 10 / 15.0 + 0.3}, Case{-500, 7, 10 / 15.0 - 0.5}}) {
-        auto clock = std::make_shared<ManualClock>();
-        EngineOptions options;
-        auto sink = std::make_shared<ShiftedSink>(clock, milliseconds(c.offsetMs));
-        options.audioSink = sink;
-        // One decoder, far ahead of the play, so that a frame never keeps the presenter off
-        // the clock.
-        options.decoders = 1;
-        EngineProbe probe(options, clock);
+        SyncedProbe synced(milliseconds(c.offsetMs));
+        EngineProbe& probe = synced.probe;
+        const std::shared_ptr<ShiftedSink>& sink = synced.sink;
         ASSERT_EQ(probe.engine().open(fixture(params)).code, kErrNone);
         probe.engine().play(0, 30);
         // The clock stands still until the sound thread has begun.
@@ -287,12 +301,9 @@ TEST(EngineSync, FramesMeetTheSoundAtTheirPresentationTimes) {
           Case{"video after the sound", delayed, 0}, Case{"sound after the video", soundLate, 0},
           Case{"gap in the sound", soundGap, 10}, Case{"constant rate", base, 3}}) {
         SCOPED_TRACE(std::string(c.name) + " from " + std::to_string(c.from));
-        auto clock = std::make_shared<ManualClock>();
-        EngineOptions options;
-        auto sink = std::make_shared<ShiftedSink>(clock, milliseconds(c.offsetMs));
-        options.audioSink = sink;
-        options.decoders = 1;
-        EngineProbe probe(options, clock);
+        SyncedProbe synced(milliseconds(c.offsetMs));
+        EngineProbe& probe = synced.probe;
+        const std::shared_ptr<ShiftedSink>& sink = synced.sink;
         ASSERT_EQ(probe.engine().open(fixture(c.params)).code, kErrNone);
         probe.engine().play(c.from, c.from + 12);
         // The clock stands still until the sound thread has filled the sink.

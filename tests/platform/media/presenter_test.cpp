@@ -39,6 +39,11 @@ struct Pipeline {
         worker->start();
         presenter->start();
     }
+    // Starts with pictures at the video's own size.
+    void startAtSourceSize() {
+        presenter->setDestinationSize(demuxer->width(), demuxer->height());
+        start();
+    }
 
     std::shared_ptr<ManualClock> clock;
     std::unique_ptr<Demuxer> demuxer;
@@ -95,8 +100,7 @@ TEST(PresenterPosition, ASeekWhileAPlayShowsItsPictureKeepsItsTarget) {
     Pipeline pipeline(params, d.callbacks());
     ASSERT_TRUE(pipeline.presenter);
     presenter = pipeline.presenter.get();
-    presenter->setDestinationSize(params.width, params.height);
-    pipeline.start();
+    pipeline.startAtSourceSize();
 
     presenter->submit(Command{Command::Play, 0, params.frames - 1, 0});
     ASSERT_TRUE(d.wait([&] { return d.shown.size() >= 2; }));
@@ -128,8 +132,7 @@ TEST(PresenterStop, AStopJustBeforeThePacingWaitEndsThePlay) {
     ASSERT_TRUE(pipeline.presenter);
     Presenter& presenter = *pipeline.presenter;
     clock->beforeWait = [&] { presenter.submit(Command{Command::Stop}); };
-    presenter.setDestinationSize(params.width, params.height);
-    pipeline.start();
+    pipeline.startAtSourceSize();
 
     presenter.submit(Command{Command::Play, 0, params.frames - 1, 0});
     ASSERT_TRUE(d.wait([&] { return !d.completions.empty(); }))
@@ -151,8 +154,7 @@ TEST(PresenterStop, AStopDuringTheReplacedPlaysCompletionEndsTheNewPlay) {
     Pipeline pipeline(params, d.callbacks());
     ASSERT_TRUE(pipeline.presenter);
     presenter = pipeline.presenter.get();
-    presenter->setDestinationSize(params.width, params.height);
-    pipeline.start();
+    pipeline.startAtSourceSize();
 
     presenter->submit(Command{Command::Play, 0, params.frames - 1, 0});
     ASSERT_TRUE(d.wait([&] { return !d.shown.empty(); }));
