@@ -52,7 +52,7 @@ DecodeWorker::DecodeWorker(Demuxer& demuxer, FrameCache& cache, std::unique_ptr<
       firstAt_(std::make_unique<std::atomic<long long>[]>(
           static_cast<std::size_t>(std::max(1, length_)))) {
     const AVCodecParameters* par = demuxer.videoParameters();
-    frameBytes_ = static_cast<std::size_t>(par->width) * par->height * 3 / 2;
+    frameBytes_ = plannedFrameBytes(par->width, par->height);
 }
 
 DecodeWorker::~DecodeWorker() {

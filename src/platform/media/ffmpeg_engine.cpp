@@ -167,8 +167,7 @@ std::size_t frameMemorySetting() {
 std::size_t frameBudget(int width, int height, int longestGop, std::size_t setting) {
     const std::size_t ceiling = physicalMemory() / 4;
     if (setting > 0) return std::min(setting, ceiling);
-    const std::size_t frame = static_cast<std::size_t>(std::max(1, width)) *
-                              static_cast<std::size_t>(std::max(1, height)) * 3 / 2;
+    const std::size_t frame = plannedFrameBytes(std::max(1, width), std::max(1, height));
     const int cores = usableCores();
     const std::size_t wanted = DecoderPool::budgetFor(DecoderPool::automaticDecoders(false, cores),
                                                       0, frame, longestGop, cores);

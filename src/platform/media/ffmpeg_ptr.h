@@ -57,6 +57,12 @@ FramePtr compactCopy(const AVFrame& frame);
 // Bytes held by a frame's reference-counted buffers.
 std::size_t frameBytes(const AVFrame& frame);
 
+// Bytes of a planar 4:2:0 picture of width x height pixels, unpadded: the planning size of one
+// decoded frame before the decoder has given a real one.
+inline std::size_t plannedFrameBytes(int width, int height) {
+    return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3 / 2;
+}
+
 std::string errorText(int averror);
 
 }  // namespace zelmor::media

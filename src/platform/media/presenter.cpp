@@ -284,8 +284,7 @@ Want Presenter::stillWant(int frame) {
 int Presenter::pinWrap() {
     if (wrap_ < 0) return -1;
     const auto [first, end] = worker_.gopRange(wrap_);
-    const std::size_t frame =
-        static_cast<std::size_t>(demuxer_.width()) * demuxer_.height() * 3 / 2;
+    const std::size_t frame = plannedFrameBytes(demuxer_.width(), demuxer_.height());
     if (static_cast<std::size_t>(end - first) * frame > cache_.budget() / kWrapShare) {
         cache_.setPinned(0, 0);
         return -1;
