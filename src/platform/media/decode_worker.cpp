@@ -8,6 +8,8 @@
 #include <string>
 #include <tuple>
 
+#include "frame_memory.h"
+
 extern "C" {
 #include <libavutil/imgutils.h>
 }
@@ -64,7 +66,7 @@ DecodeWorker::~DecodeWorker() {
     if (thread_.joinable()) thread_.join();
 }
 
-bool DecodeWorker::openDecoder(int threads, std::string* error) {
+bool DecodeWorker::openDecoder(int threads, std::string* error, FrameMemory* memory) {
     const AVCodecParameters* par = demuxer_.videoParameters();
     const AVCodec* decoder = avcodec_find_decoder(par->codec_id);
     codec_.reset(avcodec_alloc_context3(decoder));
@@ -80,6 +82,7 @@ bool DecodeWorker::openDecoder(int threads, std::string* error) {
 #endif
     codec_->thread_count = threads;
     codec_->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+    if (memory) memory->attach(codec_.get());
     const int rc = avcodec_open2(codec_.get(), decoder, nullptr);
     if (rc < 0) {
         *error = "cannot open the video decoder: " + errorText(rc);

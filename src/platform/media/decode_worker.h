@@ -34,6 +34,8 @@
 
 namespace zelmor::media {
 
+class FrameMemory;
+
 // What the presenter will ask for, in order: start, start + step, ... (count frames), then
 // (fillGop, standing still) the rest of the GOP holding `start` and, when the budget holds
 // both, the GOP before it; the GOP before comes first standing on a keyframe, and with
@@ -75,7 +77,8 @@ class DecodeWorker {
     ~DecodeWorker();
 
     // Opens the decoder (threads: 0 = FFmpeg's choice). Call once before start().
-    bool openDecoder(int threads, std::string* error);
+    // memory: where the decoder's pictures come from (frame_memory.h); null: FFmpeg's own.
+    bool openDecoder(int threads, std::string* error, FrameMemory* memory = nullptr);
     // Bytes of a GOP's frames above which it is started backwards in segments (default
     // kSegmentBytes). Call before start().
     void setSegmentBytes(std::size_t bytes) { segmentBytes_ = bytes; }

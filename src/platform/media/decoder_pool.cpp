@@ -75,7 +75,7 @@ DecoderPool::DecoderPool(Demuxer& demuxer, FrameCache& cache, int decoders, int 
 
 bool DecoderPool::open(std::string* error) {
     for (auto& w : workers_)
-        if (!w->openDecoder(threads_, error)) return false;
+        if (!w->openDecoder(threads_, error, &memory_)) return false;
     return true;
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "decode_worker.h"
+#include "frame_memory.h"
 #include "gop_map.h"
 #include "picture_ahead.h"
 
@@ -68,6 +69,7 @@ class DecoderPool {
     FrameCache& cache_;
     GopMap gops_;
     int threads_ = 0;
+    FrameMemory memory_;         // outlives the workers' decoders, which take from it
     PictureAhead ahead_;         // outlives the workers, which use it
     std::size_t nudgeNext_ = 0;  // the decoder ahead_ wakes next (presenter thread only)
     std::vector<std::unique_ptr<Demuxer>> readers_;  // of the workers after the first

@@ -1,0 +1,112 @@
+#include "frame_memory.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/pixdesc.h>
+}
+
+namespace zelmor::media {
+
+namespace {
+// Planes start on this boundary (the widest vector registers FFmpeg uses), and each has
+// slack behind it for vector code that reads or writes past its last row, as FFmpeg's own
+// buffers have.
+constexpr std::size_t kAlign = 64;
+constexpr std::size_t kSlack = 16 + kAlign;
+
+std::size_t roundUp(std::size_t n) { return (n + kAlign - 1) / kAlign * kAlign; }
+
+bool fits(const FrameMemory::Layout& layout, const AVFrame& f) {
+    return f.format == layout.format && f.width == layout.width && f.height == layout.height;
+}
+
+// The plane layout FFmpeg's default buffers have for this picture: dimensions aligned as the
+// decoder needs, rows aligned as its vector code needs.
+bool planLayout(AVCodecContext* codec, const AVFrame& frame, FrameMemory::Layout* layout) {
+    const auto format = static_cast<AVPixelFormat>(frame.format);
+    int w = frame.width, h = frame.height;
+    int align[AV_NUM_DATA_POINTERS] = {};
+    avcodec_align_dimensions2(codec, &w, &h, align);
+    int linesize[4] = {};
+    for (int attempt = 0;; ++attempt) {
+        if (attempt > 16 || av_image_fill_linesizes(linesize, format, w) < 0) return false;
+        bool unaligned = false;
+        for (int i = 0; i < 4; ++i)
+            if (align[i] > 0 && linesize[i] % align[i] != 0) unaligned = true;
+        if (!unaligned) break;
+        w += w & ~(w - 1);  // the lowest bit set in w: the next wider alignment
+    }
+    ptrdiff_t lines[4];
+    for (int i = 0; i < 4; ++i) lines[i] = linesize[i];
+    std::size_t sizes[4] = {};
+    if (av_image_fill_plane_sizes(sizes, format, h, lines) < 0) return false;
+    FrameMemory::Layout out;
+    out.format = frame.format;
+    out.width = frame.width;
+    out.height = frame.height;
+    std::size_t at = 0;
+    for (int i = 0; i < 4 && sizes[i] > 0; ++i) {
+        out.linesize[i] = linesize[i];
+        out.offset[i] = at;
+        at += roundUp(sizes[i] + kSlack);
+        out.planes = i + 1;
+    }
+    if (out.planes == 0) return false;
+    out.bytes = at;
+    *layout = out;
+    return true;
+}
+
+void freeBlock(void*, std::uint8_t* data) { std::free(data); }
+}  // namespace
+
+int FrameMemory::getBuffer(AVCodecContext* codec, AVFrame* frame, int flags) {
+    auto* self = static_cast<FrameMemory*>(codec->opaque);
+    const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame->format));
+    if (!self || !desc || codec->hw_frames_ctx ||
+        (desc->flags & (AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_HWACCEL)) || frame->width <= 0 ||
+        frame->height <= 0)
+        return avcodec_default_get_buffer2(codec, frame, flags);
+    Layout layout;
+    {
+        std::lock_guard lock(self->mutex_);
+        if (!fits(self->layout_, *frame) && !planLayout(codec, *frame, &self->layout_))
+            self->layout_ = Layout{};
+        layout = self->layout_;
+    }
+    if (layout.planes == 0) return avcodec_default_get_buffer2(codec, frame, flags);
+    void* block = nullptr;
+    if (posix_memalign(&block, kAlign, layout.bytes) != 0) return AVERROR(ENOMEM);
+    auto* data = static_cast<std::uint8_t*>(block);
+    AVBufferRef* buffer = av_buffer_create(data, layout.bytes, freeBlock, nullptr, 0);
+    if (!buffer) {
+        std::free(block);
+        return AVERROR(ENOMEM);
+    }
+    self->taken_.fetch_add(1, std::memory_order_relaxed);
+    frame->buf[0] = buffer;
+    for (int i = 0; i < AV_NUM_DATA_POINTERS; ++i) {
+        frame->data[i] = i < layout.planes ? data + layout.offset[i] : nullptr;
+        frame->linesize[i] = i < layout.planes ? layout.linesize[i] : 0;
+    }
+    frame->extended_data = frame->data;
+    return 0;
+}
+
+void FrameMemory::attach(AVCodecContext* codec) {
+    if (!codec->codec || !(codec->codec->capabilities & AV_CODEC_CAP_DR1)) return;
+    codec->opaque = this;
+    codec->get_buffer2 = getBuffer;
+#if LIBAVCODEC_VERSION_MAJOR < 60
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    codec->thread_safe_callbacks = 1;  // getBuffer() may be called from any frame thread
+#pragma GCC diagnostic pop
+#endif
+}
+
+}  // namespace zelmor::media

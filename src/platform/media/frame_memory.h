@@ -1,0 +1,50 @@
+#pragma once
+// The memory of the decoded pictures of the decoders of one open file (their get_buffer2()).
+//
+// FFmpeg's own buffers come from a pool per decoder that clears every block it makes, and
+// the frames the cache keeps take a new block each: every frame kept was written twice, once
+// with zeros. Here each picture's planes are one block from the C library's heap, not
+// cleared (decoders write every pixel they show; a damaged picture may show an older
+// picture's pixels rather than green), and freed with its last frame, to be reused by
+// whichever thread asks next. Measured on 5 cores, untimed reverse at 720p: 1200 -> 1430 fps,
+// with the same page faults and CPU time (the cores wait less on one another).
+//
+// Thread-safe: the decoders' frame threads take blocks at once, any thread frees them. It
+// must outlive the decoders attached to it; blocks outlive it with their frames.
+
+#include <atomic>
+#include <mutex>
+
+extern "C" {
+struct AVCodecContext;
+struct AVFrame;
+}
+
+namespace zelmor::media {
+
+class FrameMemory {
+  public:
+    // Makes `codec`'s pictures come from here; call before avcodec_open2(). Decoders that
+    // cannot take outside buffers (no AV_CODEC_CAP_DR1), palette and hardware pictures keep
+    // FFmpeg's own.
+    void attach(AVCodecContext* codec);
+
+    long long blocksTaken() const { return taken_.load(std::memory_order_relaxed); }
+
+    struct Layout {
+        int format = -1, width = 0, height = 0;
+        int linesize[4] = {};
+        std::size_t offset[4] = {};
+        int planes = 0;
+        std::size_t bytes = 0;
+    };
+
+  private:
+    static int getBuffer(AVCodecContext* codec, AVFrame* frame, int flags);
+
+    std::mutex mutex_;
+    Layout layout_;  // of the last picture given a block
+    std::atomic<long long> taken_{0};
+};
+
+}  // namespace zelmor::media

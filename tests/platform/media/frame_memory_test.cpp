@@ -1,0 +1,110 @@
+// The decoders' picture memory: a file decoded into it gives the same pixels as FFmpeg's own
+// buffers, on one thread and on frame threads, at sizes that need the decoder's alignment,
+// and the pictures stay valid after the decoder and the FrameMemory are gone.
+#include "frame_memory.h"
+
+#include <cstring>
+
+#include "engine_codecs.h"
+#include "ffmpeg_ptr.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+}
+
+namespace zelmor::media::test {
+namespace {
+
+// Every picture of the file's video, decoded with `threads` threads, into `memory` (null:
+// FFmpeg's own buffers).
+std::vector<FramePtr> decodeAll(const std::string& path, int threads, FrameMemory* memory) {
+    std::vector<FramePtr> out;
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return out;
+    avformat_find_stream_info(format, nullptr);
+    const int stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    const AVCodec* decoder =
+        stream >= 0 ? avcodec_find_decoder(format->streams[stream]->codecpar->codec_id) : nullptr;
+    AVCodecContext* codec = decoder ? avcodec_alloc_context3(decoder) : nullptr;
+    if (codec && avcodec_parameters_to_context(codec, format->streams[stream]->codecpar) >= 0) {
+        codec->thread_count = threads;
+        codec->thread_type = FF_THREAD_FRAME;
+        if (memory) memory->attach(codec);
+        if (avcodec_open2(codec, decoder, nullptr) >= 0) {
+            AVPacket* packet = av_packet_alloc();
+            auto receive = [&] {
+                while (true) {
+                    FramePtr frame = makeFrame();
+                    if (avcodec_receive_frame(codec, frame.get()) < 0) return;
+                    out.push_back(std::move(frame));
+                }
+            };
+            while (av_read_frame(format, packet) >= 0) {
+                if (packet->stream_index == stream) {
+                    avcodec_send_packet(codec, packet);
+                    receive();
+                }
+                av_packet_unref(packet);
+            }
+            avcodec_send_packet(codec, nullptr);
+            receive();
+            av_packet_free(&packet);
+        }
+    }
+    avcodec_free_context(&codec);
+    avformat_close_input(&format);
+    return out;
+}
+
+// The visible pixels of a picture, plane after plane, rows packed.
+std::vector<std::uint8_t> pixels(const AVFrame& f) {
+    const auto format = static_cast<AVPixelFormat>(f.format);
+    const int size = av_image_get_buffer_size(format, f.width, f.height, 1);
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(std::max(0, size)));
+    av_image_copy_to_buffer(out.data(), size, f.data, f.linesize, format, f.width, f.height, 1);
+    return out;
+}
+
+TEST(FrameMemory, PicturesMatchFfmpegsOwnBuffersAndOutliveTheirDecoder) {
+    using testvideo::Codec;
+    struct Case {
+        const char* what;
+        testvideo::VideoParams params;
+    } cases[] = {
+        {"mjpeg 174x98", {174, 98, 15, 1, 8, Codec::Mjpeg, 1, 0, false}},
+        {"mpeg4 174x98", {174, 98, 25, 1, 30, Codec::Mpeg4, 12, 2, false}},
+        {"h264 174x98", {174, 98, 25, 1, 30, Codec::H264, 12, 3, false}},
+        {"h264 160x120 mkv",
+         {160, 120, 25, 1, 30, Codec::H264, 12, 3, false, testvideo::Container::Mkv}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.params.codec == Codec::H264 && !testvideo::h264Available()) continue;
+        const std::string path = testvideo::videoPath(c.params);
+        const std::vector<FramePtr> expected = decodeAll(path, 1, nullptr);
+        ASSERT_EQ(static_cast<int>(expected.size()), c.params.frames);
+        for (int threads : {1, 3}) {
+            SCOPED_TRACE(threads);
+            std::vector<FramePtr> got;
+            long long taken = 0;
+            {
+                FrameMemory memory;
+                got = decodeAll(path, threads, &memory);
+                taken = memory.blocksTaken();
+            }  // the decoder and the memory are gone; the pictures are not
+            EXPECT_GE(taken, c.params.frames);  // every picture came from the memory
+            ASSERT_EQ(got.size(), expected.size());
+            for (std::size_t i = 0; i < got.size(); ++i) {
+                ASSERT_EQ(got[i]->format, expected[i]->format);
+                ASSERT_EQ(got[i]->width, c.params.width);
+                ASSERT_EQ(got[i]->height, c.params.height);
+                EXPECT_TRUE(pixels(*got[i]) == pixels(*expected[i])) << "picture " << i;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zelmor::media::test
