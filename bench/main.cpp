@@ -472,6 +472,31 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
+    // The cold reverse first picture alone, sampled often enough to see its spread: each
+    // sample opens the file on both sides, the engine's play from the last frame first, then a
+    // plain decode of that frame; the ratio is taken per sample. --cold FILE [SAMPLES]
+    if ((argc == 3 || argc == 4) && std::string(argv[1]) == "--cold") {
+        const std::string path = argv[2];
+        const int samples = argc == 4 ? std::max(1, std::atoi(argv[3])) : 15;
+        const bench::FileIndex index = bench::readIndex(path);
+        const int n = index.frames;
+        const int gop = index.keys.size() > 1 ? index.keys[1] : 1;
+        std::vector<double> engine, plain, ratio;
+        for (int i = 0; i < samples; ++i) {
+            const auto cold = bench::pacedPlay(path, n - 1, std::max(0, n - 1 - gop), 25, -1);
+            bench::NaiveSeeker naive(path);
+            naive.seekMs(0);
+            engine.push_back(cold.firstMs);
+            plain.push_back(naive.seekMs(n - 1));
+            ratio.push_back(engine.back() / plain.back());
+        }
+        std::printf(
+            "cold reverse first picture, %d samples: engine p50 %.2f p90 %.2f  plain p50 %.2f "
+            "p90 %.2f ms  ratio p50 %.2f p90 %.2f\n",
+            samples, percentile(engine, 0.5), percentile(engine, 0.9), percentile(plain, 0.5),
+            percentile(plain, 0.9), percentile(ratio, 0.5), percentile(ratio, 0.9));
+        return 0;
+    }
     // Untimed throughput of one file against the plain strategies, with the CPU time of each
     // group of the engine's threads: --throughput FILE [ROUNDS]
     if ((argc == 3 || argc == 4) && std::string(argv[1]) == "--throughput") {
