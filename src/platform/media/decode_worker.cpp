@@ -111,13 +111,13 @@ void DecodeWorker::start() {
     });
 }
 
-void DecodeWorker::setWant(Want want) {
+void DecodeWorker::setWant(Want want, bool wake) {
     {
         std::lock_guard lock(mutex_);
         want_ = std::move(want);
         ++generation_;
     }
-    cv_.notify_all();
+    if (wake) cv_.notify_all();
 }
 
 void DecodeWorker::nudge() {

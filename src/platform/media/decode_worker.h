@@ -83,7 +83,10 @@ class DecodeWorker {
     // kSegmentBytes). Call before start().
     void setSegmentBytes(std::size_t bytes) { segmentBytes_ = bytes; }
     void start();
-    void setWant(Want want);  // any thread
+    // Any thread. `wake`: false when the want holds nothing for this worker to decode (the
+    // caller knows whose frames it names): it takes the want when it next looks, without a
+    // wake-up now.
+    void setWant(Want want, bool wake = true);
     // Pictures to convert ahead of a fast play, when the decoder has them in its cache
     // (picture_ahead.h); they come before decoding. Set before start(); null: none.
     void setAhead(PictureAhead* ahead) { ahead_ = ahead; }

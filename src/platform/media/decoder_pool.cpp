@@ -94,7 +94,35 @@ void DecoderPool::setWant(const Want& want) {
     int first = 0;
     if (n > 1 && want.start >= 0 && want.start < gops_.length())
         first = (gops_.intraOnly() ? want.start : gops_.passKey(want.start)) % n;
-    for (int i = 0; i < n; ++i) workers_[(first + i) % n]->setWant(want);
+    const std::uint64_t wake = wakeMask(want);
+    for (int i = 0; i < n; ++i) {
+        const int w = (first + i) % n;
+        workers_[w]->setWant(want, (wake >> w) & 1);
+    }
+}
+
+std::uint64_t DecoderPool::wakeMask(const Want& want) const {
+    const int n = size();
+    if (!gops_.intraOnly() || n > 64 || want.start < 0) return ~std::uint64_t{0};
+    // The frames findHole() can come to (decode_worker.cpp): the sequence, whose first n
+    // frames fall to every decoder that any of it falls to; filling the GOP standing still,
+    // the frame and the one before it; the frame a repeat starts with.
+    std::uint64_t mask = 0;
+    const int length = gops_.length();
+    auto add = [&](long long frame) {
+        if (frame >= 0 && frame < length) mask |= std::uint64_t{1} << (frame % n);
+    };
+    for (int i = 0; i < want.count && i < n; ++i) {
+        const long long frame = want.start + static_cast<long long>(i) * want.step;
+        if (frame < 0 || frame >= length) break;
+        add(frame);
+    }
+    if (want.fillGop) {
+        add(want.start);
+        add(want.start - 1);
+    }
+    if (want.also >= 0) add(want.also);
+    return mask;
 }
 
 int DecoderPool::reverseHorizon() const {

@@ -11,6 +11,7 @@
 // beside the one shown (budgetFor()). One core or two: a single decoder on all of them.
 // Cores are those the process may run on (usableCores()).
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,7 +38,10 @@ class DecoderPool {
     // See DecodeWorker::setSegmentBytes(); before start().
     void setSegmentBytes(std::size_t bytes);
 
-    void setWant(const Want& want);  // any thread
+    // Any thread. On an intra-only file only the decoders of the frames it names are woken:
+    // a seek or the first frame of a play names one, and the others, woken for nothing,
+    // would take cores from it and from the presenter.
+    void setWant(const Want& want);
     // Pictures the decoders convert ahead of a fast play (picture_ahead.h).
     PictureAhead& ahead() { return ahead_; }
     std::pair<int, int> gopRange(int frame) { return gops_.gopRange(frame); }
@@ -65,6 +69,10 @@ class DecoderPool {
                                  int cores);
 
   private:
+    // Bit i: decoder i may find a frame of `want` to decode (all bits when that is not worked
+    // out: long GOPs, more than 64 decoders).
+    std::uint64_t wakeMask(const Want& want) const;
+
     Demuxer& demuxer_;
     FrameCache& cache_;
     GopMap gops_;
