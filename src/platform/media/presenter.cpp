@@ -70,6 +70,9 @@ void Presenter::submit(const Command& command) {
     {
         std::lock_guard lock(mutex_);
         if (command.kind == Command::Play) {
+            // As for a plain seek below: from a standstill the decoder of the first frame
+            // starts now, not once this thread has woken.
+            if (!playing_) aimPlay(command);
             playing_ = true;
             position_ = command.from;
         } else {
@@ -109,6 +112,28 @@ Want Presenter::aimSeek(const Command& command) {
     cache_.setFocus(frame, stride > 0 ? 1 : stride < 0 ? -1 : 0);
     if (stride != 0) cache_.dropBehind(kKeepBehind * std::abs(stride));
     worker_.setWant(want);
+    return want;
+}
+
+void Presenter::aimPlay(const Command& command) {
+    const int frame = std::clamp(command.from, 0, length_ - 1);
+    if (cache_.contains(frame)) return;
+    const int dir = command.to >= command.from ? 1 : -1;
+    worker_.setWant(playWant(frame, command.to, dir, speed_, speed_.factor() <= kWatchedSpeed));
+}
+
+Want Presenter::playWant(int frame, int to, int dir, Speed speed, bool alone) {
+    Want want;
+    // Backwards at the video's own rate or slower, the play holds only the GOP shown and the
+    // one being decoded; faster, it has the decoders work ahead on the horizon.
+    if (dir < 0 && !speed.stopped() && speed.thousandthsRoundedDown() <= 1000) {
+        want =
+            pacedReverseWant(frame, std::clamp(to, 0, frame), framePeriod(speed), worker_, cache_);
+    } else {
+        want = Want{frame, dir, dir > 0 ? kForwardHorizon : worker_.reverseHorizon(), false};
+        if (dir > 0) want.keepFrom = frame;
+    }
+    want.alone = alone;
     return want;
 }
 
@@ -209,7 +234,11 @@ void Presenter::execute(const Command& command, unsigned long serial) {
             // Keep decoding the neighbourhood of the frame shown, for steps either way.
             const int frame = std::clamp(position_.load(), 0, length_ - 1);
             cache_.setFocus(frame, 0);
-            worker_.setWant(stillWant(frame));
+            const Want want = stillWant(frame);
+            // Under the lock, unless a newer command has come: its want, set by submit(),
+            // must not be overwritten with this one.
+            std::lock_guard lock(mutex_);
+            if (!stale(serial)) worker_.setWant(want);
             break;
         }
     }
@@ -271,7 +300,9 @@ void Presenter::runSeek(const Command& command, unsigned long serial) {
     if (stride == 0) {
         want.fillGop = true;
         want.also = pinWrap();
-        worker_.setWant(want);
+        // As for a stop (execute()): not over the want of a newer command.
+        std::lock_guard lock(mutex_);
+        if (!stale(serial)) worker_.setWant(want);
     }
 }
 
@@ -439,28 +470,21 @@ void Presenter::runPlay(const Command& command, unsigned long serial) {
         if (frame != shown) {
             cache_.setFocus(frame, dir);
             cache_.dropBehind(0);
-            // Backwards at the video's own rate or slower, the play holds only the GOP shown
-            // and the one being decoded; faster, it has the decoders work ahead on the horizon.
-            // That want moves on every `lag` frames, or when this frame is not there yet: the
-            // decoders skip the frames passed (decode_worker.cpp), and are woken once for a
-            // run of frames instead of for every picture.
+            // The want (playWant()): backwards at the video's own rate or slower, set for
+            // every frame; otherwise it moves on every `lag` frames, or when this frame is not
+            // there yet: the decoders skip the frames passed (decode_worker.cpp), and are woken
+            // once for a run of frames instead of for every picture.
             const Speed s = this->speed();
             // The first picture of a play is decoded with the cores to its decoder alone, as
             // long as the play is watched: faster plays are about throughput, for which all
             // decoders start together.
             const bool alone = !scheduled && speed.factor() <= kWatchedSpeed;
             if (dir < 0 && !s.stopped() && s.thousandthsRoundedDown() <= 1000) {
-                Want want = pacedReverseWant(frame, std::clamp(command.to, 0, frame),
-                                             framePeriod(s), worker_, cache_);
-                want.alone = alone;
-                worker_.setWant(want);
+                worker_.setWant(playWant(frame, command.to, dir, s, alone));
                 wantFrom = -1;
             } else if (wantFrom < 0 || std::abs(frame - wantFrom) >= lag ||
                        !cache_.contains(frame)) {
-                Want want{frame, dir, horizon, false};
-                if (dir > 0) want.keepFrom = frame;
-                want.alone = alone;
-                worker_.setWant(want);
+                worker_.setWant(playWant(frame, command.to, dir, s, alone));
                 wantFrom = frame;
             }
             if (s.thousandthsRoundedDown() > 1000) {

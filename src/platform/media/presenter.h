@@ -60,6 +60,12 @@ class Presenter {
     void runSeek(const Command& command, unsigned long serial);
     // Sets the cache's focus and the decoders' want for a seek (any thread); returns the want.
     Want aimSeek(const Command& command);
+    // Standing still: starts decoding a play's first frame from the submitting thread (under
+    // mutex_), the want runPlay() sets for it, unless the frame is cached.
+    void aimPlay(const Command& command);
+    // What the decoders do for frame `frame` of a play toward `to` in direction `dir` at
+    // `speed`; `alone`: the play's first picture, watched (runPlay()).
+    Want playWant(int frame, int to, int dir, Speed speed, bool alone);
     void runPlay(const Command& command, unsigned long serial);
     bool stale(unsigned long serial) const { return serial_.load() != serial; }
     SharedFrame waitFrame(int frame, unsigned long serial);

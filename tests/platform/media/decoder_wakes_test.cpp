@@ -1,5 +1,6 @@
 // Who starts decoding, and when: on an intra-only file the pool wakes only the decoders whose
-// frames a want names.
+// frames a want names, and a seek or a play from a standstill starts its first frame's
+// decoding on the submitting thread, before the presenter thread has run at all.
 #include <QImage>
 #include <climits>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "engine_codecs.h"
 #include "engine_probe.h"
 #include "frame_cache.h"
+#include "presenter.h"
 #include "test_env.h"
 
 namespace zelmor::media::test {
@@ -78,6 +80,32 @@ TEST(DecoderPoolWakes, EveryDecoderAWantNamesDecodesItsFramesOnce) {
         EXPECT_TRUE(p.holds(row.frames));
         for (int f : row.frames) EXPECT_EQ(p.pool->timesDecoded(f), 1) << "frame " << f;
         EXPECT_EQ(p.pool->decoded(), static_cast<long long>(row.frames.size()));
+    }
+}
+
+// The presenter thread is never started here: only what submit() does on this thread can
+// set the decoders to work.
+TEST(DecoderPoolWakes, FromAStandstillTheFirstFrameDecodesBeforeThePresenterRuns) {
+    struct Row {
+        const char* name;
+        Command command;
+        Speed speed;
+    };
+    const Row rows[] = {
+        {"a seek", Command{Command::Seek, 27, 27}, Speed()},
+        {"a reverse play at the video's own rate", Command{Command::Play, 31, 0}, Speed()},
+        {"a fast reverse play", Command{Command::Play, 31, 0}, Speed::thousandths(8000)},
+        {"a forward play", Command{Command::Play, 6, 39}, Speed()},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        IntraPool p;
+        if (!p.opened) return;
+        Presenter presenter(*p.demuxer, p.cache, *p.pool, steadyClock(), PresenterCallbacks{},
+                            nullptr);
+        presenter.setSpeed(row.speed);
+        presenter.submit(row.command);
+        EXPECT_TRUE(p.holds({row.command.from}));
     }
 }
 
