@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -61,8 +63,64 @@ bool planLayout(AVCodecContext* codec, const AVFrame& frame, FrameMemory::Layout
     return true;
 }
 
-void freeBlock(void*, std::uint8_t* data) { std::free(data); }
+// A block's first kAlign bytes hold its size; the planes follow.
+constexpr std::size_t kHeader = kAlign;
+
+std::uint8_t* newBlock(std::size_t bytes) {
+    void* block = nullptr;
+    if (posix_memalign(&block, kAlign, kHeader + bytes) != 0) return nullptr;
+    std::memcpy(block, &bytes, sizeof bytes);
+    return static_cast<std::uint8_t*>(block) + kHeader;
+}
+
+std::size_t sizeOf(const std::uint8_t* data) {
+    std::size_t bytes = 0;
+    std::memcpy(&bytes, data - kHeader, sizeof bytes);
+    return bytes;
+}
+
+void freeBlock(std::uint8_t* data) { std::free(data - kHeader); }
 }  // namespace
+
+// Blocks freed by the frames, kept for the next pictures of the same size. Shared with the
+// blocks handed out, so that a block freed after the FrameMemory is gone finds it still.
+struct FrameMemory::Spare {
+    std::mutex mutex;
+    std::vector<std::uint8_t*> blocks;
+    std::size_t bytes = 0;  // of each block kept: the current layout's
+    int refs = 1;           // the FrameMemory's own, and one per block handed out
+    bool closed = false;
+
+    // Drops one reference, the lock held; the last one deletes the spares.
+    static void unref(Spare* s, std::unique_lock<std::mutex>& lock) {
+        const bool last = --s->refs == 0;
+        lock.unlock();
+        if (last) delete s;
+    }
+    void clear() {
+        for (std::uint8_t* block : blocks) freeBlock(block);
+        blocks.clear();
+    }
+    static void release(void* opaque, std::uint8_t* data) {
+        auto* s = static_cast<Spare*>(opaque);
+        std::unique_lock lock(s->mutex);
+        if (!s->closed && sizeOf(data) == s->bytes &&
+            (s->blocks.size() + 1) * s->bytes <= kSpareBytes)
+            s->blocks.push_back(data);
+        else
+            freeBlock(data);
+        unref(s, lock);
+    }
+};
+
+FrameMemory::FrameMemory() : spare_(new Spare) {}
+
+FrameMemory::~FrameMemory() {
+    std::unique_lock lock(spare_->mutex);
+    spare_->closed = true;
+    spare_->clear();
+    Spare::unref(spare_, lock);
+}
 
 int FrameMemory::getBuffer(AVCodecContext* codec, AVFrame* frame, int flags) {
     auto* self = static_cast<FrameMemory*>(codec->opaque);
@@ -79,12 +137,30 @@ int FrameMemory::getBuffer(AVCodecContext* codec, AVFrame* frame, int flags) {
         layout = self->layout_;
     }
     if (layout.planes == 0) return avcodec_default_get_buffer2(codec, frame, flags);
-    void* block = nullptr;
-    if (posix_memalign(&block, kAlign, layout.bytes) != 0) return AVERROR(ENOMEM);
-    auto* data = static_cast<std::uint8_t*>(block);
-    AVBufferRef* buffer = av_buffer_create(data, layout.bytes, freeBlock, nullptr, 0);
+    Spare* spare = self->spare_;
+    std::uint8_t* data = nullptr;
+    {
+        std::lock_guard lock(spare->mutex);
+        if (spare->bytes != layout.bytes) {
+            spare->clear();
+            spare->bytes = layout.bytes;
+        }
+        if (!spare->blocks.empty()) {
+            data = spare->blocks.back();  // the block freed last: likeliest still in the caches
+            spare->blocks.pop_back();
+        }
+        ++spare->refs;
+    }
+    if (!data) {
+        data = newBlock(layout.bytes);
+        self->made_.fetch_add(1, std::memory_order_relaxed);
+    }
+    AVBufferRef* buffer =
+        data ? av_buffer_create(data, layout.bytes, &Spare::release, spare, 0) : nullptr;
     if (!buffer) {
-        std::free(block);
+        std::unique_lock lock(spare->mutex);
+        if (data) freeBlock(data);
+        Spare::unref(spare, lock);
         return AVERROR(ENOMEM);
     }
     self->taken_.fetch_add(1, std::memory_order_relaxed);

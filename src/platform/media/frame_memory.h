@@ -5,14 +5,19 @@
 // the frames the cache keeps take a new block each: every frame kept was written twice, once
 // with zeros. Here each picture's planes are one block from the C library's heap, not
 // cleared (decoders write every pixel they show; a damaged picture may show an older
-// picture's pixels rather than green), and freed with its last frame, to be reused by
-// whichever thread asks next. Measured on 5 cores, untimed reverse at 720p: 1200 -> 1430 fps,
-// with the same page faults and CPU time (the cores wait less on one another).
+// picture's pixels rather than green). Measured on 5 cores, untimed reverse at 720p: 1200 ->
+// 1430 fps, with the same page faults and CPU time (the cores wait less on one another).
+//
+// A freed block is kept (up to kSpareBytes) for the next picture of any of the decoders.
+// Freed to the heap instead, it would stay in the arena of the frame thread that made it,
+// where the other threads' pictures never find it: a paced play, whose decoders' pictures
+// are all freed soon, grew by 55 MiB at 720p and 130 MiB at 1080p that way.
 //
 // Thread-safe: the decoders' frame threads take blocks at once, any thread frees them. It
 // must outlive the decoders attached to it; blocks outlive it with their frames.
 
 #include <atomic>
+#include <cstddef>
 #include <mutex>
 
 extern "C" {
@@ -24,12 +29,22 @@ namespace zelmor::media {
 
 class FrameMemory {
   public:
+    // Freed blocks kept for reuse, at most (the rest go back to the heap).
+    static constexpr std::size_t kSpareBytes = std::size_t(64) << 20;
+
+    FrameMemory();
+    ~FrameMemory();
+    FrameMemory(const FrameMemory&) = delete;
+    FrameMemory& operator=(const FrameMemory&) = delete;
+
     // Makes `codec`'s pictures come from here; call before avcodec_open2(). Decoders that
     // cannot take outside buffers (no AV_CODEC_CAP_DR1), palette and hardware pictures keep
     // FFmpeg's own.
     void attach(AVCodecContext* codec);
 
+    // Pictures given a block, and blocks made for them (the others were reused).
     long long blocksTaken() const { return taken_.load(std::memory_order_relaxed); }
+    long long blocksMade() const { return made_.load(std::memory_order_relaxed); }
 
     struct Layout {
         int format = -1, width = 0, height = 0;
@@ -42,9 +57,11 @@ class FrameMemory {
   private:
     static int getBuffer(AVCodecContext* codec, AVFrame* frame, int flags);
 
+    struct Spare;
+    Spare* spare_;
     std::mutex mutex_;
     Layout layout_;  // of the last picture given a block
-    std::atomic<long long> taken_{0};
+    std::atomic<long long> taken_{0}, made_{0};
 };
 
 }  // namespace zelmor::media

@@ -1,6 +1,7 @@
 // The decoders' picture memory: a file decoded into it gives the same pixels as FFmpeg's own
 // buffers, on one thread and on frame threads, at sizes that need the decoder's alignment,
-// and the pictures stay valid after the decoder and the FrameMemory are gone.
+// and the pictures stay valid after the decoder and the FrameMemory are gone; the blocks of
+// pictures dropped are reused.
 #include "frame_memory.h"
 
 #include <cstring>
@@ -18,8 +19,9 @@ namespace zelmor::media::test {
 namespace {
 
 // Every picture of the file's video, decoded with `threads` threads, into `memory` (null:
-// FFmpeg's own buffers).
-std::vector<FramePtr> decodeAll(const std::string& path, int threads, FrameMemory* memory) {
+// FFmpeg's own buffers); `keep` false: each is dropped as it comes (the vector stays empty).
+std::vector<FramePtr> decodeAll(const std::string& path, int threads, FrameMemory* memory,
+                                bool keep = true) {
     std::vector<FramePtr> out;
     AVFormatContext* format = nullptr;
     if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return out;
@@ -38,7 +40,7 @@ std::vector<FramePtr> decodeAll(const std::string& path, int threads, FrameMemor
                 while (true) {
                     FramePtr frame = makeFrame();
                     if (avcodec_receive_frame(codec, frame.get()) < 0) return;
-                    out.push_back(std::move(frame));
+                    if (keep) out.push_back(std::move(frame));
                 }
             };
             while (av_read_frame(format, packet) >= 0) {
@@ -95,6 +97,11 @@ TEST(FrameMemory, PicturesMatchFfmpegsOwnBuffersAndOutliveTheirDecoder) {
                 taken = memory.blocksTaken();
             }  // the decoder and the memory are gone; the pictures are not
             EXPECT_GE(taken, c.params.frames);  // every picture came from the memory
+            FrameMemory dropping;
+            decodeAll(path, threads, &dropping, false);
+            EXPECT_GE(dropping.blocksTaken(), c.params.frames);
+            // Only the pictures in flight in the decoder need blocks of their own.
+            EXPECT_LE(dropping.blocksMade(), c.params.frames / 2);
             ASSERT_EQ(got.size(), expected.size());
             for (std::size_t i = 0; i < got.size(); ++i) {
                 ASSERT_EQ(got[i]->format, expected[i]->format);
