@@ -69,6 +69,14 @@ std::vector<std::uint8_t> pixels(const AVFrame& f) {
     return out;
 }
 
+#if defined(__SANITIZE_THREAD__)
+// FFmpeg's frame threads hand pictures over through atomics inside the library, which
+// ThreadSanitizer does not see (the engine's decoders use one thread in such a build).
+constexpr int kThreadCounts[] = {1};
+#else
+constexpr int kThreadCounts[] = {1, 3};
+#endif
+
 TEST(FrameMemory, PicturesMatchFfmpegsOwnBuffersAndOutliveTheirDecoder) {
     using testvideo::Codec;
     struct Case {
@@ -87,7 +95,7 @@ TEST(FrameMemory, PicturesMatchFfmpegsOwnBuffersAndOutliveTheirDecoder) {
         const std::string path = testvideo::videoPath(c.params);
         const std::vector<FramePtr> expected = decodeAll(path, 1, nullptr);
         ASSERT_EQ(static_cast<int>(expected.size()), c.params.frames);
-        for (int threads : {1, 3}) {
+        for (int threads : kThreadCounts) {
             SCOPED_TRACE(threads);
             std::vector<FramePtr> got;
             long long taken = 0;
