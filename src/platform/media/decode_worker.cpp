@@ -116,6 +116,8 @@ void DecodeWorker::setWant(Want want, bool wake) {
         std::lock_guard lock(mutex_);
         want_ = std::move(want);
         ++generation_;
+        // A decoder not woken has nothing to do for this want (DecoderPool::wakeMask()).
+        if (wake) idle_ = false;
     }
     if (wake) cv_.notify_all();
 }
@@ -320,10 +322,11 @@ int DecodeWorker::findHole(const Want& want, bool* inSequence) {
             if (hole != -1) return std::max(-1, hole);
         }
     }
-    if (want.also >= 0 && want.also < length_) {
-        // The GOP a repeat of the last play starts with, when the budget holds it beside what
-        // is cached (the presenter pins its frames while the player stands still).
-        const auto [first, end] = gopRange(want.also);
+    if (want.alsoEnd > want.alsoFirst) {
+        // The first frames of a repeat of the play, when the budget holds them beside what is
+        // cached (the presenter pins them, so the play does not drop them as passed).
+        const int first = std::max(0, want.alsoFirst);
+        const int end = std::min(length_, want.alsoEnd);
         std::size_t absent = 0;
         for (int frame = first; frame < end; ++frame) absent += missing(frame);
         if (absent > 0 && cache_.bytes() + absent * frameBytes_ <= budget) {
@@ -392,7 +395,8 @@ void DecodeWorker::run() {
         if (yield || deferred_) {
             cv_.wait_for(lock, kYieldPoll, changed);
         } else if (hole < 0) {
-            idle_ = true;
+            // Only for the latest want: one set meanwhile is still to be looked at.
+            if (!changed()) idle_ = true;
             // Idle: once the frame just stored has been shown, the next one's memory is mapped.
             if (stored_ && !cv_.wait_for(lock, kWarmAfter, changed)) {
                 lock.unlock();

@@ -63,9 +63,11 @@ struct Want {
     // Backwards frame by frame, a first pass over a large GOP stores only the frames shown
     // first (DecodeWorker::firstPassFloor()).
     bool segmentFirst = false;
-    // After the GOPs of fillGop, the GOP holding `also`, when the budget holds it beside the
-    // frames cached: where a repeat of the last play starts (-1: none).
-    int also = -1;
+    // After the frames above (the sequence, then fillGop's GOPs), the frames of
+    // [alsoFirst, alsoEnd), when the budget holds them beside the frames cached: the first
+    // frames of a repeat of the play (the presenter pins them); an empty range: none.
+    int alsoFirst = 0;
+    int alsoEnd = 0;
 };
 
 class DecodeWorker {
@@ -92,7 +94,8 @@ class DecodeWorker {
     void setAhead(PictureAhead* ahead) { ahead_ = ahead; }
     // Any thread: look again for pictures to convert (an idle decoder waits for a new want).
     void nudge();
-    // Any thread: whether the decoder waits with nothing to do (a moment's view).
+    // Any thread: whether the decoder waits with nothing to do for the latest want (a moment's
+    // view: false from a setWant() that wakes it until the decoder has looked at that want).
     bool idle() const { return idle_.load(); }
 
     // [first, end) display indexes of the pass that outputs `frame`.

@@ -106,7 +106,7 @@ std::uint64_t DecoderPool::wakeMask(const Want& want) const {
     if (!gops_.intraOnly() || n > 64 || want.start < 0) return ~std::uint64_t{0};
     // The frames findHole() can come to (decode_worker.cpp): the sequence, whose first n
     // frames fall to every decoder that any of it falls to; filling the GOP standing still,
-    // the frame and the one before it; the frame a repeat starts with.
+    // the frame and the one before it; the frames a repeat starts with.
     std::uint64_t mask = 0;
     const int length = gops_.length();
     auto add = [&](long long frame) {
@@ -121,7 +121,8 @@ std::uint64_t DecoderPool::wakeMask(const Want& want) const {
         add(want.start);
         add(want.start - 1);
     }
-    if (want.also >= 0) add(want.also);
+    for (int frame = want.alsoFirst; frame < want.alsoEnd && frame - want.alsoFirst < n; ++frame)
+        add(frame);
     return mask;
 }
 
@@ -130,6 +131,12 @@ int DecoderPool::reverseHorizon() const {
     // Intra-only: frames enough that each decoder has work queued while the others' frames
     // are shown, and does not wait for every frame the presenter takes.
     return gops_.intraOnly() ? std::max(gops, kIntraAhead * size()) : gops;
+}
+
+bool DecoderPool::idle() const {
+    for (const auto& w : workers_)
+        if (!w->idle()) return false;
+    return true;
 }
 
 int DecoderPool::timesDecoded(int frame) const {

@@ -51,6 +51,9 @@ class DecoderPool {
     // each decoder, and a margin for open-GOP pictures; intra-only, kIntraAhead per decoder.
     int reverseHorizon() const;
     int size() const { return static_cast<int>(workers_.size()); }
+    // Any thread: whether every decoder waits with nothing to do for the latest want
+    // (DecodeWorker::idle()).
+    bool idle() const;
     long long decoded() const;  // pictures output by all decoders so far
     // Seconds a decoder takes per picture as last measured (the slowest of them, for a margin);
     // 0 before any has been measured.

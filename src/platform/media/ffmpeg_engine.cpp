@@ -84,10 +84,11 @@ class FfmpegEngine final : public MediaEngine {
         session_->presenter->submit(Command{Command::Seek, frame, frame, stride});
     }
 
-    void play(int from, int to) override {
+    void play(int from, int to, int repeat) override {
         if (!session_) return;
-        session_->presenter->submit(
-            Command{Command::Play, std::clamp(from, 0, length()), std::clamp(to, 0, length())});
+        Command play{Command::Play, std::clamp(from, 0, length()), std::clamp(to, 0, length())};
+        play.repeat = repeat < 0 ? -1 : std::min(repeat, length());
+        session_->presenter->submit(play);
     }
 
     void stop() override {

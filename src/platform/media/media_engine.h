@@ -146,7 +146,12 @@ class MediaEngine {
     virtual void seekStep(int frame, int stride) = 0;
     // Plays from `from` to `to` inclusive, backwards when from > to. Raises onCompletion once:
     // kDoneSuccessful when `to` is shown, kDoneSuperseded/kDoneAborted when replaced/stopped.
-    virtual void play(int from, int to) = 0;
+    void play(int from, int to) { play(from, to, -1); }
+    // The same, for a play that the caller repeats as soon as it completes (a loop): the next
+    // play goes from `repeat` to `to` in the same direction (-1: no repeat). Towards the end
+    // of this play the first frames of that one are decoded and kept, when the frame budget
+    // holds them beside what this play holds at its most, so that the wrap shows at once.
+    virtual void play(int from, int to, int repeat) = 0;
     virtual void stop() = 0;
     virtual void setSpeed(Speed speed) = 0;  // a stopped speed pauses a play
     virtual void setVolume(int volume) = 0;  // 0 .. 1000

@@ -1,9 +1,11 @@
 #include "paced_reverse.h"
 
+#include <algorithm>
+
 namespace zelmor::media {
 
 Want pacedReverseWant(int frame, int to, std::chrono::nanoseconds period, DecoderPool& decoders,
-                      const FrameCache& cache) {
+                      const FrameCache& cache, int* holeOut) {
     Want want{frame, -1, 1, false};
     // Compact copies let memory follow the frames held when decoders alternate GOPs (each
     // one's buffer pool would keep a GOP). An intra-only play holds a few frames, and copying
@@ -14,6 +16,7 @@ Want pacedReverseWant(int frame, int to, std::chrono::nanoseconds period, Decode
     want.segmentFirst = true;
     int hole = frame;
     while (hole >= to && (cache.contains(hole) || cache.isBad(hole))) --hole;
+    if (holeOut) *holeOut = std::max(hole, to - 1);
     if (hole < to) {
         want.count = frame - to + 1;
         return want;

@@ -23,8 +23,10 @@ inline constexpr double kLeadFactor = 2.0;
 inline constexpr std::chrono::milliseconds kLeadMargin{250};
 
 // frame: the frame being shown; to: the play's last frame (<= frame); period: of the play.
+// *hole (when given) receives the first frame from `frame` down to `to` that is neither cached
+// nor bad, or to - 1 when there is none (all the play still shows is there).
 // Called on the presenter thread.
 Want pacedReverseWant(int frame, int to, std::chrono::nanoseconds period, DecoderPool& decoders,
-                      const FrameCache& cache);
+                      const FrameCache& cache, int* hole = nullptr);
 
 }  // namespace zelmor::media

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <tuple>
 
 #include "audio_player.h"
 #include "paced_reverse.h"
@@ -122,13 +123,13 @@ void Presenter::aimPlay(const Command& command) {
     worker_.setWant(playWant(frame, command.to, dir, speed_, speed_.factor() <= kWatchedSpeed));
 }
 
-Want Presenter::playWant(int frame, int to, int dir, Speed speed, bool alone) {
+Want Presenter::playWant(int frame, int to, int dir, Speed speed, bool alone, int* hole) {
     Want want;
     // Backwards at the video's own rate or slower, the play holds only the GOP shown and the
     // one being decoded; faster, it has the decoders work ahead on the horizon.
     if (dir < 0 && !speed.stopped() && speed.thousandthsRoundedDown() <= 1000) {
-        want =
-            pacedReverseWant(frame, std::clamp(to, 0, frame), framePeriod(speed), worker_, cache_);
+        want = pacedReverseWant(frame, std::clamp(to, 0, frame), framePeriod(speed), worker_,
+                                cache_, hole);
     } else {
         want = Want{frame, dir, dir > 0 ? kForwardHorizon : worker_.reverseHorizon(), false};
         if (dir > 0) want.keepFrom = frame;
@@ -292,14 +293,17 @@ Clock::duration Presenter::framePeriod(Speed speed) const {
 void Presenter::runSeek(const Command& command, unsigned long serial) {
     const int frame = std::clamp(command.from, 0, length_ - 1);
     const int stride = command.stride;
-    if (stride != 0) cache_.setPinned(0, 0);  // seek play moves on: nothing held for a repeat
+    if (stride != 0) {  // seek play moves on: nothing held for a repeat
+        cache_.setPinned(0, 0);
+        repeat_ = {0, 0};
+    }
     Want want = aimSeek(command);
     const SharedFrame picture = waitFrame(frame, serial);
     if (stale(serial)) return;
     if (picture) show(frame, picture);
     if (stride == 0) {
         want.fillGop = true;
-        want.also = pinWrap();
+        pinWrap(want);
         // As for a stop (execute()): not over the want of a newer command.
         std::lock_guard lock(mutex_);
         if (!stale(serial)) worker_.setWant(want);
@@ -308,20 +312,51 @@ void Presenter::runSeek(const Command& command, unsigned long serial) {
 
 Want Presenter::stillWant(int frame) {
     Want want{frame, 1, 1, true};
-    want.also = pinWrap();
+    pinWrap(want);
     return want;
 }
 
-int Presenter::pinWrap() {
-    if (wrap_ < 0) return -1;
-    const auto [first, end] = worker_.gopRange(wrap_);
-    const std::size_t frame = plannedFrameBytes(demuxer_.width(), demuxer_.height());
-    if (static_cast<std::size_t>(end - first) * frame > cache_.budget() / kWrapShare) {
-        cache_.setPinned(0, 0);
-        return -1;
+void Presenter::pinWrap(Want& want) {
+    auto [first, end] = repeat_;
+    if (end <= first) {
+        if (wrap_ < 0) return;
+        std::tie(first, end) = worker_.gopRange(wrap_);
+        const std::size_t frame = plannedFrameBytes(demuxer_.width(), demuxer_.height());
+        if (static_cast<std::size_t>(end - first) * frame > cache_.budget() / kWrapShare) {
+            cache_.setPinned(0, 0);
+            return;
+        }
     }
     cache_.setPinned(first, end);
-    return wrap_;
+    want.alsoFirst = first;
+    want.alsoEnd = end;
+}
+
+std::size_t Presenter::gopAndRepeat(std::pair<int, int> range) const {
+    const int frames = worker_.longestGop() + (range.second - range.first);
+    return static_cast<std::size_t>(frames) *
+           plannedFrameBytes(demuxer_.width(), demuxer_.height());
+}
+
+std::size_t Presenter::heldWith(std::pair<int, int> range) const {
+    std::size_t missing = 0;
+    for (int frame = range.first; frame < range.second; ++frame) missing += !cache_.contains(frame);
+    return cache_.bytes() + missing * plannedFrameBytes(demuxer_.width(), demuxer_.height());
+}
+
+std::pair<int, int> Presenter::repeatRange(int start, int to, int dir, bool halves) {
+    const int last = length_ - 1;
+    start = std::clamp(start, 0, last);
+    to = std::clamp(to, 0, last);
+    const std::size_t frame = plannedFrameBytes(demuxer_.width(), demuxer_.height());
+    const int most = static_cast<int>(
+        std::max<std::size_t>(1, cache_.budget() / kWrapShare / std::max<std::size_t>(1, frame)));
+    if (dir > 0)
+        return {start, std::max(start, std::min({start + kForwardHorizon, start + most, to + 1}))};
+    const auto [first, end] = worker_.gopRange(start);
+    int low = std::max({first, to, start + 1 - most});
+    if (halves) low = std::max(low, start + 1 - (end - first + 1) / 2);
+    return low > start ? std::pair{0, 0} : std::pair{low, start + 1};
 }
 
 // Display-ordered files: the frame's presentation time (variable rates and edit lists that
@@ -372,10 +407,23 @@ void Presenter::runPlay(const Command& command, unsigned long serial) {
     int shown = -1;
     Speed speed = this->speed();
     // A repeat of this play (a wrap to the mark it started at, another play from there)
-    // starts at `from`: its GOP is decoded and kept while the player stands still afterwards
-    // (pinWrap). During a play nothing is pinned: a play holds only what it shows next.
+    // starts at `from`, or at `repeat` when the caller said so: its first frames are decoded
+    // and kept while the player stands still afterwards (pinWrap). During a play nothing is
+    // pinned, a play holds only what it shows next; but a looping play (command.repeat), whose
+    // repeat follows at once, decodes and pins the first frames of its repeat near its end
+    // (repeatRange), once nothing it still shows is waiting for them: forwards and in fast
+    // plays once the want reaches the play's end (the budget bounds them); backwards at the
+    // video's own rate or slower once nothing down to the end is left to decode and the frames
+    // held with the repeat's take no more than this play has held at its most, so the repeat
+    // adds nothing to the play's peak, or than the GOP shown and the repeat's (the GOP shown
+    // and the one being decoded; a play that holds less, such as an intra-only one).
     cache_.setPinned(0, 0);
-    wrap_ = std::clamp(command.from, 0, last);
+    wrap_ = std::clamp(command.repeat >= 0 ? command.repeat : command.from, 0, last);
+    repeat_ = {0, 0};
+    const int end = std::clamp(command.to, 0, last);
+    bool repeating = false;   // repeat_ is set and part of every want from now on
+    std::size_t peak = 0;     // the most bytes the cache held at a frame of this play
+    Want want;                // the want last set
     bool scheduled = false;   // base is set once the first frame is shown
     Clock::duration base{0};  // frame n is due at base + (n - n0) * period
     long long n0 = 0;
@@ -479,13 +527,47 @@ void Presenter::runPlay(const Command& command, unsigned long serial) {
             // long as the play is watched: faster plays are about throughput, for which all
             // decoders start together.
             const bool alone = !scheduled && speed.factor() <= kWatchedSpeed;
-            if (dir < 0 && !s.stopped() && s.thousandthsRoundedDown() <= 1000) {
-                worker_.setWant(playWant(frame, command.to, dir, s, alone));
+            const bool paced = dir < 0 && !s.stopped() && s.thousandthsRoundedDown() <= 1000;
+            bool set = false;
+            // Paced: all the play still shows is cached, or only its last frame is decoded now
+            // (intra-only plays decode each frame as it comes).
+            bool endNear = false;
+            if (paced) {
+                int hole = 0;
+                want = playWant(frame, command.to, dir, s, alone, &hole);
+                endNear = hole < std::min(end, frame) || (hole == frame && frame == end);
+                set = true;
                 wantFrom = -1;
             } else if (wantFrom < 0 || std::abs(frame - wantFrom) >= lag ||
                        !cache_.contains(frame)) {
-                worker_.setWant(playWant(frame, command.to, dir, s, alone));
+                want = playWant(frame, command.to, dir, s, alone);
+                // A loop's decoders stop at its end, and turn to the repeat.
+                if (command.repeat >= 0)
+                    want.count = std::min(want.count, std::abs(end - frame) + 1);
+                set = true;
                 wantFrom = frame;
+            }
+            if (command.repeat >= 0 && !repeating) {
+                peak = std::max(peak, cache_.bytes());
+                if (paced ? endNear : std::abs(end - frame) < horizon) {
+                    // Paced, the repeat's pass stores what a paced pass would: half a GOP when
+                    // the decoders are that fast (paced_reverse.h).
+                    const double perFrame = worker_.secondsPerFrame();
+                    const double seconds = std::chrono::duration<double>(framePeriod(s)).count();
+                    const std::pair<int, int> range = repeatRange(
+                        command.repeat, end, dir, paced && perFrame > 0 && perFrame < seconds / 3);
+                    if (!paced || heldWith(range) <= std::max(peak, gopAndRepeat(range))) {
+                        repeating = true;
+                        repeat_ = range;
+                        cache_.setPinned(range.first, range.second);
+                        set = true;
+                    }
+                }
+            }
+            if (set) {
+                want.alsoFirst = repeat_.first;
+                want.alsoEnd = repeat_.second;
+                worker_.setWant(want);
             }
             if (s.thousandthsRoundedDown() > 1000) {
                 // Faster than the video's own rate: the decoders convert the next pictures.

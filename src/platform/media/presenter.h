@@ -30,6 +30,9 @@ struct Command {
     int from = 0;    // Play: first frame; Seek: the target
     int to = 0;      // Play: last frame (inclusive)
     int stride = 0;  // Seek: the step of a run of seeks (seek play), 0 if none
+    // Play: where the play that follows this one as soon as it completes starts (a loop: the
+    // same end, the same direction), -1 if none; its first frames are decoded ahead.
+    int repeat = -1;
 };
 
 struct PresenterCallbacks {
@@ -64,16 +67,27 @@ class Presenter {
     // mutex_), the want runPlay() sets for it, unless the frame is cached.
     void aimPlay(const Command& command);
     // What the decoders do for frame `frame` of a play toward `to` in direction `dir` at
-    // `speed`; `alone`: the play's first picture, watched (runPlay()).
-    Want playWant(int frame, int to, int dir, Speed speed, bool alone);
+    // `speed`; `alone`: the play's first picture, watched (runPlay()). Paced backwards, *hole
+    // (when given) receives pacedReverseWant()'s hole.
+    Want playWant(int frame, int to, int dir, Speed speed, bool alone, int* hole = nullptr);
     void runPlay(const Command& command, unsigned long serial);
     bool stale(unsigned long serial) const { return serial_.load() != serial; }
     SharedFrame waitFrame(int frame, unsigned long serial);
     // What the decoders do while the player stands on `frame` (decoder_pool.h's Want).
     Want stillWant(int frame);
-    // Standing still: pins the GOP of wrap_ in the cache when the budget holds it; returns
-    // wrap_, or -1 when nothing is pinned. A play or a seek play releases the pin.
-    int pinWrap();
+    // Standing still: pins the frames a repeat of the last play starts with in the cache (a
+    // looping play's repeat_, else the GOP of wrap_ when a quarter of the budget holds it) and
+    // asks `want` for them. A play or a seek play releases the pin.
+    void pinWrap(Want& want);
+    // The first frames of a play from `start` to `to` in direction `dir`, kept for a repeat
+    // that follows at once: backwards the frames of start's GOP from start down (its top half
+    // when `halves`, as a paced pass stores it), forwards the frames a forward play decodes
+    // ahead; within a quarter of the budget. [first, end), empty when none.
+    std::pair<int, int> repeatRange(int start, int to, int dir, bool halves);
+    // Bytes the cache holds with the frames of [first, end) it lacks added.
+    std::size_t heldWith(std::pair<int, int> range) const;
+    // Bytes of the longest GOP and of the frames of [first, end), as planned.
+    std::size_t gopAndRepeat(std::pair<int, int> range) const;
     void show(int frame, const SharedFrame& picture);
     void redraw();
     void complete(int code);
@@ -94,6 +108,9 @@ class Presenter {
     const int length_;
     PictureConverter converter_;
     int wrap_ = -1;  // where a repeat of the last play starts (presenter thread only)
+    // The frames a looping play decoded and pinned for its repeat, [first, end); empty when
+    // none (presenter thread only).
+    std::pair<int, int> repeat_{0, 0};
 
     std::atomic<int> position_{0};
     std::atomic<bool> playing_{false};

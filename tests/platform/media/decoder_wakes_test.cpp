@@ -68,8 +68,11 @@ TEST(DecoderPoolWakes, EveryDecoderAWantNamesDecodesItsFramesOnce) {
          Want{.start = 30, .step = -3, .count = 5},
          {30, 27, 24, 21, 18}},
         {"standing still, and a repeat's frame",
-         Want{.start = 13, .fillGop = true, .also = 35},
+         Want{.start = 13, .fillGop = true, .alsoFirst = 35, .alsoEnd = 36},
          {12, 13, 35}},
+        {"a seek, and a loop's repeat's first frames",
+         Want{.start = 5, .alsoFirst = 30, .alsoEnd = 33},
+         {5, 30, 31, 32}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

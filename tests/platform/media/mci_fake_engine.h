@@ -58,8 +58,10 @@ class FakeEngine : public media::MediaEngine {
         position_ = frame;
         emitPicture(frame);
     }
-    void play(int from, int to) override {
-        calls.push_back("play " + std::to_string(from) + " " + std::to_string(to));
+    using media::MediaEngine::play;
+    void play(int from, int to, int repeat) override {
+        calls.push_back("play " + std::to_string(from) + " " + std::to_string(to) +
+                        (repeat >= 0 ? " repeat " + std::to_string(repeat) : ""));
         endPlay(media::kDoneSuperseded);
         playFrom = from;
         playTo = to;

@@ -17,6 +17,7 @@
 #include "engine_probe.h"
 #include "platform/media/demuxer.h"
 #include "platform/media/frame_cache.h"
+#include "test_env.h"
 
 namespace zelmor::media::test {
 namespace {
@@ -24,12 +25,13 @@ namespace {
 // The pieces of an open file as the engine builds them, on a manual clock and without sound.
 struct Pipeline {
     Pipeline(const testvideo::VideoParams& params, PresenterCallbacks callbacks,
-             std::shared_ptr<ManualClock> manual = std::make_shared<ManualClock>())
+             std::shared_ptr<ManualClock> manual = std::make_shared<ManualClock>(),
+             int decoders = 1)
         : clock(std::move(manual)) {
         const OpenResult r = Demuxer::open(fixture(params), &demuxer);
         EXPECT_EQ(r.code, kErrNone) << r.message;
         cache = std::make_unique<FrameCache>(64u << 20);
-        worker = std::make_unique<DecoderPool>(*demuxer, *cache, 1, 1);
+        worker = std::make_unique<DecoderPool>(*demuxer, *cache, decoders, 1);
         std::string error;
         EXPECT_TRUE(worker->open(&error)) << error;
         presenter = std::make_unique<Presenter>(*demuxer, *cache, *worker, clock,
@@ -299,6 +301,130 @@ TEST_P(PresenterMemory, APlayHoldsOnlyTheFramesItShowsNext) {
     };
     run(last, 0);
     run(0, last);
+}
+
+// A looping play: the player plays again from the mark it started at the moment the play
+// completes (here from inside its completion, on the presenter's thread, before standing still
+// could decode anything). What such a play and its repeat did, on the manual clock.
+struct Loop {
+    int from, to;     // the play, repeated from `from`
+    int thousandths;  // speed
+    int decoders;
+};
+struct LoopSeen {
+    bool wrapped = false;        // the repeat showed its first picture
+    int decodedAtEnd = -1;       // times the repeat's first frame was decoded when the play ended
+    int decodedAtWrap = -1;      // ... when the repeat showed it
+    bool heldMidway = false;     // the repeat's first frame was held halfway through the play
+    std::vector<int> strays;     // backwards: frames held above the one shown (and the one
+                                 // before it) outside the GOP the repeat starts in
+    bool readyBeforeEnd = true;  // that frame was cached before the play's end was due
+};
+
+LoopSeen runLoop(const testvideo::VideoParams& params, const Loop& c) {
+    const int length = params.frames, last = length - 1;
+    const int dir = c.to >= c.from ? 1 : -1;
+    const int start = std::min(c.from, last);  // the repeat's first picture
+    const int end = std::clamp(c.to, 0, last);
+    const int midway = (start + end) / 2;
+    LoopSeen seen;
+    Pipeline* pipe = nullptr;
+    Delivered d;
+    std::atomic<bool> repeated{false};
+    d.beforePicture = [&](int frame) {
+        std::lock_guard lock(d.mutex);
+        if (repeated) {
+            if (!seen.wrapped && frame == start) {
+                seen.decodedAtWrap = pipe->worker->timesDecoded(start);
+                seen.wrapped = true;
+            }
+            return;
+        }
+        if (frame == midway) seen.heldMidway = pipe->cache->contains(start);
+        if (dir > 0) return;
+        const auto [first, gopEnd] = pipe->worker->gopRange(start);
+        for (int f = frame + 2; f < length; ++f)
+            if ((f < first || f >= gopEnd) && pipe->cache->contains(f)) seen.strays.push_back(f);
+    };
+    Command play{Command::Play, c.from, c.to, 0};
+    play.repeat = c.from;
+    d.beforeCompletion = [&](int code) {
+        if (repeated || code != kDoneSuccessful) return;
+        {
+            std::lock_guard lock(d.mutex);
+            seen.decodedAtEnd = pipe->worker->timesDecoded(start);
+        }
+        repeated = true;
+        pipe->presenter->submit(play);
+    };
+    Pipeline pipeline(params, d.callbacks(), std::make_shared<ManualClock>(), c.decoders);
+    if (!pipeline.presenter) return seen;
+    pipe = &pipeline;
+    pipeline.presenter->setSpeed(Speed::thousandths(c.thousandths));
+    pipeline.startAtSourceSize();
+    pipeline.presenter->submit(play);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (std::chrono::steady_clock::now() < until) {
+        const auto due = pipeline.clock->waitForWaiter(std::chrono::milliseconds(20));
+        bool nearEnd = false;
+        {
+            // Read while the presenter waits on the clock: what it showed stays put.
+            std::lock_guard lock(d.mutex);
+            if (seen.wrapped) break;
+            nearEnd =
+                d.completions.empty() && !d.shown.empty() && std::abs(d.shown.back() - end) <= 1;
+        }
+        // A deadline already reached is a waiter that has not left the clock yet.
+        if (!due || *due <= pipeline.clock->now()) continue;
+        // Each frame comes due once the decoders have done what the presenter asked for (the
+        // clock is the presenter's, not theirs); the play's last frame once its repeat's first
+        // frame is there.
+        const bool idle = zelmor::test::waitFor([&] { return pipeline.worker->idle(); },
+                                                std::chrono::seconds(60));
+        if (nearEnd && !(idle && pipeline.cache->contains(start))) seen.readyBeforeEnd = false;
+        pipeline.clock->advance(*due - pipeline.clock->now());
+    }
+    std::lock_guard lock(d.mutex);
+    return seen;
+}
+
+void expectAWrapWithoutDecoding(const LoopSeen& seen) {
+    EXPECT_TRUE(seen.readyBeforeEnd) << "the repeat's first frame was not decoded ahead";
+    ASSERT_TRUE(seen.wrapped) << "the repeat showed no first picture";
+    EXPECT_EQ(seen.decodedAtWrap, seen.decodedAtEnd) << "the repeat decoded its first frame";
+    EXPECT_TRUE(seen.strays.empty())
+        << seen.strays.size() << " frames held, the first " << seen.strays.front();
+}
+
+// On every codec and container: the repeat's first picture needs no decode, and a backward
+// play holds nothing above the frame shown but the GOP its repeat starts in. Backwards at the
+// video's own rate (from the end of the video, as a range marked to its end) and faster, and
+// forwards; one decoder and two.
+TEST_P(PresenterMemory, ALoopingPlayDecodesItsRepeatsFirstFramesBeforeItEnds) {
+    const testvideo::VideoParams params = GetParam().params;
+    skipWithoutEncoder(params);
+    const int length = params.frames, last = length - 1;
+    for (const Loop& c : {Loop{length, 3, 1000, 1}, Loop{length, 3, 1000, 2},
+                          Loop{last, 14, 4000, 2}, Loop{5, last, 1000, 1}}) {
+        SCOPED_TRACE(::testing::Message() << "play " << c.from << " to " << c.to << " at "
+                                          << c.thousandths << ", " << c.decoders << " decoders");
+        expectAWrapWithoutDecoding(runLoop(params, c));
+    }
+}
+
+// A file long enough that a play frees its first frames before it nears its end: they are
+// decoded once more, near the end, for the repeat, and not held all the play long.
+TEST(PresenterLoop, ALongPlayDecodesItsRepeatsFirstFramesNearItsEnd) {
+    const testvideo::VideoParams params{160, 120, 25,   1, 200, testvideo::Codec::Mpeg4,
+                                        25,  0,   false};
+    for (const Loop& c : {Loop{200, 3, 1000, 1}, Loop{200, 3, 1000, 2}, Loop{199, 3, 4000, 2},
+                          Loop{5, 199, 1000, 1}, Loop{5, 200, 4000, 2}}) {
+        SCOPED_TRACE(::testing::Message() << "play " << c.from << " to " << c.to << " at "
+                                          << c.thousandths << ", " << c.decoders << " decoders");
+        const LoopSeen seen = runLoop(params, c);
+        EXPECT_FALSE(seen.heldMidway) << "the repeat's first frame was held all along";
+        expectAWrapWithoutDecoding(seen);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Codecs, PresenterMemory, ::testing::ValuesIn([] {
