@@ -45,18 +45,9 @@ void Transport::PlayFile() {
                                     : position >= marks_->selStart() + marks_->selLength();
     int from = 0;
     if (endReached) {
-        int next = -1;
-        if (w_.mnuSequenceFiles->isChecked() && playlist_.selectedCount() > 1) {
-            next =
-                playlist_.GetNextSelectedFile(static_cast<int16_t>(playlist_.currentIndex() + 1));
-            if (next == -1) {
-                if (!w_.mnuLoopFiles->isChecked()) return StopFile();
-                next = playlist_.GetNextSelectedFile(0);
-            }
-        } else {
-            if (!w_.mnuLoopFiles->isChecked()) return StopFile();
-            next = playlist_.currentIndex();
-        }
+        const std::optional<int> entry = entryAtEnd();
+        if (!entry) return StopFile();
+        const int next = *entry;
         if (next == -1) return;
         if (next != playlist_.currentIndex()) {
             playlist_.setCurrentIndex(static_cast<int16_t>(next));
@@ -72,6 +63,25 @@ void Transport::PlayFile() {
     const int in = marks_->selStart();
     const int to = reverse ? in : in + marks_->selLength();
     PlayCurrentFile(reverse ? QStringLiteral("reverse") : QStringLiteral("forward"), from, to);
+}
+
+std::optional<int> Transport::entryAtEnd() {
+    if (w_.mnuSequenceFiles->isChecked() && playlist_.selectedCount() > 1) {
+        const int next =
+            playlist_.GetNextSelectedFile(static_cast<int16_t>(playlist_.currentIndex() + 1));
+        if (next != -1) return next;
+        if (!w_.mnuLoopFiles->isChecked()) return std::nullopt;
+        return playlist_.GetNextSelectedFile(0);
+    }
+    if (!w_.mnuLoopFiles->isChecked()) return std::nullopt;
+    return playlist_.currentIndex();
+}
+
+int Transport::repeatStart(bool reverse) {
+    const std::optional<int> next = entryAtEnd();
+    if (!next || *next == -1 || *next != playlist_.currentIndex()) return -1;
+    const int in = marks_->selStart();
+    return reverse ? in + marks_->selLength() : in;
 }
 
 void Transport::StopFile() {
@@ -111,6 +121,15 @@ void Transport::PlayCurrentFile(const QString& direction, int32_t fromframe, int
         SetFrameRate();
         w_.mciControl->From = fromframe;
         w_.mciControl->To = toframe;
+        // A play to the end of the range that PlayFile plays again as soon as it completes (a
+        // loop on one file) tells the device where that play starts, so that the wrap shows
+        // at once.
+        const bool reverse = rate_->reversePlay();
+        const int in = marks_->selStart();
+        if (toframe == (reverse ? in : in + marks_->selLength())) {
+            if (const int repeat = repeatStart(reverse); repeat >= 0)
+                w_.mciControl->Repeat = repeat;
+        }
         w_.mciControl->setCommand(QStringLiteral("play"));
     }
 }

@@ -11,6 +11,7 @@
 #include <QtGlobal>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "controls/open_video.h"
 #include "controls/playback.h"
@@ -182,6 +183,13 @@ class Transport : public controls::Playback {
   private:
     // The position moved by `sign` steps of the step text, rounded (frames).
     int32_t steppedPosition(int sign);
+    // The list entry PlayFile plays at the end of the marked range, by Sequence Files, Loop
+    // Files and the selection; nothing when playback stops there (-1: none to play).
+    std::optional<int> entryAtEnd();
+    // Where the play PlayFile starts at the end of the range begins when it plays the open
+    // file again (the in mark forwards, the out mark with `reverse`); -1 when the end of the
+    // range stops or opens another entry.
+    int repeatStart(bool reverse);
 
     TransportWidgets w_;
     OpenVideo video_;

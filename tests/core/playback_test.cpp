@@ -274,6 +274,102 @@ TEST_F(PlaybackTest, DevicePlayAtSlowRatesKeepsTheirFramePeriod) {
     }
 }
 
+// The real engine, recording where each play's repeat starts (-1: none).
+class RepeatRecorder final : public media::MediaEngine {
+  public:
+    RepeatRecorder(std::unique_ptr<media::MediaEngine> inner, std::vector<int>* repeats)
+        : inner_(std::move(inner)), repeats_(repeats) {}
+    media::OpenResult open(const std::string& path) override {
+        inner_->onPicture = onPicture;
+        inner_->onCompletion = onCompletion;
+        return inner_->open(path);
+    }
+    void close() override { inner_->close(); }
+    bool isOpen() const override { return inner_->isOpen(); }
+    int length() const override { return inner_->length(); }
+    int nominalRateMilli() const override { return inner_->nominalRateMilli(); }
+    int sourceWidth() const override { return inner_->sourceWidth(); }
+    int sourceHeight() const override { return inner_->sourceHeight(); }
+    int position() const override { return inner_->position(); }
+    bool playing() const override { return inner_->playing(); }
+    void seek(int frame) override { inner_->seek(frame); }
+    void seekStep(int frame, int stride) override { inner_->seekStep(frame, stride); }
+    void play(int from, int to, int repeat) override {
+        repeats_->push_back(repeat);
+        inner_->play(from, to, repeat);
+    }
+    void stop() override { inner_->stop(); }
+    void setSpeed(media::Speed speed) override { inner_->setSpeed(speed); }
+    void setVolume(int volume) override { inner_->setVolume(volume); }
+    void setSilent(bool silent) override { inner_->setSilent(silent); }
+    void setDestinationSize(int w, int h) override { inner_->setDestinationSize(w, h); }
+    QImage currentPicture() const override { return inner_->currentPicture(); }
+    media::ShownFrame shownFrameAtSourceSize() const override {
+        return inner_->shownFrameAtSourceSize();
+    }
+
+  private:
+    std::unique_ptr<media::MediaEngine> inner_;
+    std::vector<int>* repeats_;
+};
+
+// A device play to the end of the range that the end of the range plays again at once (Loop
+// Files on one file) tells the device where that play starts: the in mark forwards, the out
+// mark backwards, also when this play resumed from the middle. Nothing when the end of the
+// range stops, opens another entry, or when the engine steps instead of playing.
+TEST_F(PlaybackTest, ALoopingDevicePlayTellsTheDeviceWhereItsRepeatStarts) {
+    std::vector<int> repeats;
+    media::MciSystem::instance().setEngineFactory([c = clock, &repeats] {
+        media::EngineOptions options;
+        options.clock = c;
+        options.audio = false;
+        return std::make_unique<RepeatRecorder>(media::createFfmpegEngine(options), &repeats);
+    });
+    const QString clip = video(30);
+    add({clip, clip});
+    select(0);
+    panel->marks().widgets().sldFrames->setSelStart(4);
+    panel->marks().widgets().sldFrames->setSelLength(20);  // marks 4 and 24
+    struct Case {
+        bool sequence, loop, both, reverse;
+        const char* step;
+        int at;      // the position played from (the end of the range: a new round)
+        int repeat;  // -1: none
+    };
+    const Case cases[] = {
+        {true, true, false, false, "1", 24, 4},
+        {false, true, true, false, "1", 10, 4},
+        {true, true, false, true, "1", 4, 24},
+        {false, true, false, true, "1", 15, 24},
+        {true, false, false, false, "1", 10, -1},
+        {false, false, true, true, "1", 15, -1},
+        {true, true, false, false, "2", 24, -1},
+        {true, true, true, false, "1", 24, -1},  // last: entry 1 opens and plays
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "sequence " << c.sequence << " loop " << c.loop << " both " << c.both
+                     << " reverse " << c.reverse << " step " << c.step << " at " << c.at);
+        panel->transport().StopFile();
+        panel->transport().widgets().mnuSequenceFiles->setChecked(c.sequence);
+        panel->transport().widgets().mnuLoopFiles->setChecked(c.loop);
+        panel->playlist().widgets().lstFiles->setSelected(1, c.both);
+        ASSERT_EQ(panel->playlist().currentIndex(), 0);
+        panel->rate().widgets().mnuReversePlay->setChecked(c.reverse);
+        panel->step().widgets().txtStepRate->setText(c.step);
+        panel->transport().SeekFrame(c.at);
+        repeats.clear();
+        panel->transport().PlayFile();
+        if (std::string(c.step) != "1") {
+            EXPECT_TRUE(repeats.empty()) << "stepping plays nothing on the device";
+            continue;
+        }
+        ASSERT_EQ(repeats.size(), 1u);
+        EXPECT_EQ(repeats[0], c.repeat);
+    }
+    panel->transport().StopFile();
+}
+
 TEST_F(PlaybackTest, NothingPlaysAtRateZeroOrWithoutAnOpenDevice) {
     add({video(30), scratchDir() + "/missing.avi"});
     select(0);

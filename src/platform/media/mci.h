@@ -143,6 +143,11 @@ class MciControl : public QWidget {
     // The step of seek play, for its "seek" ticks: the frames the next ticks ask for are
     // decoded ahead. Consumed by every command like From and To; 0 when not given.
     FrameArgument Stride;
+    // For "play" in a loop: the frame the play that the player starts as soon as this one
+    // completes begins at (same file, same direction, same end), so that its first frames
+    // are decoded ahead while this one plays. Consumed by every command like From and To;
+    // no repeat when not given.
+    FrameArgument Repeat;
     // Sets the open device's play speed, as "set <alias> speed N" does in thousandths of the
     // nominal rate, but exact (the slow rates keep their frame period). Logged as that command
     // with N rounded down, in the sign-position form. Returns 0, or kMciErrNoDevice while no

@@ -76,9 +76,11 @@ void MciControl::runCommand(const QString& text) {
     const std::optional<int> from = From.given() ? std::optional<int>(From) : std::nullopt;
     const std::optional<int> to = To.given() ? std::optional<int>(To) : std::nullopt;
     const int stride = Stride.given() ? static_cast<int>(Stride) : 0;
+    const int repeat = Repeat.given() ? static_cast<int>(Repeat) : -1;
     From.consume();
     To.consume();
     Stride.consume();
+    Repeat.consume();
     const auto stepTarget = [&d](qint64 by) {
         return static_cast<int>(std::clamp<qint64>(d.position() + by, 0, d.length()));
     };
@@ -92,7 +94,7 @@ void MciControl::runCommand(const QString& text) {
     } else if (command == u"close") {
         d.close();
     } else if (command == u"play") {
-        code = d.play(from, to, this);
+        code = d.play(from, to, this, repeat);
         if (code != kMciOk) {
             // A play that could not start still completes, so the caller's state moves on.
             QMetaObject::invokeMethod(

@@ -94,7 +94,7 @@ int MciDevice::length() const { return engine_ ? engine_->length() : 0; }
 
 int MciDevice::position() const { return engine_ ? engine_->position() : 0; }
 
-int MciDevice::play(std::optional<int> from, std::optional<int> to, MciControl* owner) {
+int MciDevice::play(std::optional<int> from, std::optional<int> to, MciControl* owner, int repeat) {
     if (!engine_) return kMciErrNoDevice;
     const int end = length();
     const int first = std::clamp(from.value_or(position()), 0, end);
@@ -103,7 +103,7 @@ int MciDevice::play(std::optional<int> from, std::optional<int> to, MciControl* 
     // Registered before the engine starts: its completion may be posted at once.
     completionOwners_.emplace_back(owner);
     playing_ = true;
-    engine_->play(first, last);
+    engine_->play(first, last, repeat < 0 ? -1 : std::min(repeat, end));
     return kMciOk;
 }
 

@@ -60,8 +60,9 @@ class MciDevice {
 
     // Each returns 0 or a kMciErr code. Frames are clamped to 0 .. length().
     // play: from defaults to the position; to to the end of the previous play of this device,
-    // or the video's end. owner (may be null) receives the completion event.
-    int play(std::optional<int> from, std::optional<int> to, MciControl* owner);
+    // or the video's end. owner (may be null) receives the completion event. repeat: where
+    // the play that follows at once on its completion starts (MediaEngine::play), -1: none.
+    int play(std::optional<int> from, std::optional<int> to, MciControl* owner, int repeat = -1);
     // stride: the step of a run of seeks (seek play), 0 for a plain seek.
     int seek(int frame, int stride = 0);
     int stop();

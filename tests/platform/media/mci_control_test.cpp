@@ -128,6 +128,19 @@ TEST_F(Completion, ASeekPlayStrideReachesTheEngineForOneSeek) {
     EXPECT_EQ(fake().calls.back(), "seek 15");
 }
 
+// A loop's play names where the play after it starts; the device clamps it to the video, like
+// From and To, and the next command has none.
+TEST_F(Completion, ALoopsRepeatReachesTheEngineForOnePlay) {
+    control.Repeat = 40;
+    play(40, 3);
+    EXPECT_EQ(fake().calls.back(), "play 40 3 repeat 40");
+    control.Repeat = 500;
+    play(100, 3);
+    EXPECT_EQ(fake().calls.back(), "play 100 3 repeat 100");
+    play(40, 3);  // the repeat was consumed
+    EXPECT_EQ(fake().calls.back(), "play 40 3");
+}
+
 struct ButtonCase {
     const char* name;
     void (MciControl::*click)();
