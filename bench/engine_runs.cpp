@@ -403,4 +403,34 @@ double peakRssPlayMiB(const std::string& path, int from, int to, double fps, dou
     return vmHwmMiB();
 }
 
+LoopWrap loopWrap(const std::string& path, int from, int to, double fps, bool tell) {
+    LoopWrap out;
+    Recorder r;
+    if (r.engine->open(path).code != kErrNone) return out;
+    const int last = r.engine->length() - 1;
+    r.engine->seek(from);
+    r.waitPicture(std::clamp(from, 0, last));
+    std::ofstream("/proc/self/clear_refs") << "5";  // the peak of the plays alone
+    r.engine->setSpeed(speedFor(*r.engine, fps));
+    const int repeat = tell ? from : -1;
+    r.engine->play(from, to, repeat);
+    r.waitCompletion();
+    // The loop: played again as soon as the completion is heard, as the player does.
+    const std::size_t after = r.pictureCount();
+    r.engine->play(from, to, repeat);
+    const int dir = to >= from ? 1 : -1;
+    const int second = std::clamp(from + dir * static_cast<int>(std::lround(fps)), 0, last);
+    r.waitPicture(second, after);
+    r.engine->stop();
+    out.peakMiB = vmHwmMiB();
+    const auto pictures = r.pictures();
+    if (after == 0 || pictures.size() <= after) return out;
+    out.wrapMs = ms(pictures[after].at - pictures[after - 1].at);
+    for (std::size_t i = after; i < pictures.size(); ++i) {
+        out.maxGapMs = std::max(out.maxGapMs, ms(pictures[i].at - pictures[i - 1].at));
+        if (pictures[i].value == second) break;
+    }
+    return out;
+}
+
 }  // namespace zelmor::bench

@@ -82,4 +82,13 @@ double openToFirstFrameMs(const std::string& path);
 // untimed); *budgetMiB receives the engine's frame budget for the file.
 double peakRssPlayMiB(const std::string& path, int from, int to, double fps, double* budgetMiB);
 
+// A loop: a paced play from `from` to `to` at `fps`, played again from `from` the moment it
+// completes. `tell`: the first play says where its repeat starts (MediaEngine::play's repeat).
+struct LoopWrap {
+    double wrapMs = 0;    // from the first play's last picture to the repeat's first
+    double maxGapMs = 0;  // longest time between two pictures from there to a second in
+    double peakMiB = 0;   // peak resident memory of the process during the plays
+};
+LoopWrap loopWrap(const std::string& path, int from, int to, double fps, bool tell);
+
 }  // namespace zelmor::bench

@@ -524,6 +524,30 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
+    // A loop's wrap: --loop FPS FROM TO TELL FILE (FROM -1: the last frame; TO -1: the frame
+    // a GOP and a half before FROM, or after it when FROM is below it; TELL 1: the first play
+    // says where its repeat starts, 0: it does not). Prints the wrap's gap, the longest gap in
+    // the repeat's first second and the peak memory.
+    if (argc == 7 && std::string(argv[1]) == "--loop") {
+        const bench::FileIndex index = bench::readIndex(argv[6]);
+        int from = std::atoi(argv[3]);
+        int to = std::atoi(argv[4]);
+        if (from < 0) from = index.frames - 1;
+        if (to < 0) {
+            const int gop = index.keys.size() > 1 ? index.keys[1] - index.keys[0] : 1;
+            to = from >= index.frames / 2 ? std::max(0, from - gop * 3 / 2)
+                                          : std::min(index.frames - 1, from + gop * 3 / 2);
+        }
+        const double fps = std::atof(argv[2]);
+        const bool tell = std::atoi(argv[5]) != 0;
+        const auto wrap = bench::loopWrap(argv[6], from, to, fps, tell);
+        std::printf(
+            "%d -> %d at %.1f fps, repeat %s: wrap %.2f ms, longest gap in the repeat's first "
+            "second %.2f ms (period %.2f ms), peak RSS %.1f MiB\n",
+            from, to, fps, tell ? "told" : "not told", wrap.wrapMs, wrap.maxGapMs, 1000 / fps,
+            wrap.peakMiB);
+        return 0;
+    }
     // One untimed play of one file, for profiling: --play forward|reverse FILE
     if (argc == 4 && std::string(argv[1]) == "--play") {
         const bool reverse = std::string(argv[2]) == "reverse";
