@@ -334,14 +334,19 @@ void Presenter::pinWrap(Want& want) {
 
 std::size_t Presenter::gopAndRepeat(std::pair<int, int> range) const {
     const int frames = worker_.longestGop() + (range.second - range.first);
-    return static_cast<std::size_t>(frames) *
-           plannedFrameBytes(demuxer_.width(), demuxer_.height());
+    return static_cast<std::size_t>(frames) * heldFrameBytes();
 }
 
 std::size_t Presenter::heldWith(std::pair<int, int> range) const {
     std::size_t missing = 0;
     for (int frame = range.first; frame < range.second; ++frame) missing += !cache_.contains(frame);
-    return cache_.bytes() + missing * plannedFrameBytes(demuxer_.width(), demuxer_.height());
+    return cache_.bytes() + missing * heldFrameBytes();
+}
+
+std::size_t Presenter::heldFrameBytes() const {
+    const std::size_t planned = plannedFrameBytes(demuxer_.width(), demuxer_.height());
+    std::lock_guard lock(mutex_);
+    return currentFrame_ ? std::max(planned, frameBytes(*currentFrame_)) : planned;
 }
 
 std::pair<int, int> Presenter::repeatRange(int start, int to, int dir, bool halves) {

@@ -86,8 +86,11 @@ class Presenter {
     std::pair<int, int> repeatRange(int start, int to, int dir, bool halves);
     // Bytes the cache holds with the frames of [first, end) it lacks added.
     std::size_t heldWith(std::pair<int, int> range) const;
-    // Bytes of the longest GOP and of the frames of [first, end), as planned.
+    // Bytes of the longest GOP and of the frames of [first, end), at heldFrameBytes() each.
     std::size_t gopAndRepeat(std::pair<int, int> range) const;
+    // Bytes of one frame as the cache holds it: the frame shown (4:2:2 and RGB frames are
+    // larger than the 4:2:0 plan), or the plan before a frame is shown. Locks mutex_.
+    std::size_t heldFrameBytes() const;
     void show(int frame, const SharedFrame& picture);
     void redraw();
     void complete(int code);
