@@ -202,6 +202,21 @@ void measure(const Item& item, const std::string& path, Figures& f, bool quick, 
         f["pacedSched"].v.push_back(100 * paced.firstSchedule);
     }
 
+    // A loop's wrap: played again the moment it completes, with and without telling the engine
+    // where the repeat starts, in the same minutes: backwards at the video's own rate from the
+    // end over a GOP and a half, forwards at 80 fps from frame 100 (mid-GOP) as far.
+    if (item.mpvMiB > 0) {
+        const int span = gop * 3 / 2;
+        for (const bool tell : {true, false}) {
+            const std::string told = tell ? "Told" : "";
+            f["loopRev" + told].v.push_back(
+                bench::loopWrap(path, n - 1, std::max(0, n - 1 - span), rate, tell).maxGapMs);
+            const int from = std::min(100, n - 1);
+            f["loopFwd" + told].v.push_back(
+                bench::loopWrap(path, from, std::min(n - 1, from + span), fps80, tell).maxGapMs);
+        }
+    }
+
     // Seek play at 80 ticks a second, crossing a GOP boundary halfway.
     const int ticks = quick ? 80 : 160;
     for (int step : {1, 5, -1, -5}) {
@@ -293,6 +308,15 @@ void report(const Item& item, const Figures& f) {
         row(f, "  on time from play(), as seen", "pacedShare", "%", ">= 99 %",
             med(f, "pacedShare") >= 99);
         row(f, "  on the schedule fixed at play()", "pacedSched", "%");
+    }
+    if (has(f, "loopRevTold")) {
+        const double rate = double(item.params.rateNum) / item.params.rateDen;
+        row(f, "loop wrap, reverse own rate: longest gap", "loopRevTold", "ms", "<= 2 periods",
+            med(f, "loopRevTold") <= 2000 / rate);
+        row(f, "  reverse, repeat not told", "loopRev", "ms");
+        row(f, "loop wrap, forward 80 fps: longest gap", "loopFwdTold", "ms", "<= 25 ms",
+            med(f, "loopFwdTold") <= 2 * kPeriodMs);
+        row(f, "  forward, repeat not told", "loopFwd", "ms");
     }
     for (int step : {1, 5, -1, -5}) {
         const std::string key = "seekplay" + std::to_string(step);
