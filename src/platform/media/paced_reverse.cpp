@@ -7,11 +7,12 @@ namespace zelmor::media {
 Want pacedReverseWant(int frame, int to, std::chrono::nanoseconds period, DecoderPool& decoders,
                       const FrameCache& cache, int* holeOut) {
     Want want{frame, -1, 1, false};
-    // Compact copies let memory follow the frames held when decoders alternate GOPs (each
-    // one's buffer pool would keep a GOP). An intra-only play holds a few frames, and copying
-    // each cost its first picture as much as decoding it (a 640x480 uncompressed frame:
-    // 0.5 ms); a decoder alone reuses its own buffers as the play frees them, and copying on
-    // its thread would hold back the packets its frame threads wait for.
+    // Compact copies, each mapped on its own, let memory follow the frames held when decoders
+    // alternate GOPs: a decoder's pictures beyond FrameMemory's spare blocks go back to the
+    // heap arenas of its frame threads, which keep them. An intra-only play holds a few
+    // frames, and copying each cost its first picture as much as decoding it (a 640x480
+    // uncompressed frame: 0.5 ms); a decoder alone reuses its own buffers as the play frees
+    // them, and copying on its thread would hold back the packets its frame threads wait for.
     want.compact = !decoders.intraOnly() && decoders.size() > 1;
     want.segmentFirst = true;
     int hole = frame;
