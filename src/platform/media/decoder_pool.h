@@ -42,6 +42,9 @@ class DecoderPool {
     // a seek or the first frame of a play names one, and the others, woken for nothing,
     // would take cores from it and from the presenter.
     void setWant(const Want& want);
+    // Any thread: the picture memory kept beyond its floor goes back to the heap
+    // (FrameMemory::settle()); for when the player stands still.
+    void settleMemory() { memory_.settle(); }
     // Pictures the decoders convert ahead of a fast play (picture_ahead.h).
     PictureAhead& ahead() { return ahead_; }
     std::pair<int, int> gopRange(int frame) { return gops_.gopRange(frame); }

@@ -1,5 +1,6 @@
 #include "frame_memory.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -85,10 +86,15 @@ void freeBlock(std::uint8_t* data) { std::free(data - kHeader); }
 // Blocks freed by the frames, kept for the next pictures of the same size. Shared with the
 // blocks handed out, so that a block freed after the FrameMemory is gone finds it still.
 struct FrameMemory::Spare {
+    explicit Spare(std::size_t floor) : floor(floor) {}
+
     std::mutex mutex;
-    std::vector<std::uint8_t*> blocks;
-    std::size_t bytes = 0;  // of each block kept: the current layout's
-    int refs = 1;           // the FrameMemory's own, and one per block handed out
+    std::vector<std::uint8_t*> blocks;  // oldest first
+    std::size_t bytes = 0;              // of each block kept: the current layout's
+    const std::size_t floor;            // blocks kept whatever was held before, in bytes
+    std::size_t held = 0;               // bytes of the blocks handed out and not yet freed
+    std::size_t peak = 0;               // the most `held` has been since the last settle()
+    int refs = 1;                       // the FrameMemory's own, and one per block handed out
     bool closed = false;
 
     // Drops one reference, the lock held; the last one deletes the spares.
@@ -101,11 +107,19 @@ struct FrameMemory::Spare {
         for (std::uint8_t* block : blocks) freeBlock(block);
         blocks.clear();
     }
+    std::size_t kept() const { return blocks.size() * bytes; }
+    // A block of `size` bytes handed out, the lock held.
+    void take(std::size_t size) {
+        held += size;
+        peak = std::max(peak, held);
+    }
     static void release(void* opaque, std::uint8_t* data) {
         auto* s = static_cast<Spare*>(opaque);
         std::unique_lock lock(s->mutex);
-        if (!s->closed && sizeOf(data) == s->bytes &&
-            (s->blocks.size() + 1) * s->bytes <= kSpareBytes)
+        const std::size_t size = sizeOf(data);
+        s->held -= size;
+        const std::size_t kept = s->kept() + size;
+        if (!s->closed && size == s->bytes && (kept <= s->floor || s->held + kept <= s->peak))
             s->blocks.push_back(data);
         else
             freeBlock(data);
@@ -113,7 +127,28 @@ struct FrameMemory::Spare {
     }
 };
 
-FrameMemory::FrameMemory() : spare_(new Spare) {}
+FrameMemory::FrameMemory(std::size_t spareFloor) : spare_(new Spare(spareFloor)) {}
+
+void FrameMemory::settle() {
+    std::vector<std::uint8_t*> surplus;
+    {
+        std::lock_guard lock(spare_->mutex);
+        std::vector<std::uint8_t*>& blocks = spare_->blocks;
+        std::size_t drop = 0;
+        while (drop < blocks.size() && (blocks.size() - drop) * spare_->bytes > spare_->floor)
+            ++drop;
+        // The oldest go: the blocks freed last are the likeliest still in the caches.
+        surplus.assign(blocks.begin(), blocks.begin() + static_cast<std::ptrdiff_t>(drop));
+        blocks.erase(blocks.begin(), blocks.begin() + static_cast<std::ptrdiff_t>(drop));
+        spare_->peak = spare_->held;
+    }
+    for (std::uint8_t* block : surplus) freeBlock(block);  // unlocked: the decoders go on
+}
+
+std::size_t FrameMemory::spareBytes() const {
+    std::lock_guard lock(spare_->mutex);
+    return spare_->kept();
+}
 
 FrameMemory::~FrameMemory() {
     std::unique_lock lock(spare_->mutex);
@@ -149,6 +184,7 @@ int FrameMemory::getBuffer(AVCodecContext* codec, AVFrame* frame, int flags) {
             data = spare->blocks.back();  // the block freed last: likeliest still in the caches
             spare->blocks.pop_back();
         }
+        spare->take(layout.bytes);
         ++spare->refs;
     }
     if (!data) {
@@ -159,6 +195,7 @@ int FrameMemory::getBuffer(AVCodecContext* codec, AVFrame* frame, int flags) {
         data ? av_buffer_create(data, layout.bytes, &Spare::release, spare, 0) : nullptr;
     if (!buffer) {
         std::unique_lock lock(spare->mutex);
+        spare->held -= layout.bytes;
         if (data) freeBlock(data);
         Spare::unref(spare, lock);
         return AVERROR(ENOMEM);

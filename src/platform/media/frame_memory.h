@@ -8,10 +8,16 @@
 // picture's pixels rather than green). Measured on 5 cores, untimed reverse at 720p: 1200 ->
 // 1430 fps, with the same page faults and CPU time (the cores wait less on one another).
 //
-// A freed block is kept (up to kSpareBytes) for the next picture of any of the decoders.
-// Freed to the heap instead, it would stay in the arena of the frame thread that made it,
-// where the other threads' pictures never find it: a paced play, whose decoders' pictures
-// are all freed soon, grew by 55 MiB at 720p and 130 MiB at 1080p that way.
+// A freed block is kept for the next picture of any of the decoders. Freed to the heap
+// instead, it would stay in the arena of the frame thread that made it, where the other
+// threads' pictures never find it: a paced play, whose decoders' pictures are all freed soon,
+// grew by 55 MiB at 720p and 130 MiB at 1080p that way. Blocks are kept up to the floor
+// (kSpareBytes), and beyond it as long as the blocks held and kept stay within the most the
+// pictures have held since the last settle(): a play that drops frames from the cache while
+// it decodes more (a reverse play of GOPs longer than the budget, 4K) then writes its
+// pictures into memory already mapped, never more than it mapped at its peak, instead of
+// handing it back to the heap, which gives it to the system and maps it anew (a page fault
+// per 4 KiB, the kernel clearing each page).
 //
 // Thread-safe: the decoders' frame threads take blocks at once, any thread frees them. It
 // must outlive the decoders attached to it; blocks outlive it with their frames.
@@ -29,10 +35,11 @@ namespace zelmor::media {
 
 class FrameMemory {
   public:
-    // Freed blocks kept for reuse, at most (the rest go back to the heap).
+    // Freed blocks kept for reuse whatever the pictures held before (the floor).
     static constexpr std::size_t kSpareBytes = std::size_t(64) << 20;
 
-    FrameMemory();
+    // spareFloor: the floor in bytes (kSpareBytes but in tests).
+    explicit FrameMemory(std::size_t spareFloor = kSpareBytes);
     ~FrameMemory();
     FrameMemory(const FrameMemory&) = delete;
     FrameMemory& operator=(const FrameMemory&) = delete;
@@ -45,6 +52,13 @@ class FrameMemory {
     // Pictures given a block, and blocks made for them (the others were reused).
     long long blocksTaken() const { return taken_.load(std::memory_order_relaxed); }
     long long blocksMade() const { return made_.load(std::memory_order_relaxed); }
+
+    // Any thread: gives the blocks kept beyond the floor back to the heap and starts the
+    // high-water mark anew from the blocks held now. For when the player stands still or a
+    // play has ended, so that an idle player does not sit on the memory of its last play.
+    void settle();
+    // Any thread: bytes of the freed blocks kept for reuse.
+    std::size_t spareBytes() const;
 
     struct Layout {
         int format = -1, width = 0, height = 0;

@@ -238,8 +238,11 @@ void Presenter::execute(const Command& command, unsigned long serial) {
             const Want want = stillWant(frame);
             // Under the lock, unless a newer command has come: its want, set by submit(),
             // must not be overwritten with this one.
-            std::lock_guard lock(mutex_);
-            if (!stale(serial)) worker_.setWant(want);
+            {
+                std::lock_guard lock(mutex_);
+                if (!stale(serial)) worker_.setWant(want);
+            }
+            worker_.settleMemory();
             break;
         }
     }
@@ -305,8 +308,11 @@ void Presenter::runSeek(const Command& command, unsigned long serial) {
         want.fillGop = true;
         pinWrap(want);
         // As for a stop (execute()): not over the want of a newer command.
-        std::lock_guard lock(mutex_);
-        if (!stale(serial)) worker_.setWant(want);
+        {
+            std::lock_guard lock(mutex_);
+            if (!stale(serial)) worker_.setWant(want);
+        }
+        worker_.settleMemory();
     }
 }
 
@@ -630,6 +636,7 @@ void Presenter::runPlay(const Command& command, unsigned long serial) {
     const int frame = std::clamp(command.to, 0, last);
     cache_.setFocus(frame, 0);
     worker_.setWant(stillWant(frame));
+    worker_.settleMemory();
 }
 
 }  // namespace zelmor::media

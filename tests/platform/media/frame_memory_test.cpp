@@ -121,5 +121,35 @@ TEST(FrameMemory, PicturesMatchFfmpegsOwnBuffersAndOutliveTheirDecoder) {
     }
 }
 
+// Blocks freed while the pictures hold fewer than they did are kept beyond the floor, up to
+// the most held, so that the pictures decoded next need no new memory; settle() gives those
+// beyond the floor back and starts the mark anew.
+TEST(FrameMemory, KeepsFreedBlocksUpToTheMostHeldUntilSettled) {
+    const testvideo::VideoParams params{174, 98, 25, 1, 30, testvideo::Codec::Mpeg4, 12, 2, false};
+    const std::string path = testvideo::videoPath(params);
+    std::size_t block = 0;
+    {
+        FrameMemory probe;  // the default floor keeps every block the decoder made
+        decodeAll(path, 1, &probe, false);
+        ASSERT_GT(probe.blocksMade(), 0);
+        block = probe.spareBytes() / static_cast<std::size_t>(probe.blocksMade());
+    }
+    ASSERT_GT(block, 0u);
+    FrameMemory memory(block);  // a floor of one block
+    std::vector<FramePtr> held = decodeAll(path, 1, &memory);
+    ASSERT_EQ(static_cast<int>(held.size()), params.frames);
+    const long long made = memory.blocksMade();
+    EXPECT_GE(made, params.frames);
+    held.clear();  // the cache drops every frame: all its blocks are kept
+    EXPECT_EQ(memory.spareBytes(), static_cast<std::size_t>(made) * block);
+    held = decodeAll(path, 1, &memory);  // the same pictures again, in the same blocks
+    EXPECT_EQ(memory.blocksMade(), made);
+    held.clear();
+    memory.settle();
+    EXPECT_EQ(memory.spareBytes(), block);
+    held = decodeAll(path, 1, &memory);  // what was given back is made anew
+    EXPECT_EQ(memory.blocksMade(), 2 * made - 1);
+}
+
 }  // namespace
 }  // namespace zelmor::media::test
