@@ -36,6 +36,9 @@ struct Item {
     double mpvMiB;      // memory goal of paced reverse at the video's rate (0: none)
     bool stallGoal;     // no stall over two periods at 80 fps (the open-GOP file)
     bool quick;         // measured in --quick mode too
+    // Only the throughput rows: a file of many GOPs, where a reverse play reuses the memory of
+    // the GOPs it has shown (on a file of two GOPs every frame takes memory never used before).
+    bool throughputOnly = false;
 };
 
 constexpr double kPeriodMs = 12.5;  // 80 per second
@@ -134,6 +137,7 @@ void measure(const Item& item, const std::string& path, Figures& f, bool quick, 
     f["fwd/plain"].v.push_back(fwd / plain);
     std::printf("  [%s: best plain strategy within %.0f MiB: %s; in any memory: %s]\n", item.label,
                 budget / (1024.0 * 1024.0), best.name.c_str(), anyMemory.name.c_str());
+    if (item.throughputOnly) return;
 
     // Cold exact seeks into GOPs not decoded yet (past the first GOP, which opening decodes),
     // within one open file on both sides (seek_sessions.h).
@@ -651,6 +655,25 @@ int main(int argc, char** argv) {
                          0,
                          false,
                          false});
+        // The 720p and 1080p files again, ten GOPs long, for throughput only.
+        items.push_back({"1280x720 H.264 GOP 250, ten GOPs",
+                         {1280, 720, 25, 1, 2500, Codec::H264, 250, 2, false},
+                         false,
+                         false,
+                         0,
+                         0,
+                         false,
+                         false,
+                         true});
+        items.push_back({"1920x1080 H.264 GOP 300, ten GOPs",
+                         {1920, 1080, 25, 1, 3000, Codec::H264, 300, 2, false},
+                         false,
+                         false,
+                         0,
+                         0,
+                         false,
+                         false,
+                         true});
     } else {
         std::printf("no H.264 encoder: the H.264 files are left out\n");
     }
