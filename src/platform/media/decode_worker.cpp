@@ -168,17 +168,21 @@ int DecodeWorker::backwardFloor(int hole) {
     return hole - cap + 1;
 }
 
-int DecodeWorker::firstPassFloor(int hole) {
+int DecodeWorker::firstPassFloor(int hole, bool anySize) {
     const auto [first, end] = gopRange(hole);
     const int length = end - first;
-    if (frameBytes_ * static_cast<std::size_t>(length) <= segmentBytes_) return INT_MIN;
+    if (!anySize && segmentedFirst_ != first &&
+        frameBytes_ * static_cast<std::size_t>(length) <= segmentBytes_)
+        return INT_MIN;
     // The pass that works toward the hole: the decoder's own when it reaches it, else the next.
     const bool continues = valid_ && passStart_ == first && next_ <= hole;
     const unsigned long pass = continues ? passes_ : passes_ + 1;
     if (segmentedFirst_ != first) {
         segmentedFirst_ = first;
         segmentedPass_ = pass;
-        segmentFloor_ = std::max(first, hole - length / kTopShare + 1);
+        segmentedCold_ = anySize;
+        const int share = anySize ? kColdTopShare : kTopShare;
+        segmentFloor_ = std::max(first, hole - length / share + 1);
     }
     return segmentedPass_ == pass ? segmentFloor_ : INT_MIN;
 }
@@ -241,11 +245,15 @@ int DecodeWorker::findHole(const Want& want, bool* inSequence) {
             const bool segmented = want.step == -1 && want.segmentFirst;
             const bool rest = segmented && restOfSegmented(frame);
             const double perFrame = secondsPerFrame_;
-            if (!rest && perFrame > 0 && perFrame < want.halfGopBelow) {
+            // The rest of a GOP a cold play started in segments is held in halves too (its
+            // frames below the top are then decoded up to three times, by a fast decoder).
+            const bool halves = !rest || segmentedCold_;
+            if (halves && perFrame > 0 && perFrame < want.halfGopBelow) {
                 const auto [gopFirst, end] = gopRange(frame);
                 floor_ = std::max(floor_, frame - (end - gopFirst + 1) / 2 + 1);
             }
-            if (segmented && !rest) floor_ = std::max(floor_, firstPassFloor(frame));
+            if (segmented && !rest)
+                floor_ = std::max(floor_, firstPassFloor(frame, want.segmentAnyGop));
         }
         if (want.step == -1) {
             // The pass starts (unless its frame is needed at once) only once the cache has

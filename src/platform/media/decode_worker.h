@@ -63,6 +63,10 @@ struct Want {
     // Backwards frame by frame, a first pass over a large GOP stores only the frames shown
     // first (DecodeWorker::firstPassFloor()).
     bool segmentFirst = false;
+    // With segmentFirst: the play's first frame is not shown yet, so its GOP is started in
+    // segments whatever its size, its first picture waiting on no fresh memory but the top
+    // segment's.
+    bool segmentAnyGop = false;
     // After the frames above (the sequence, then fillGop's GOPs), the frames of
     // [alsoFirst, alsoEnd), when the budget holds them beside the frames cached: the first
     // frames of a repeat of the play (the presenter pins them); an empty range: none.
@@ -133,6 +137,10 @@ class DecodeWorker {
     // first stores only its top 1/kTopShare, the frames shown first (firstPassFloor()).
     static constexpr std::size_t kSegmentBytes = std::size_t{1} << 30;
     static constexpr int kTopShare = 4;
+    // The first pass toward the first picture of a cold backward play stores the top
+    // 1/kColdTopShare of its GOP (of any size): at 25 fps the top eighth of a 250-frame GOP
+    // lasts 1.2 s, against about 60 ms for the pass that stores the rest at 720p.
+    static constexpr int kColdTopShare = 8;
 
   private:
     DecodeWorker(Demuxer& demuxer, FrameCache& cache, std::unique_ptr<GopMap> own, GopMap* shared,
@@ -148,8 +156,10 @@ class DecodeWorker {
     // GOP, or a second pass, which stores the rest: no frame is decoded more than twice).
     // Holding frames costs fresh memory (page faults), which doubles the time a pass over a
     // 4K GOP takes; frames not stored go back to the decoder's pool and are reused, so the
-    // frames shown first come about twice as soon.
-    int firstPassFloor(int hole);
+    // frames shown first come about twice as soon. `anySize`: a GOP of any size is started
+    // so, its top 1/kColdTopShare first (the first picture of a cold play: at 720p, storing
+    // all of its GOP made it wait 1.5x as long as a plain decode to it).
+    int firstPassFloor(int hole, bool anySize = false);
     // Whether the GOP of `hole` was started in segments and a pass toward `hole` would store
     // the rest of it (the second pass).
     bool restOfSegmented(int hole);
@@ -183,6 +193,7 @@ class DecodeWorker {
     int segmentedFirst_ = -1;          // first frame of the GOP last started in segments
     unsigned long segmentedPass_ = 0;  // ... the pass that stores only its top
     int segmentFloor_ = 0;             // ... and the lowest frame that pass stores
+    bool segmentedCold_ = false;       // ... started so by a cold play, whatever its size
     std::size_t frameBytes_ = 0;
     std::size_t packetBytes_ = 0;  // of the last packet read
     bool warm_ = false;            // warmHeap() applies: intra-only, decoding on this thread

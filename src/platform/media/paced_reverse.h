@@ -11,7 +11,10 @@
 // decoder decodes a picture in under a third of the play's period (a GOP and a half in half
 // the time the GOP is shown), a pass stores half a GOP, the hole and the frames just below it:
 // the top half of a GOP on a first pass, the lower half on a second, so no frame is decoded
-// more than twice.
+// more than twice. While the play's first frame is not shown yet (a cold start), the pass
+// toward it stores only the top eighth of its GOP (Want::segmentAnyGop), whose fresh memory is
+// all that picture waits on beside the decoding; the passes after it store the rest, in halves
+// as above.
 #include <chrono>
 
 #include "decoder_pool.h"

@@ -339,6 +339,36 @@ TEST(DecoderPoolStandingStill, OnAKeyframeALargeGopBeforeComesInTwoPasses) {
     });
 }
 
+// The first picture of a cold backward play waits on the top segment of its GOP alone, whatever
+// the GOP's size: the first pass stores only those frames (each stored frame takes fresh
+// memory), and the play's next want has a second pass store the rest. Read from the decode
+// counts: the top decoded once, the frames below it twice; storing all at once, each once.
+TEST(DecoderPoolSegments, AColdBackwardPlayStartsAnyGopInTwoPasses) {
+    onLongGops([](Pooled& p) {
+        FrameCache& cache = p.cache;
+        DecoderPool& pool = *p.pool;
+        pool.start();
+        const int last = p.demuxer->frameCount() - 1;
+        const auto [first, end] = pool.gopRange(last);
+        cache.setFocus(last, -1);
+        Want want{last, -1, last - first + 1, false};
+        want.segmentFirst = true;
+        want.segmentAnyGop = true;
+        pool.setWant(want);
+        ASSERT_TRUE(cache.waitFor(last, [] { return false; }));
+        want.segmentAnyGop = false;  // shown: the play's next wants
+        pool.setWant(want);
+        ASSERT_TRUE(zelmor::test::waitFor([&] {
+            for (int f = first; f < end; ++f)
+                if (!cache.contains(f)) return false;
+            return true;
+        }));
+        const int top = std::max(first, end - (end - first) / DecodeWorker::kColdTopShare);
+        for (int f = first; f < end; ++f)
+            EXPECT_EQ(pool.timesDecoded(f), f >= top ? 1 : 2) << "frame " << f;
+    });
+}
+
 // A GOP larger than the frame budget is decoded in segments, and no frame more than twice:
 // a backward play over long GOPs on a budget that holds a little over half of one, on one
 // decoder and on two, still shows every frame in order.
