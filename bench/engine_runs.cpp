@@ -31,12 +31,24 @@ constexpr int kUntimedSpeed = 1000 * 1000 * 1000;
 
 double ms(SteadyClock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
+// The destination size from ZELMOR_BENCH_WINDOW ("WxH" in pixels), for measuring a player
+// whose window is smaller than the video; unset (or not WxH): none, pictures at source size.
+std::pair<int, int> windowFromEnvironment() {
+    const char* text = std::getenv("ZELMOR_BENCH_WINDOW");
+    int width = 0, height = 0;
+    if (!text || std::sscanf(text, "%dx%d", &width, &height) != 2 || width < 1 || height < 1)
+        return {0, 0};
+    return {width, height};
+}
+
 // Records every picture and completion of an engine with its arrival time.
 class Recorder {
   public:
     explicit Recorder(EngineOptions options = {}) {
         options.audio = false;
         engine = createFfmpegEngine(options);
+        const auto [width, height] = windowFromEnvironment();
+        if (width > 0) engine->setDestinationSize(width, height);
         engine->onPicture = [this](int index, QImage) {
             std::lock_guard lock(mutex_);
             pictures_.push_back({index, SteadyClock::now()});
@@ -130,7 +142,8 @@ std::vector<ThreadCpu> cpuSince(const std::map<int, std::pair<std::string, doubl
 }
 
 // Engine options from the environment, for trying other shapes of the engine by hand:
-// ZELMOR_BENCH_DECODERS, ZELMOR_BENCH_THREADS (each decoder's), ZELMOR_FRAME_MEMORY (MiB).
+// ZELMOR_BENCH_DECODERS, ZELMOR_BENCH_THREADS (each decoder's), ZELMOR_FRAME_MEMORY (MiB); the
+// window size: ZELMOR_BENCH_WINDOW (windowFromEnvironment()).
 EngineOptions optionsFromEnvironment() {
     EngineOptions options;
     if (const char* d = std::getenv("ZELMOR_BENCH_DECODERS")) options.decoders = std::atoi(d);
