@@ -55,6 +55,7 @@ DecodeWorker::DecodeWorker(Demuxer& demuxer, FrameCache& cache, std::unique_ptr<
           static_cast<std::size_t>(std::max(1, length_)))) {
     const AVCodecParameters* par = demuxer.videoParameters();
     frameBytes_ = plannedFrameBytes(par->width, par->height);
+    storedBytes_ = frameBytes_;
 }
 
 DecodeWorker::~DecodeWorker() {
@@ -143,6 +144,12 @@ bool DecodeWorker::passed(int frame) const {
 
 bool DecodeWorker::missing(int frame) const { return !cache_.settled(frame); }
 
+std::size_t DecodeWorker::storedBytes(int pictureWidth, int pictureHeight,
+                                      std::size_t decodedBytes) {
+    if (pictureWidth < 1 || pictureHeight < 1) return decodedBytes;
+    return std::min(decodedBytes, windowPictureBytes(pictureWidth, pictureHeight));
+}
+
 bool DecodeWorker::worthStoring(int frame) const {
     if (frame < floor_) return false;
     if (!keepRule_) return true;
@@ -152,7 +159,7 @@ bool DecodeWorker::worthStoring(int frame) const {
 }
 
 int DecodeWorker::capacity() const {
-    const std::size_t frames = cache_.budget() / std::max<std::size_t>(1, frameBytes_);
+    const std::size_t frames = cache_.budget() / std::max<std::size_t>(1, storedBytes_);
     return static_cast<int>(std::max<std::size_t>(kMinPlan, frames * kPlanNum / kPlanDen));
 }
 
@@ -172,7 +179,7 @@ int DecodeWorker::firstPassFloor(int hole, bool anySize) {
     const auto [first, end] = gopRange(hole);
     const int length = end - first;
     if (!anySize && segmentedFirst_ != first &&
-        frameBytes_ * static_cast<std::size_t>(length) <= segmentBytes_)
+        storedBytes_ * static_cast<std::size_t>(length) <= segmentBytes_)
         return INT_MIN;
     // The pass that works toward the hole: the decoder's own when it reaches it, else the next.
     const bool continues = valid_ && passStart_ == first && next_ <= hole;
@@ -199,12 +206,14 @@ int DecodeWorker::findHole(const Want& want, bool* inSequence) {
     floor_ = INT_MIN;
     deferred_ = false;
     if (want.start < 0) return -1;
+    const auto [pictureWidth, pictureHeight] = cache_.pictureSize();
+    storedBytes_ = storedBytes(pictureWidth, pictureHeight, frameBytes_);
     const std::size_t budget = cache_.budget();
     // A frame that is not needed at once waits while the cache is full and little of it can
     // be reclaimed, so that each pass over a GOP yields a segment rather than one frame.
     auto worthIt = [&](int frame) {
-        if (!cache_.wouldKeep(frame, frameBytes_)) return false;
-        if (cache_.bytes() + frameBytes_ > budget && cache_.reclaimable() < budget / kReclaimShare)
+        if (!cache_.wouldKeep(frame, storedBytes_)) return false;
+        if (cache_.bytes() + storedBytes_ > budget && cache_.reclaimable() < budget / kReclaimShare)
             return false;
         return true;
     };
@@ -258,7 +267,7 @@ int DecodeWorker::findHole(const Want& want, bool* inSequence) {
         if (want.step == -1) {
             // The pass starts (unless its frame is needed at once) only once the cache has
             // room for all it stores, so that none is decoded only to be evicted again.
-            const std::size_t room = cache_.reclaimable() / std::max<std::size_t>(1, frameBytes_);
+            const std::size_t room = cache_.reclaimable() / std::max<std::size_t>(1, storedBytes_);
             if (!needed && room < static_cast<std::size_t>(frame - floor_ + 1)) return -1;
             return frame;
         }
@@ -337,7 +346,7 @@ int DecodeWorker::findHole(const Want& want, bool* inSequence) {
         const int end = std::min(length_, want.alsoEnd);
         std::size_t absent = 0;
         for (int frame = first; frame < end; ++frame) absent += missing(frame);
-        if (absent > 0 && cache_.bytes() + absent * frameBytes_ <= budget) {
+        if (absent > 0 && cache_.bytes() + absent * storedBytes_ <= budget) {
             for (int frame = first; frame < end; ++frame) {
                 if (!owns(frame) || !missing(frame)) continue;
                 floor_ = first;
@@ -509,7 +518,14 @@ void DecodeWorker::receiveFrames() {
             frameBytes_ = bytes;
         }
         if (!worthStoring(index)) continue;
-        if (current_.compact) {
+        const auto [pictureWidth, pictureHeight] = cache_.pictureSize();
+        if (storedBytes(pictureWidth, pictureHeight, bytes) < bytes) {
+            // Kept as the window's picture: the decoded frame goes back to the decoder at once.
+            if (FramePtr picture = converter_.toWindowPicture(*frame, pictureWidth, pictureHeight,
+                                                              current_.compact))
+                frame = std::move(picture);
+            picture_ = true;
+        } else if (current_.compact) {
             if (FramePtr copy = compactCopy(*frame)) frame = std::move(copy);
         }
         stored_ = warm_;
@@ -526,7 +542,9 @@ void DecodeWorker::warmHeap() {
     // busy machine). Touched and freed here while the decoder is idle, the next frame's blocks
     // are mapped already: one frame and one packet more per decoder.
     constexpr std::size_t kPage = 4096;
-    const std::size_t bytes = frameBytes_ + packetBytes_ + 16 * kPage;
+    // With the frame, the window picture it is converted to.
+    const std::size_t bytes =
+        frameBytes_ + packetBytes_ + (picture_ ? storedBytes_ : 0) + 16 * kPage;
     auto* block = static_cast<volatile char*>(std::malloc(bytes));
     if (!block) return;
     for (std::size_t i = 0; i < bytes; i += kPage) block[i] = 0;

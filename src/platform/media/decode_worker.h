@@ -54,8 +54,9 @@ struct Want {
     // never), a pass toward a hole in the sequence stores only half a GOP: the hole and the
     // frames just below it, so that a GOP is held in two parts, one at a time.
     double halfGopBelow = 0;
-    // Frames are stored as compactCopy()s rather than in the decoder's own buffers, so that
-    // memory follows the frames held (a paced play at the video's rate).
+    // Frames are stored as compactCopy()s rather than in the decoder's own buffers (window
+    // pictures each in a mapping of its own), so that memory follows the frames held (a paced
+    // play at the video's rate).
     bool compact = false;
     // Until `start` is cached only its decoder works (the first frame of a play): the others
     // would share the cores with it.
@@ -149,6 +150,10 @@ class DecodeWorker {
     // The hole, and whether it belongs to the want's sequence (its keep rule applies).
     int findHole(const Want& want, bool* inSequence);
     bool worthStoring(int frame) const;
+    // Bytes a decoded frame of decodedBytes takes in the cache: as a window picture when the
+    // cache keeps frames as pictures of that size (FrameCache::setPictureSize()) and one takes
+    // fewer bytes, else as decoded.
+    static std::size_t storedBytes(int pictureWidth, int pictureHeight, std::size_t decodedBytes);
     // The lowest frame a backward pass toward `hole` stores.
     int backwardFloor(int hole);
     // The lowest frame a first backward pass toward `hole` stores when its GOP is large: the
@@ -194,10 +199,12 @@ class DecodeWorker {
     unsigned long segmentedPass_ = 0;  // ... the pass that stores only its top
     int segmentFloor_ = 0;             // ... and the lowest frame that pass stores
     bool segmentedCold_ = false;       // ... started so by a cold play, whatever its size
-    std::size_t frameBytes_ = 0;
-    std::size_t packetBytes_ = 0;  // of the last packet read
-    bool warm_ = false;            // warmHeap() applies: intra-only, decoding on this thread
-    bool stored_ = false;          // frames were stored since the last warmHeap()
+    std::size_t frameBytes_ = 0;       // of the last picture decoded
+    std::size_t storedBytes_ = 0;      // ... as the cache keeps it (storedBytes(); findHole())
+    bool picture_ = false;             // frames were kept as window pictures (decoder thread)
+    std::size_t packetBytes_ = 0;      // of the last packet read
+    bool warm_ = false;                // warmHeap() applies: intra-only, decoding on this thread
+    bool stored_ = false;              // frames were stored since the last warmHeap()
     std::size_t segmentBytes_ = kSegmentBytes;
     std::atomic<long long> decoded_{0};
     std::atomic<double> secondsPerFrame_{0};
@@ -213,7 +220,8 @@ class DecodeWorker {
     unsigned long deferGeneration_ = 0;
     std::chrono::steady_clock::time_point deferSince_;
     PictureAhead* ahead_ = nullptr;
-    PictureConverter converter_;  // for ahead_'s pictures (decoder thread only)
+    // For ahead_'s pictures and the window pictures kept (decoder thread only).
+    PictureConverter converter_;
 
     std::mutex mutex_;
     std::condition_variable cv_;

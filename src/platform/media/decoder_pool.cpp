@@ -73,6 +73,22 @@ DecoderPool::DecoderPool(Demuxer& demuxer, FrameCache& cache, int decoders, int 
     for (auto& w : workers_) w->setAhead(&ahead_);
 }
 
+SharedFrame DecoderPool::decodeAlone(const Demuxer& file, int frame) {
+    if (frame < 0 || frame >= file.frameCount()) return nullptr;
+    std::unique_ptr<Demuxer> reader = file.reopen();
+    if (!reader) return nullptr;
+    FrameCache cache(1);  // the first frame stored is kept whatever the budget: the one asked
+    cache.setFocus(frame, 0);
+    DecodeWorker worker(*reader, cache);
+    std::string error;
+    if (!worker.openDecoder(0, &error)) return nullptr;
+    Want want{frame, 1, 1, false};
+    want.keepFrom = frame;
+    worker.setWant(want);
+    worker.start();
+    return cache.waitFor(frame, [] { return false; });  // cached, or marked bad
+}
+
 bool DecoderPool::open(std::string* error) {
     for (auto& w : workers_)
         if (!w->openDecoder(threads_, error, &memory_)) return false;

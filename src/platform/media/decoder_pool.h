@@ -65,6 +65,10 @@ class DecoderPool {
     // Steady-clock nanoseconds when frame `frame` first came out of any decoder; 0 if never.
     long long firstDecodedAt(int frame) const;
 
+    // Display frame `frame` of `file` as decoded, by a reader and a decoder of its own on
+    // the calling thread's time (they are gone when it returns); null when it cannot be.
+    static SharedFrame decodeAlone(const Demuxer& file, int frame);
+
     // The automatic decoder count for a file (before the budget's limit).
     static int automaticDecoders(bool intraOnly, int cores);
     // Frame budget in bytes that lets `decoders` decoders of `threads` threads each (0: one

@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <new>
 
@@ -33,38 +34,74 @@ void unmap(void* opaque, std::uint8_t* data) {
 }
 }  // namespace
 
+FramePtr makeImageFrame(AVPixelFormat format, int width, int height, bool mapped) {
+    const int size = av_image_get_buffer_size(format, width, height, kRowAlign);
+    if (size <= 0) return nullptr;
+    FramePtr frame(av_frame_alloc());
+    if (!frame) return nullptr;
+    AVBufferRef* buffer = nullptr;
+    if (mapped) {
+        // Vector code reads past a plane's last row (swscale does): slack beyond the planes,
+        // as FFmpeg's own buffers have.
+        const std::size_t slack = 2 * static_cast<std::size_t>(width) * 4 + 4096;
+        const auto bytes = static_cast<std::size_t>(size) + slack;
+        void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                            MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        if (memory == MAP_FAILED) return nullptr;
+        buffer =
+            av_buffer_create(static_cast<std::uint8_t*>(memory), static_cast<std::size_t>(size),
+                             unmap, reinterpret_cast<void*>(static_cast<std::uintptr_t>(bytes)), 0);
+        if (!buffer) {
+            munmap(memory, bytes);
+            return nullptr;
+        }
+    } else {
+        // av_buffer_alloc() pads nothing: the same slack, left out of the buffer's size so
+        // that frameBytes() counts the picture alone.
+        const std::size_t slack = 2 * static_cast<std::size_t>(width) * 4 + 4096;
+        auto* memory =
+            static_cast<std::uint8_t*>(av_malloc(static_cast<std::size_t>(size) + slack));
+        if (!memory) return nullptr;
+        buffer = av_buffer_create(memory, static_cast<std::size_t>(size), av_buffer_default_free,
+                                  nullptr, 0);
+        if (!buffer) {
+            av_free(memory);
+            return nullptr;
+        }
+    }
+    frame->buf[0] = buffer;
+    frame->format = format;
+    frame->width = width;
+    frame->height = height;
+    if (av_image_fill_arrays(frame->data, frame->linesize, buffer->data, format, width, height,
+                             kRowAlign) < 0)
+        return nullptr;
+    return frame;
+}
+
 FramePtr compactCopy(const AVFrame& frame) {
-    const auto format = static_cast<AVPixelFormat>(frame.format);
-    const int size = av_image_get_buffer_size(format, frame.width, frame.height, kRowAlign);
-    if (size <= 0 || frame.hw_frames_ctx) return nullptr;
-    // Vector code reads past a plane's last row (swscale does): slack beyond the planes, as
-    // FFmpeg's own buffers have.
-    const std::size_t slack = 2 * static_cast<std::size_t>(frame.width) * 4 + 4096;
-    const auto bytes = static_cast<std::size_t>(size) + slack;
-    void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
-                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-    if (memory == MAP_FAILED) return nullptr;
-    AVBufferRef* buffer =
-        av_buffer_create(static_cast<std::uint8_t*>(memory), static_cast<std::size_t>(size), unmap,
-                         reinterpret_cast<void*>(static_cast<std::uintptr_t>(bytes)), 0);
-    if (!buffer) {
-        munmap(memory, bytes);
-        return nullptr;
-    }
-    FramePtr copy(av_frame_alloc());
-    if (!copy) {
-        av_buffer_unref(&buffer);
-        return nullptr;
-    }
-    copy->buf[0] = buffer;
-    copy->format = frame.format;
-    copy->width = frame.width;
-    copy->height = frame.height;
-    if (av_image_fill_arrays(copy->data, copy->linesize, buffer->data, format, frame.width,
-                             frame.height, kRowAlign) < 0 ||
-        av_frame_copy(copy.get(), &frame) < 0 || av_frame_copy_props(copy.get(), &frame) < 0)
+    if (frame.hw_frames_ctx) return nullptr;
+    FramePtr copy =
+        makeImageFrame(static_cast<AVPixelFormat>(frame.format), frame.width, frame.height, true);
+    if (!copy || av_frame_copy(copy.get(), &frame) < 0 ||
+        av_frame_copy_props(copy.get(), &frame) < 0)
         return nullptr;
     return copy;
+}
+
+namespace {
+// What a window picture's opaque field points at: an address no other frame carries.
+const char kWindowPictureMark = 0;
+}  // namespace
+
+void markWindowPicture(AVFrame& frame) { frame.opaque = const_cast<char*>(&kWindowPictureMark); }
+
+bool isWindowPicture(const AVFrame& frame) { return frame.opaque == &kWindowPictureMark; }
+
+std::size_t windowPictureBytes(int width, int height) {
+    const int size = av_image_get_buffer_size(AV_PIX_FMT_RGB32, std::max(1, width),
+                                              std::max(1, height), kRowAlign);
+    return static_cast<std::size_t>(std::max(0, size));
 }
 
 std::size_t frameBytes(const AVFrame& frame) {

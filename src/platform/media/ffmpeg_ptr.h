@@ -57,6 +57,20 @@ FramePtr compactCopy(const AVFrame& frame);
 // Bytes held by a frame's reference-counted buffers.
 std::size_t frameBytes(const AVFrame& frame);
 
+// A frame of `format` at width x height pixels in a buffer of its own (rows aligned to 64
+// bytes), its pixels undefined: in a mapping of its own, returned to the system when the last
+// reference goes, when `mapped`; else from the heap. Null when out of memory or the format is
+// not a plain image.
+FramePtr makeImageFrame(AVPixelFormat format, int width, int height, bool mapped);
+
+// A decoded frame converted to an RGB32 picture for the window (picture_converter.h), kept
+// instead of the planar frame: it shows at its own size only. The mark travels with the
+// frame's references and copies.
+void markWindowPicture(AVFrame& frame);
+bool isWindowPicture(const AVFrame& frame);
+// Bytes of such a picture of width x height pixels (makeImageFrame()'s rows).
+std::size_t windowPictureBytes(int width, int height);
+
 // Bytes of a planar 4:2:0 picture of width x height pixels, unpadded: the planning size of one
 // decoded frame before the decoder has given a real one.
 inline std::size_t plannedFrameBytes(int width, int height) {

@@ -65,6 +65,9 @@ bool FrameCache::put(int index, SharedFrame frame) {
     {
         std::lock_guard lock(mutex_);
         if (frames_.count(index)) return true;
+        if (isWindowPicture(*frame) &&
+            (frame->width != pictureWidth_ || frame->height != pictureHeight_))
+            return false;
         if (!evictFor(index, size, true)) return false;
         frames_[index] = Entry{std::move(frame), size};
         bytes_ += size;
@@ -154,6 +157,26 @@ void FrameCache::setReserve(int decoder, std::size_t bytes) {
 std::size_t FrameCache::bytes() const {
     std::lock_guard lock(mutex_);
     return bytes_;
+}
+
+void FrameCache::setPictureSize(int width, int height) {
+    std::lock_guard lock(mutex_);
+    pictureWidth_ = std::max(0, width);
+    pictureHeight_ = std::max(0, height);
+    for (auto it = frames_.begin(); it != frames_.end();) {
+        const AVFrame& f = *it->second.frame;
+        if (isWindowPicture(f) && (f.width != pictureWidth_ || f.height != pictureHeight_)) {
+            bytes_ -= it->second.bytes;
+            it = frames_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+std::pair<int, int> FrameCache::pictureSize() const {
+    std::lock_guard lock(mutex_);
+    return {pictureWidth_, pictureHeight_};
 }
 
 void FrameCache::markBad(int index) {

@@ -56,6 +56,15 @@ class FrameCache {
     // Each decoder sets its own; the cache keeps to the budget less their sum.
     void setReserve(int decoder, std::size_t bytes);
 
+    // The size of the window pictures the decoders keep frames as (ffmpeg_ptr.h), when one
+    // takes fewer bytes than the decoded frame: width x height pixels, or 0 x 0 for none (the
+    // decoded frames as they are). A new size drops the window pictures of any other size
+    // (shown at another size they would look blurred or cost a conversion); decoded frames
+    // stay. From then on put() refuses window pictures of another size (a decoder that
+    // converted one before it saw the new size).
+    void setPictureSize(int width, int height);
+    std::pair<int, int> pictureSize() const;
+
     // Marks a frame that the decoder cannot produce; waiters for it give up.
     void markBad(int index);
     bool isBad(int index) const;
@@ -88,6 +97,7 @@ class FrameCache {
     std::vector<std::size_t> reserves_;  // per decoder
     std::size_t bytes_ = 0;
     int pinFirst_ = 0, pinEnd_ = 0;
+    int pictureWidth_ = 0, pictureHeight_ = 0;
     int focus_ = 0;
     int direction_ = 0;
     mutable int awaited_ = -1;

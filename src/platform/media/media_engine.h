@@ -156,7 +156,10 @@ class MediaEngine {
     virtual void setSpeed(Speed speed) = 0;  // a stopped speed pauses a play
     virtual void setVolume(int volume) = 0;  // 0 .. 1000
     virtual void setSilent(bool silent) = 0;
-    virtual void setDestinationSize(int width, int height) = 0;  // pixels of the converted picture
+    // Pixels of the converted picture (below 1: the source's size). Where an RGB picture of
+    // this size takes fewer bytes than a decoded frame, the frames kept for stepping and
+    // reverse play are kept as such pictures, so the frame budget holds more of them.
+    virtual void setDestinationSize(int width, int height) = 0;
 
     // The last picture delivered (converted to the destination size), or a null image.
     virtual QImage currentPicture() const = 0;

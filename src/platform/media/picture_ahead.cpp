@@ -13,6 +13,10 @@ int PictureAhead::windowFrames(int width, int height) const {
     return std::max(2, std::min(fits, kPerDecoder * decoders_ + kExtra));
 }
 
+bool PictureAhead::waiting(const SharedFrame& frame) const {
+    return frame && !PictureConverter::showsAsIs(*frame, width_, height_);
+}
+
 bool PictureAhead::inWindow(int index) const {
     const int offset = (index - from_) * dir_;
     return open_ && offset >= 0 && offset < count_ && index >= 0 && index < length_;
@@ -40,7 +44,7 @@ void PictureAhead::open(int from, int dir, int width, int height, int srcWidth, 
         for (int i = 1; i < count_ && !wake; ++i) {
             const int index = from_ + i * dir_;
             if (!inWindow(index)) break;
-            wake = !slots_.count(index) && cache_.contains(index);
+            wake = !slots_.count(index) && waiting(cache_.find(index));
         }
         dirty_ = dirty_ || wake;
     }
@@ -87,7 +91,7 @@ bool PictureAhead::convertOne(PictureConverter& converter) {
         if (!inWindow(at)) break;
         if (slots_.count(at)) continue;
         frame = cache_.find(at);
-        if (frame) {
+        if (waiting(frame)) {
             index = at;
             break;
         }

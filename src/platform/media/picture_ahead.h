@@ -14,6 +14,7 @@
 // claimed it.
 // A picture is converted once: what the presenter takes is no longer claimed by anyone.
 // Pictures outside the window are dropped as it moves; a new size or direction drops them all.
+// Frames the cache keeps as window pictures at the window's size are left alone.
 //
 // Thread-safe. Lock order: this object's lock, then the frame cache's (never the other way).
 
@@ -69,6 +70,9 @@ class PictureAhead {
         QImage image;
     };
     bool inWindow(int index) const;  // under mutex_
+    // A cached frame that needs converting: not a window picture at the window's size, which
+    // the presenter shows as it is (under mutex_).
+    bool waiting(const SharedFrame& frame) const;
 
     FrameCache& cache_;
     const int length_;

@@ -87,24 +87,55 @@ void PictureConverter::reserve(int srcWidth, int srcHeight, int width, int heigh
     PicturePool::instance().reserve(w, h);
 }
 
-QImage PictureConverter::convert(const AVFrame& frame, int width, int height) {
-    if (frame.width < 1 || frame.height < 1 || frame.format < 0) return {};
+bool PictureConverter::scale(const AVFrame& frame, AVFrame* dst) {
+    if (frame.width < 1 || frame.height < 1 || frame.format < 0) return false;
     Key key;
     key.srcWidth = frame.width;
     key.srcHeight = frame.height;
-    std::tie(key.width, key.height) = outputSize(frame.width, frame.height, width, height);
+    key.width = dst->width;
+    key.height = dst->height;
     key.fullRange = frame.color_range == AVCOL_RANGE_JPEG;
     key.srcFormat = plainFormat(static_cast<AVPixelFormat>(frame.format), &key.fullRange);
-    if (!prepare(key)) return {};
-
-    QImage image = PicturePool::instance().take(key.width, key.height);
-    if (image.isNull()) return {};
+    if (!prepare(key)) return false;
     FramePtr src = makeFrame();
-    if (av_frame_ref(src.get(), &frame) < 0) return {};
+    if (av_frame_ref(src.get(), &frame) < 0) return false;
     src->format = key.srcFormat;  // the plain twin of a "J" format
+    return sws_scale_frame(context_.get(), dst, src.get()) >= 0;
+}
+
+bool PictureConverter::showsAsIs(const AVFrame& frame, int width, int height) {
+    // A window picture is never the source's own size (width or height below 1).
+    if (!isWindowPicture(frame) || frame.format != AV_PIX_FMT_RGB32 || !frame.buf[0] || width < 1 ||
+        height < 1)
+        return false;
+    const auto [w, h] = outputSize(frame.width, frame.height, width, height);
+    return w == frame.width && h == frame.height;
+}
+
+namespace {
+void releaseFrame(void* info) {
+    AVFrame* frame = static_cast<AVFrame*>(info);
+    av_frame_free(&frame);
+}
+}  // namespace
+
+QImage PictureConverter::convert(const AVFrame& frame, int width, int height) {
+    if (frame.width < 1 || frame.height < 1 || frame.format < 0) return {};
+    if (showsAsIs(frame, width, height)) {
+        AVFrame* held = av_frame_clone(&frame);
+        if (!held) return {};
+        // The const constructor: an image whose holder changes it gets pixels of its own.
+        QImage image(static_cast<const uchar*>(held->data[0]), held->width, held->height,
+                     held->linesize[0], QImage::Format_RGB32, releaseFrame, held);
+        if (image.isNull()) av_frame_free(&held);
+        return image;
+    }
+    const auto [w, h] = outputSize(frame.width, frame.height, width, height);
+    QImage image = PicturePool::instance().take(w, h);
+    if (image.isNull()) return {};
     FramePtr dst = makeFrame();
-    dst->width = key.width;
-    dst->height = key.height;
+    dst->width = w;
+    dst->height = h;
     dst->format = AV_PIX_FMT_RGB32;
     // The scaler takes references to its frames: the image's pixels, not owned by FFmpeg.
     dst->buf[0] = av_buffer_create(
@@ -112,8 +143,21 @@ QImage PictureConverter::convert(const AVFrame& frame, int width, int height) {
     if (!dst->buf[0]) return {};
     dst->data[0] = image.bits();
     dst->linesize[0] = static_cast<int>(image.bytesPerLine());
-    if (sws_scale_frame(context_.get(), dst.get(), src.get()) < 0) return {};
+    if (!scale(frame, dst.get())) return {};
     return image;
+}
+
+FramePtr PictureConverter::toWindowPicture(const AVFrame& frame, int width, int height,
+                                           bool mapped) {
+    const auto [w, h] = outputSize(frame.width, frame.height, width, height);
+    FramePtr picture = makeImageFrame(AV_PIX_FMT_RGB32, w, h, mapped);
+    if (!picture || !scale(frame, picture.get())) return nullptr;
+    // What shows of the frame: its picture, its timing and its colour description (the
+    // pixels are full-range RGB now).
+    if (av_frame_copy_props(picture.get(), &frame) < 0) return nullptr;
+    picture->color_range = AVCOL_RANGE_JPEG;
+    markWindowPicture(*picture);
+    return picture;
 }
 
 }  // namespace zelmor::media

@@ -14,8 +14,16 @@ namespace zelmor::media {
 class PictureConverter {
   public:
     // Destination sides beyond kMaxPictureSide are clamped.
-    // A null image when the frame cannot be converted.
+    // A null image when the frame cannot be converted. A window picture (ffmpeg_ptr.h) at the
+    // size asked for is not converted: the image is drawn over its pixels (read-only) and
+    // holds a reference to the frame until the image and its copies are gone.
     QImage convert(const AVFrame& frame, int width, int height);
+    // The frame converted to a window picture of width x height (each >= 1, clamped): RGB32 in
+    // the byte order of QImage::Format_RGB32, in a buffer of its own (makeImageFrame(),
+    // `mapped` as there), marked as a window picture. Null when it cannot be converted.
+    FramePtr toWindowPicture(const AVFrame& frame, int width, int height, bool mapped);
+    // Whether convert(frame, width, height) only draws over the frame's pixels.
+    static bool showsAsIs(const AVFrame& frame, int width, int height);
     // Readies a buffer for the next conversion of a source of srcWidth x srcHeight, so that
     // it maps no fresh memory: for the time a frame is still being decoded.
     void reserve(int srcWidth, int srcHeight, int width, int height);
@@ -29,6 +37,8 @@ class PictureConverter {
         bool operator==(const Key&) const = default;
     };
     bool prepare(const Key& key);
+    // Scales `frame` into dst (RGB32, its size and planes set); false when it cannot.
+    bool scale(const AVFrame& frame, AVFrame* dst);
 
     Key key_;
     SwsPtr context_;

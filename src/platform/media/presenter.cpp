@@ -159,7 +159,17 @@ void Presenter::setDestinationSize(int width, int height) {
         if (destination_.exchange(size) == size) return;
         refresh_ = true;
     }
+    // The decoders keep frames as pictures at this size where those take fewer bytes.
+    if (width >= 1 && height >= 1) {
+        const auto [w, h] =
+            PictureConverter::outputSize(demuxer_.width(), demuxer_.height(), width, height);
+        cache_.setPictureSize(w, h);
+    } else {
+        cache_.setPictureSize(0, 0);
+    }
+    ++resizes_;
     cv_.notify_all();
+    cache_.wake();  // a redraw waiting for the picture of the old size
 }
 
 ShownFrame Presenter::shownFrameAtSourceSize() const {
@@ -170,6 +180,9 @@ ShownFrame Presenter::shownFrameAtSourceSize() const {
         frame = currentFrame_;
         index = currentIndex_;
     }
+    if (!frame) return {};
+    // A frame kept as the window's picture is decoded afresh: the picture is smaller.
+    if (isWindowPicture(*frame)) frame = DecoderPool::decodeAlone(demuxer_, index);
     if (!frame) return {};
     PictureConverter converter;  // its own: the presenter's belongs to the presenter thread
     return {index, converter.convert(*frame, frame->width, frame->height)};
@@ -276,12 +289,33 @@ void Presenter::show(int frame, const SharedFrame& picture) {
 void Presenter::redraw() {
     SharedFrame frame;
     int index = -1;
+    const unsigned long serial = serial_.load();
+    const unsigned long resizes = resizes_.load();
     {
         std::lock_guard lock(mutex_);
         frame = currentFrame_;
         index = currentIndex_;
     }
-    if (frame) show(index, frame);
+    if (!frame) return;
+    show(index, frame);
+    const std::uint64_t size = destination_.load();
+    if (!isWindowPicture(*frame) ||
+        PictureConverter::showsAsIs(*frame, static_cast<int>(size >> 32),
+                                    static_cast<int>(size & 0xffffffffu)))
+        return;
+    // The frame shown is a window picture of another size, scaled for now: the decoders make
+    // it again (the cache dropped it), at the new size, with the frames around it, and it is
+    // shown once more, unless a command comes first.
+    const Want want = stillWant(index);
+    {
+        std::lock_guard lock(mutex_);
+        if (stale(serial)) return;
+        worker_.setWant(want);
+    }
+    // A newer size ends the wait: the next redraw asks for that one.
+    const SharedFrame again =
+        cache_.waitFor(index, [&] { return stale(serial) || resizes_.load() != resizes; });
+    if (again && !stale(serial)) show(index, again);
 }
 
 Clock::duration Presenter::framePeriod(Speed speed) const {
@@ -352,7 +386,10 @@ std::size_t Presenter::heldWith(std::pair<int, int> range) const {
 std::size_t Presenter::heldFrameBytes() const {
     const std::size_t planned = plannedFrameBytes(demuxer_.width(), demuxer_.height());
     std::lock_guard lock(mutex_);
-    return currentFrame_ ? std::max(planned, frameBytes(*currentFrame_)) : planned;
+    if (!currentFrame_) return planned;
+    // Window pictures are smaller than the plan: the cache holds them as they are.
+    const std::size_t shown = frameBytes(*currentFrame_);
+    return isWindowPicture(*currentFrame_) ? shown : std::max(planned, shown);
 }
 
 std::pair<int, int> Presenter::repeatRange(int start, int to, int dir, bool halves) {

@@ -54,7 +54,8 @@ class Presenter {
     int position() const { return position_.load(); }
     bool playing() const { return playing_.load(); }
     QImage currentPicture() const;
-    // Any thread: the decoded frame last shown, converted at its own size.
+    // Any thread: the decoded frame last shown, converted at its own size (decoded afresh on
+    // the calling thread when the cache kept it as a smaller window picture).
     ShownFrame shownFrameAtSourceSize() const;
 
   private:
@@ -89,7 +90,8 @@ class Presenter {
     // Bytes of the longest GOP and of the frames of [first, end), at heldFrameBytes() each.
     std::size_t gopAndRepeat(std::pair<int, int> range) const;
     // Bytes of one frame as the cache holds it: the frame shown (4:2:2 and RGB frames are
-    // larger than the 4:2:0 plan), or the plan before a frame is shown. Locks mutex_.
+    // larger than the 4:2:0 plan, window pictures smaller), or the plan before a frame is
+    // shown. Locks mutex_.
     std::size_t heldFrameBytes() const;
     void show(int frame, const SharedFrame& picture);
     void redraw();
@@ -121,6 +123,7 @@ class Presenter {
     // The destination size in pixels as one value (width << 32 | height), so a picture is
     // never converted at a width and height that were not asked for together.
     std::atomic<std::uint64_t> destination_{0};
+    std::atomic<unsigned long> resizes_{0};  // setDestinationSize() calls that changed it
 
     mutable std::mutex mutex_;  // guards everything below
     std::condition_variable cv_;
