@@ -179,7 +179,7 @@ int DecodeWorker::firstPassFloor(int hole, bool anySize) {
     const auto [first, end] = gopRange(hole);
     const int length = end - first;
     if (!anySize && segmentedFirst_ != first &&
-        storedBytes_ * static_cast<std::size_t>(length) <= segmentBytes_)
+        frameBytes_ * static_cast<std::size_t>(length) <= segmentBytes_)
         return INT_MIN;
     // The pass that works toward the hole: the decoder's own when it reaches it, else the next.
     const bool continues = valid_ && passStart_ == first && next_ <= hole;
@@ -519,7 +519,14 @@ void DecodeWorker::receiveFrames() {
         }
         if (!worthStoring(index)) continue;
         const auto [pictureWidth, pictureHeight] = cache_.pictureSize();
-        if (storedBytes(pictureWidth, pictureHeight, bytes) < bytes) {
+        // While the presenter waits for the first picture of a seek or a play and this decoder
+        // outputs it later, the frames before it are stored as decoded: converting them first
+        // would hold it back (a 4K frame to 720p: 4 ms of this thread, while the decoder's
+        // threads wait for packets).
+        const int first = current_.firstPicture ? current_.start : -1;
+        const bool hurry =
+            first > index && cache_.awaited() == first && owns(first) && missing(first);
+        if (!hurry && storedBytes(pictureWidth, pictureHeight, bytes) < bytes) {
             // Kept as the window's picture: the decoded frame goes back to the decoder at once.
             if (FramePtr picture = converter_.toWindowPicture(*frame, pictureWidth, pictureHeight,
                                                               current_.compact))

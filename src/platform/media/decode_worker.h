@@ -61,6 +61,11 @@ struct Want {
     // Until `start` is cached only its decoder works (the first frame of a play): the others
     // would share the cores with it.
     bool alone = false;
+    // `start` is the first picture of a seek or of a watched play (not of a fast one, which is
+    // about throughput): while the presenter waits for it, the frames its decoder outputs
+    // before it are stored as decoded, not converted to window pictures
+    // (FrameCache::setPictureSize()), which would hold it back.
+    bool firstPicture = false;
     // Backwards frame by frame, a first pass over a large GOP stores only the frames shown
     // first (DecodeWorker::firstPassFloor()).
     bool segmentFirst = false;
@@ -134,8 +139,10 @@ class DecodeWorker {
     static constexpr int kPoolSpare = 4;
     // Frames after the one shown that standing still decodes before the GOP before it.
     static constexpr int kStillAhead = 16;
-    // A GOP whose frames take more than kSegmentBytes is started backwards in two passes: the
-    // first stores only its top 1/kTopShare, the frames shown first (firstPassFloor()).
+    // A GOP whose frames take more than kSegmentBytes as decoded is started backwards in two
+    // passes: the first stores only its top 1/kTopShare, the frames shown first
+    // (firstPassFloor()). As decoded even when the cache keeps window pictures, which cost a
+    // conversion each (a 4K GOP of 250 frames to 720p: a second of the decoder's thread).
     static constexpr std::size_t kSegmentBytes = std::size_t{1} << 30;
     static constexpr int kTopShare = 4;
     // The first pass toward the first picture of a cold backward play stores the top

@@ -100,6 +100,7 @@ Want Presenter::aimSeek(const Command& command) {
     const int stride = command.stride;
     // Nothing but the target is decoded until it is shown; then a plain seek fills its GOP.
     Want want{frame, stride ? stride : 1, 1, false};
+    want.firstPicture = true;
     if (stride == 0) want.keepFrom = frame - kSeekKeepBefore;
     if (stride > 0) {
         want.count = std::max(4, kForwardHorizon / stride + 1);
@@ -120,7 +121,10 @@ void Presenter::aimPlay(const Command& command) {
     const int frame = std::clamp(command.from, 0, length_ - 1);
     if (cache_.contains(frame)) return;
     const int dir = command.to >= command.from ? 1 : -1;
-    worker_.setWant(playWant(frame, command.to, dir, speed_, speed_.factor() <= kWatchedSpeed));
+    const bool watched = speed_.factor() <= kWatchedSpeed;
+    Want want = playWant(frame, command.to, dir, speed_, watched);
+    want.firstPicture = watched;
+    worker_.setWant(want);
 }
 
 Want Presenter::playWant(int frame, int to, int dir, Speed speed, bool alone, int* hole) {
@@ -583,12 +587,14 @@ void Presenter::runPlay(const Command& command, unsigned long serial) {
             if (paced) {
                 int hole = 0;
                 want = playWant(frame, command.to, dir, s, alone, &hole);
+                want.firstPicture = alone;
                 endNear = hole < std::min(end, frame) || (hole == frame && frame == end);
                 set = true;
                 wantFrom = -1;
             } else if (wantFrom < 0 || std::abs(frame - wantFrom) >= lag ||
                        !cache_.contains(frame)) {
                 want = playWant(frame, command.to, dir, s, alone);
+                want.firstPicture = alone;
                 // A loop's decoders stop at its end, and turn to the repeat.
                 if (command.repeat >= 0)
                     want.count = std::min(want.count, std::abs(end - frame) + 1);

@@ -127,7 +127,10 @@ struct Window {
 constexpr std::size_t kBudget = 64u << 20;
 const QSize kHalf{80, 60};  // half the generated files' 160 x 120: pictures a third the bytes
 
-void expectHeldInOrder(const std::vector<Picture>& pictures, int from, int to) {
+// `firstPass`: the frames a watched play's decoder outputs before its first picture (in its
+// pass), which are kept as decoded so as not to hold that picture back.
+void expectHeldInOrder(const std::vector<Picture>& pictures, int from, int to,
+                       std::pair<int, int> firstPass) {
     const int dir = to >= from ? 1 : -1;
     ASSERT_EQ(pictures.size(), static_cast<std::size_t>(std::abs(to - from) + 1));
     for (std::size_t i = 0; i < pictures.size(); ++i) {
@@ -135,7 +138,8 @@ void expectHeldInOrder(const std::vector<Picture>& pictures, int from, int to) {
         EXPECT_EQ(p.index, from + dir * static_cast<int>(i));
         EXPECT_EQ(p.shown, p.index) << "picture " << i;
         EXPECT_EQ(p.size, kHalf);
-        EXPECT_TRUE(p.held) << "frame " << p.index << " was converted again";
+        const bool decodedFirst = p.index >= firstPass.first && p.index < firstPass.second;
+        EXPECT_TRUE(p.held || decodedFirst) << "frame " << p.index << " was converted again";
     }
 }
 
@@ -150,34 +154,44 @@ TEST_P(WindowPictures, BackwardPlaysAndStepsShowEveryFrameFromThePictureHeld) {
     const int last = params.frames - 1;
     struct Case {
         int decoders, thousandths;
+        bool watched;  // the first picture's pass keeps the frames before it as decoded
     };
-    for (const Case c : {Case{1, 1000}, Case{2, 1000}, Case{2, 8000}}) {
+    for (const Case c : {Case{1, 1000, true}, Case{2, 1000, true}, Case{2, 8000, false}}) {
         SCOPED_TRACE(::testing::Message() << c.decoders << " decoders at " << c.thousandths);
         Window w(params, c.decoders, kBudget, kHalf);
-        expectHeldInOrder(w.play(last, 0, c.thousandths), last, 0);
+        const auto firstPass = c.watched ? w.pool->gopRange(last) : std::pair{0, 0};
+        expectHeldInOrder(w.play(last, 0, c.thousandths), last, 0, firstPass);
+        // Steps: a frame decoded on the way to a step's target is kept as decoded.
         const int edge = std::clamp(params.gop, 2, last - 3);  // a GOP edge (intra-only: any)
         for (int frame : {edge + 2, edge + 1, edge, edge - 1, edge - 2, edge - 1, edge, edge + 1}) {
             const Picture p = w.seek(frame);
             EXPECT_EQ(p.shown, frame);
-            EXPECT_TRUE(p.held) << "frame " << frame << " was converted again";
+            EXPECT_EQ(p.size, kHalf);
         }
+        // A frame after the one shown: filled standing still, or the target of its own seek,
+        // it is a picture either way.
+        EXPECT_TRUE(w.idle());
+        const Picture p = w.seek(edge + 3);
+        EXPECT_EQ(p.shown, edge + 3);
+        EXPECT_TRUE(p.held) << "frame " << edge + 3 << " was converted again";
         const ShownFrame source = w.presenter->shownFrameAtSourceSize();
-        EXPECT_EQ(source.index, edge + 1);
+        EXPECT_EQ(source.index, edge + 3);
         EXPECT_EQ(source.image.size(), QSize(params.width, params.height));
-        EXPECT_EQ(testvideo::readFrameIndex(source.image), edge + 1);
+        EXPECT_EQ(testvideo::readFrameIndex(source.image), edge + 3);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Codecs, WindowPictures, ::testing::ValuesIn(codecCases()), caseName);
 
-// Standing still with a budget of a dozen decoded frames in a GOP of 30: the cache counts
+// Standing still on a keyframe with a budget of a dozen decoded frames in GOPs of 30 (the
+// frames around it are filled, after its picture, as pictures): the cache counts
 // each picture's own bytes, and so holds as many more frames as the pictures are smaller.
 TEST(WindowPictureBytes, TheBudgetHoldsAsManyMoreFramesAsThePicturesAreSmaller) {
     const testvideo::VideoParams params{160, 120, 25, 1, 60, testvideo::Codec::Mpeg4, 30, 0, false};
     const std::size_t budget = 12 * 160 * 120 * 3 / 2 * 2;
     auto standStill = [&](QSize window) {
         Window w(params, 1, budget, window);
-        EXPECT_EQ(w.seek(45).shown, 45);
+        EXPECT_EQ(w.seek(30).shown, 30);  // a keyframe: no frame is decoded before it
         EXPECT_TRUE(w.idle());
         return w.held();
     };
@@ -215,7 +229,8 @@ TEST(WindowPictureSize, ANewSizeDropsThePicturesOfTheOldOneAndKeepsDecodedFrames
         SCOPED_TRACE(::testing::Message() << c.from.width() << "x" << c.from.height() << " to "
                                           << c.to.width() << "x" << c.to.height());
         Window w(params, 2, kBudget, c.from);
-        const int frame = 17;
+        // The first frame of a pass: no frame is decoded before it.
+        const int frame = w.pool->gopRange(17).first;
         EXPECT_EQ(w.seek(frame).shown, frame);
         ASSERT_TRUE(w.idle());
         const auto before = w.held();
