@@ -112,6 +112,12 @@ struct Window {
     bool idle() {
         return zelmor::test::waitFor([&] { return pool->idle(); }, std::chrono::seconds(30));
     }
+    // After a seek's picture: until the decoders have filled the frames around it (the
+    // presenter asks for them once the picture is shown: idle before that is the seek's).
+    bool standStill() {
+        return zelmor::test::waitFor([&] { return pool->idle() && held().size() > 1; },
+                                     std::chrono::seconds(30));
+    }
 
     std::shared_ptr<ManualClock> clock;
     std::unique_ptr<Demuxer> demuxer;
@@ -192,7 +198,7 @@ TEST(WindowPictureBytes, TheBudgetHoldsAsManyMoreFramesAsThePicturesAreSmaller) 
     auto standStill = [&](QSize window) {
         Window w(params, 1, budget, window);
         EXPECT_EQ(w.seek(30).shown, 30);  // a keyframe: no frame is decoded before it
-        EXPECT_TRUE(w.idle());
+        EXPECT_TRUE(w.standStill());
         return w.held();
     };
     const auto decoded = standStill(QSize(params.width, params.height));
@@ -232,7 +238,7 @@ TEST(WindowPictureSize, ANewSizeDropsThePicturesOfTheOldOneAndKeepsDecodedFrames
         // The first frame of a pass: no frame is decoded before it.
         const int frame = w.pool->gopRange(17).first;
         EXPECT_EQ(w.seek(frame).shown, frame);
-        ASSERT_TRUE(w.idle());
+        ASSERT_TRUE(w.standStill());
         const auto before = w.held();
         ASSERT_FALSE(before.empty());
         for (const auto& h : before) EXPECT_EQ(h.picture, c.fromPictures) << h.index;
@@ -253,7 +259,9 @@ TEST(WindowPictureSize, ANewSizeDropsThePicturesOfTheOldOneAndKeepsDecodedFrames
         EXPECT_EQ(shown.shown, frame);
         // The frames around it are all there again: decoded frames as they were, the pictures
         // of the old size in the form of the new one.
-        ASSERT_TRUE(w.idle());
+        ASSERT_TRUE(zelmor::test::waitFor(
+            [&] { return w.pool->idle() && w.held().size() >= before.size(); },
+            std::chrono::seconds(30)));
         const auto now = w.held();
         ASSERT_EQ(now.size(), before.size());
         for (std::size_t i = 0; i < now.size(); ++i) {
