@@ -240,6 +240,14 @@ void measure(const Item& item, const std::string& path, Figures& f, bool quick, 
         const auto untimed = child("--rss 0 '" + path + "'", 2);
         f["rssUntimed"].v.push_back(untimed[0]);
         f["budget"].v.push_back(untimed[1]);
+        if (item.pacedFps > 0) {
+            // Shown in a 1280x720 window, where frames are kept as pictures at that size.
+            setenv("ZELMOR_BENCH_WINDOW", "1280x720", 1);
+            f["rssUntimedWindow"].v.push_back(child("--rss 0 '" + path + "'", 2)[0]);
+            f["rssPacedWindow"].v.push_back(
+                child("--rss " + std::to_string(item.pacedFps) + " '" + path + "'", 2)[0]);
+            unsetenv("ZELMOR_BENCH_WINDOW");
+        }
         if (item.mpvMiB > 0) {
             const auto paced = child("--rss " + std::to_string(rate) + " '" + path + "'", 2);
             f["rssPaced"].v.push_back(paced[0]);
@@ -336,6 +344,9 @@ void report(const Item& item, const Figures& f) {
         row(f, "frame budget", "budget", "MiB");
         row(f, "peak RSS, untimed reverse", "rssUntimed", "MiB", "<= budget+150MB",
             med(f, "rssUntimed") <= limit);
+        row(f, "  in a 1280x720 window", "rssUntimedWindow", "MiB", "<= budget+150MB",
+            med(f, "rssUntimedWindow") <= limit);
+        row(f, "peak RSS, paced reverse, 1280x720 window", "rssPacedWindow", "MiB");
     }
     if (has(f, "rssPaced")) {
         const bool measured = mpvInstalled();
