@@ -189,7 +189,8 @@ int DecodeWorker::firstPassFloor(int hole, bool anySize) {
         segmentedPass_ = pass;
         segmentedCold_ = anySize;
         const int share = anySize ? kColdTopShare : kTopShare;
-        segmentFloor_ = std::max(first, hole - length / share + 1);
+        // At least the hole itself: a GOP shorter than the share still stores it.
+        segmentFloor_ = std::max(first, hole - std::max(1, length / share) + 1);
     }
     return segmentedPass_ == pass ? segmentFloor_ : INT_MIN;
 }

@@ -18,7 +18,7 @@ Want pacedReverseWant(int frame, int to, std::chrono::nanoseconds period, Decode
     int hole = frame;
     while (hole >= to && (cache.contains(hole) || cache.isBad(hole))) --hole;
     if (holeOut) *holeOut = std::max(hole, to - 1);
-    want.segmentAnyGop = hole == frame;
+    want.segmentAnyGop = hole == frame && !decoders.intraOnly();
     if (hole < to) {
         want.count = frame - to + 1;
         return want;

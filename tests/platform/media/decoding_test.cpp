@@ -343,30 +343,37 @@ TEST(DecoderPoolStandingStill, OnAKeyframeALargeGopBeforeComesInTwoPasses) {
 // the GOP's size: the first pass stores only those frames (each stored frame takes fresh
 // memory), and the play's next want has a second pass store the rest. Read from the decode
 // counts: the top decoded once, the frames below it twice; storing all at once, each once.
-TEST(DecoderPoolSegments, AColdBackwardPlayStartsAnyGopInTwoPasses) {
-    onLongGops([](Pooled& p) {
-        FrameCache& cache = p.cache;
-        DecoderPool& pool = *p.pool;
-        pool.start();
-        const int last = p.demuxer->frameCount() - 1;
-        const auto [first, end] = pool.gopRange(last);
-        cache.setFocus(last, -1);
-        Want want{last, -1, last - first + 1, false};
-        want.segmentFirst = true;
-        want.segmentAnyGop = true;
-        pool.setWant(want);
-        ASSERT_TRUE(cache.waitFor(last, [] { return false; }));
-        want.segmentAnyGop = false;  // shown: the play's next wants
-        pool.setWant(want);
-        ASSERT_TRUE(zelmor::test::waitFor([&] {
-            for (int f = first; f < end; ++f)
-                if (!cache.contains(f)) return false;
-            return true;
-        }));
-        const int top = std::max(first, end - (end - first) / DecodeWorker::kColdTopShare);
+// A GOP shorter than the share keeps at least the hole in the first pass.
+void coldBackwardPlayInTwoPasses(Pooled& p) {
+    FrameCache& cache = p.cache;
+    DecoderPool& pool = *p.pool;
+    pool.start();
+    const int last = p.demuxer->frameCount() - 1;
+    const auto [first, end] = pool.gopRange(last);
+    cache.setFocus(last, -1);
+    Want want{last, -1, last - first + 1, false};
+    want.segmentFirst = true;
+    want.segmentAnyGop = true;
+    pool.setWant(want);
+    ASSERT_TRUE(cache.waitFor(last, [] { return false; }));
+    want.segmentAnyGop = false;  // shown: the play's next wants
+    pool.setWant(want);
+    ASSERT_TRUE(zelmor::test::waitFor([&] {
         for (int f = first; f < end; ++f)
-            EXPECT_EQ(pool.timesDecoded(f), f >= top ? 1 : 2) << "frame " << f;
-    });
+            if (!cache.contains(f)) return false;
+        return true;
+    }));
+    const int topFrames = std::max(1, (end - first) / DecodeWorker::kColdTopShare);
+    const int top = std::max(first, end - topFrames);
+    for (int f = first; f < end; ++f)
+        EXPECT_EQ(pool.timesDecoded(f), f >= top ? 1 : 2) << "frame " << f;
+}
+
+TEST(DecoderPoolSegments, AColdBackwardPlayStartsAnyGopInTwoPasses) {
+    onLongGops([](Pooled& p) { coldBackwardPlayInTwoPasses(p); });
+    // The last GOP of 6 frames, shorter than the share.
+    Pooled p({160, 120, 25, 1, 30, testvideo::Codec::Mpeg4, 6, 2, false}, 1);
+    if (p.opened) coldBackwardPlayInTwoPasses(p);
 }
 
 // A GOP larger than the frame budget is decoded in segments, and no frame more than twice:
