@@ -39,11 +39,12 @@ FramePtr makeImageFrame(AVPixelFormat format, int width, int height, bool mapped
     if (size <= 0) return nullptr;
     FramePtr frame(av_frame_alloc());
     if (!frame) return nullptr;
+    // Vector code reads past a plane's last row (swscale does): slack beyond the planes, as
+    // FFmpeg's own buffers have, left out of the buffer's size so that frameBytes() counts the
+    // picture alone.
+    const std::size_t slack = 2 * static_cast<std::size_t>(width) * 4 + 4096;
     AVBufferRef* buffer = nullptr;
     if (mapped) {
-        // Vector code reads past a plane's last row (swscale does): slack beyond the planes,
-        // as FFmpeg's own buffers have.
-        const std::size_t slack = 2 * static_cast<std::size_t>(width) * 4 + 4096;
         const auto bytes = static_cast<std::size_t>(size) + slack;
         void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
                             MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
@@ -56,9 +57,6 @@ FramePtr makeImageFrame(AVPixelFormat format, int width, int height, bool mapped
             return nullptr;
         }
     } else {
-        // av_buffer_alloc() pads nothing: the same slack, left out of the buffer's size so
-        // that frameBytes() counts the picture alone.
-        const std::size_t slack = 2 * static_cast<std::size_t>(width) * 4 + 4096;
         auto* memory =
             static_cast<std::uint8_t*>(av_malloc(static_cast<std::size_t>(size) + slack));
         if (!memory) return nullptr;
