@@ -18,37 +18,67 @@ bool PictureAhead::waiting(const SharedFrame& frame) const {
 }
 
 bool PictureAhead::inWindow(int index) const {
+    if (!open_ || index < 0 || index >= length_) return false;
+    if (still_) return index == from_ - 1 || index == from_ + 1;
     const int offset = (index - from_) * dir_;
-    return open_ && offset >= 0 && offset < count_ && index >= 0 && index < length_;
+    return offset >= 0 && offset < count_;
 }
 
 void PictureAhead::open(int from, int dir, int width, int height, int srcWidth, int srcHeight) {
     const auto [w, h] = PictureConverter::outputSize(srcWidth, srcHeight, width, height);
+    reopen(from, dir < 0 ? -1 : 1, false, width, height, srcWidth, srcHeight, windowFrames(w, h));
+}
+
+void PictureAhead::openStill(int at, int width, int height, int srcWidth, int srcHeight,
+                             int shownIndex, QImage shown) {
+    reopen(at, 1, true, width, height, srcWidth, srcHeight, 3, shownIndex, std::move(shown));
+}
+
+void PictureAhead::reopen(int from, int dir, bool still, int width, int height, int srcWidth,
+                          int srcHeight, int count, int shownIndex, QImage shown) {
     bool wake = false;
     {
         std::lock_guard lock(mutex_);
-        dir = dir < 0 ? -1 : 1;
-        if (!open_ || dir != dir_ || width != width_ || height != height_) {
+        // From a still window to any other at the same size, the pictures in both stay: the
+        // frames a step from there shows are the first of a play from there.
+        const bool kept = open_ && (still_ || (!still && dir == dir_));
+        if (!kept || width != width_ || height != height_) {
             ++generation_;
             slots_.clear();
-            dir_ = dir;
             width_ = width;
             height_ = height;
-            count_ = windowFrames(w, h);
+            const auto [w, h] = PictureConverter::outputSize(srcWidth, srcHeight, width, height);
+            pictureWidth_ = w;
+            pictureHeight_ = h;
         }
         open_ = true;
+        still_ = still;
+        dir_ = dir;
+        count_ = count;
         from_ = from;
         for (auto it = slots_.begin(); it != slots_.end();)
             it = inWindow(it->first) ? std::next(it) : slots_.erase(it);
+        if (!shown.isNull() && shown.width() == pictureWidth_ && shown.height() == pictureHeight_ &&
+            inWindow(shownIndex) && !slots_.count(shownIndex)) {
+            Slot& slot = slots_[shownIndex];
+            slot.state = Slot::Done;
+            slot.generation = generation_;
+            slot.image = std::move(shown);
+        }
         // Frames that came into the window cached, waiting for a decoder.
         for (int i = 1; i < count_ && !wake; ++i) {
-            const int index = from_ + i * dir_;
-            if (!inWindow(index)) break;
-            wake = !slots_.count(index) && waiting(cache_.find(index));
+            const int index = windowIndex(i);
+            wake = inWindow(index) && !slots_.count(index) && waiting(cache_.find(index));
         }
         dirty_ = dirty_ || wake;
     }
     if (wake && wake_) wake_();
+}
+
+bool PictureAhead::holds(int index) const {
+    std::lock_guard lock(mutex_);
+    const auto it = slots_.find(index);
+    return it != slots_.end() && it->second.state == Slot::Done && inWindow(index);
 }
 
 void PictureAhead::close() {
@@ -87,9 +117,8 @@ bool PictureAhead::convertOne(PictureConverter& converter) {
     int index = -1;
     SharedFrame frame;
     for (int i = 1; i < count_; ++i) {  // the frame shown next is the presenter's own
-        const int at = from_ + i * dir_;
-        if (!inWindow(at)) break;
-        if (slots_.count(at)) continue;
+        const int at = windowIndex(i);
+        if (!inWindow(at) || slots_.count(at)) continue;
         frame = cache_.find(at);
         if (waiting(frame)) {
             index = at;
@@ -119,6 +148,11 @@ bool PictureAhead::convertOne(PictureConverter& converter) {
     lock.unlock();
     cv_.notify_all();
     return true;
+}
+
+bool PictureAhead::stillWaiting() const {
+    std::lock_guard lock(mutex_);
+    return open_ && still_ && dirty_;
 }
 
 void PictureAhead::noteCached(int index) {

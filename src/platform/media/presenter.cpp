@@ -1,9 +1,14 @@
 #include "presenter.h"
 
 #include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <tuple>
 
@@ -23,6 +28,8 @@ constexpr int kLongGopLag = 8;
 constexpr int kKeepBehind = 32;
 // Frames before a seek's target stored on the way to it; the rest of its GOP follows later.
 constexpr int kSeekKeepBefore = 16;
+// The scheduler slice of the presenter thread (wakePromptly()).
+constexpr std::uint64_t kPromptSliceNs = 500'000;
 // The fastest play (times the nominal rate) whose first picture has its decoder alone; see
 // runPlay.
 constexpr double kWatchedSpeed = 4;
@@ -36,6 +43,28 @@ constexpr std::chrono::milliseconds kSoundPoll{5};
 // The longest frame period, whatever the speed: far beyond the slowest rate the player asks
 // for (one frame every 11 s), and far inside the clock's range.
 constexpr std::chrono::nanoseconds kLongestPeriod = std::chrono::hours(24 * 365);
+
+// Asks the scheduler to give the calling thread a core promptly when it wakes. This thread
+// wakes for each command and each frame due, often while every core decodes in the background
+// (standing still, the GOPs around the frame shown are filled): with a normal thread's slice
+// it may then wait milliseconds for one (2-4 ms measured at 4K, for a step whose picture was
+// ready). A short slice, the runtime of sched_setattr() for a normal thread, makes it preempt
+// at once and changes no share of the CPU. Kernels before 6.12 ignore it; it needs no
+// privilege, and a refusal changes nothing else.
+void wakePromptly() {
+    struct {  // struct sched_attr of <linux/sched/types.h>, whose sched_param clashes with libc's
+        std::uint32_t size, policy;
+        std::uint64_t flags;
+        std::int32_t nice;
+        std::uint32_t priority;
+        std::uint64_t runtime, deadline, period;  // ns
+    } attr{};
+    attr.size = sizeof attr;
+    attr.policy = SCHED_OTHER;
+    attr.nice = static_cast<std::int32_t>(getpriority(PRIO_PROCESS, 0));
+    attr.runtime = kPromptSliceNs;
+    syscall(SYS_sched_setattr, 0, &attr, 0);
+}
 }  // namespace
 
 Presenter::Presenter(Demuxer& demuxer, FrameCache& cache, DecoderPool& worker,
@@ -63,6 +92,7 @@ Presenter::~Presenter() {
 void Presenter::start() {
     thread_ = std::thread([this] {
         pthread_setname_np(pthread_self(), "zelmor-present");
+        wakePromptly();
         run();
     });
 }
@@ -260,6 +290,7 @@ void Presenter::execute(const Command& command, unsigned long serial) {
                 if (!stale(serial)) worker_.setWant(want);
             }
             worker_.settleMemory();
+            readySteps(frame);
             break;
         }
     }
@@ -273,6 +304,13 @@ SharedFrame Presenter::waitFrame(int frame, unsigned long serial) {
                            static_cast<int>(size & 0xffffffffu));
     }
     return cache_.waitFor(frame, [&] { return stale(serial); });
+}
+
+void Presenter::readySteps(int frame, std::pair<QImage, int> shown) {
+    const std::uint64_t size = destination_.load();
+    worker_.ahead().openStill(frame, static_cast<int>(size >> 32),
+                              static_cast<int>(size & 0xffffffffu), demuxer_.width(),
+                              demuxer_.height(), shown.second, std::move(shown.first));
 }
 
 void Presenter::show(int frame, const SharedFrame& picture) {
@@ -302,6 +340,7 @@ void Presenter::redraw() {
     }
     if (!frame) return;
     show(index, frame);
+    readySteps(index);
     const std::uint64_t size = destination_.load();
     if (!isWindowPicture(*frame) ||
         PictureConverter::showsAsIs(*frame, static_cast<int>(size >> 32),
@@ -339,6 +378,11 @@ void Presenter::runSeek(const Command& command, unsigned long serial) {
         repeat_ = {0, 0};
     }
     Want want = aimSeek(command);
+    std::pair<QImage, int> previous{QImage(), -1};  // the picture shown before this seek's
+    if (stride == 0) {
+        std::lock_guard lock(mutex_);
+        previous = {current_, currentIndex_};
+    }
     const SharedFrame picture = waitFrame(frame, serial);
     if (stale(serial)) return;
     if (picture) show(frame, picture);
@@ -351,6 +395,11 @@ void Presenter::runSeek(const Command& command, unsigned long serial) {
             if (!stale(serial)) worker_.setWant(want);
         }
         worker_.settleMemory();
+        // The picture this step replaced is one step away from here: shown as it is if the
+        // user steps back to it.
+        readySteps(frame, std::move(previous));
+    } else {
+        worker_.ahead().close();  // seek play: its own steps move on from here
     }
 }
 
@@ -629,7 +678,9 @@ void Presenter::runPlay(const Command& command, unsigned long serial) {
                 worker_.ahead().open(frame, dir, static_cast<int>(size >> 32),
                                      static_cast<int>(size & 0xffffffffu), demuxer_.width(),
                                      demuxer_.height());
-            } else {
+            } else if (scheduled) {
+                // Not before the first frame: it may be one a step from where the player
+                // stood, converted ahead (readySteps()).
                 worker_.ahead().close();
             }
             const SharedFrame picture = waitFrame(frame, serial);
@@ -680,6 +731,7 @@ void Presenter::runPlay(const Command& command, unsigned long serial) {
     cache_.setFocus(frame, 0);
     worker_.setWant(stillWant(frame));
     worker_.settleMemory();
+    readySteps(frame);
 }
 
 }  // namespace zelmor::media

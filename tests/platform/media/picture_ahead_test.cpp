@@ -1,6 +1,7 @@
-// Pictures converted ahead of a fast play: the decoders convert the window's cached frames,
-// the presenter takes each picture once at the size it asked for, and no frame is converted
-// twice even when the presenter and a decoder reach it at the same moment.
+// Pictures converted ahead of a fast play and of a step from where the player stands: the
+// decoders convert the window's cached frames, the presenter takes each picture once at the
+// size it asked for, and no frame is converted twice even when the presenter and a decoder
+// reach it at the same moment.
 #include "picture_ahead.h"
 
 #include <QImage>
@@ -84,6 +85,49 @@ TEST(PictureAhead, TheWindowIsConvertedOnceAndTakenAtTheSizeAsked) {
     t.ahead.close();
     EXPECT_EQ(t.convertAll(), 0);
     EXPECT_TRUE(t.ahead.take(8, 16, 12).isNull());
+}
+
+// Standing still, the window is the frame a step either way shows: both are converted, the
+// picture the presenter hands back stays, and a play from there keeps the one it starts with.
+TEST(PictureAhead, StandingStillTheStepsEitherWayAreConvertedAndKept) {
+    Fixture t(20);
+    t.ahead.openStill(10, 32, 24, kWidth, kHeight);
+    EXPECT_EQ(t.convertAll(), 2);
+    EXPECT_TRUE(t.ahead.holds(9));
+    EXPECT_TRUE(t.ahead.holds(11));
+    EXPECT_FALSE(t.ahead.holds(10)) << "the frame stood on is the presenter's";
+    const QImage nine = t.ahead.take(9, 32, 24);
+    ASSERT_FALSE(nine.isNull());
+    EXPECT_EQ(redOf(nine), redOf(t.reference.convert(*t.cache.find(9), 32, 24)));
+
+    // A step back: 10 comes back as the presenter's picture of it, 8 is converted.
+    const QImage ten = t.reference.convert(*t.cache.find(10), 32, 24);
+    t.ahead.openStill(9, 32, 24, kWidth, kHeight, 10, ten);
+    EXPECT_EQ(t.convertAll(), 1);
+    EXPECT_EQ(t.ahead.take(10, 32, 24).constBits(), ten.constBits());
+    EXPECT_FALSE(t.ahead.take(8, 32, 24).isNull());
+    // Nothing of another size is kept, nor a frame outside the window.
+    t.ahead.openStill(5, 32, 24, kWidth, kHeight, 4, t.reference.convert(*t.cache.find(4), 16, 12));
+    EXPECT_FALSE(t.ahead.holds(4));
+    t.ahead.openStill(5, 32, 24, kWidth, kHeight, 3, t.reference.convert(*t.cache.find(3), 32, 24));
+    EXPECT_FALSE(t.ahead.holds(3));
+    // The first frame: one neighbour.
+    t.ahead.openStill(0, 32, 24, kWidth, kHeight);
+    EXPECT_EQ(t.convertAll(), 1);
+
+    // A play from a still window starts with its picture; the other side is dropped.
+    t.ahead.openStill(15, 32, 24, kWidth, kHeight);
+    EXPECT_EQ(t.convertAll(), 2);
+    t.ahead.open(14, -1, 32, 24, kWidth, kHeight);
+    EXPECT_TRUE(t.ahead.holds(14));
+    EXPECT_FALSE(t.ahead.holds(16));
+    EXPECT_FALSE(t.ahead.take(14, 32, 24).isNull());
+    // A still window at a new size starts empty.
+    t.ahead.openStill(15, 32, 24, kWidth, kHeight);
+    EXPECT_EQ(t.convertAll(), 2);
+    t.ahead.openStill(15, 16, 12, kWidth, kHeight);
+    EXPECT_FALSE(t.ahead.holds(14));
+    EXPECT_FALSE(t.ahead.holds(16));
 }
 
 // A presenter walking backwards over every frame while two decoder threads convert ahead:

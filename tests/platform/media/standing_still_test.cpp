@@ -13,6 +13,7 @@
 #include "engine_codecs.h"
 #include "engine_probe.h"
 #include "frame_cache.h"
+#include "picture_ahead.h"
 #include "picture_pool.h"
 #include "presenter.h"
 #include "test_env.h"
@@ -198,6 +199,25 @@ TEST(StandingStillLongGop, TheGopBeforeAndTheRestOfTheGopShownAreFilledOnce) {
         EXPECT_TRUE(s.holds(0, 60));
         EXPECT_TRUE(s.holds(60, 120));
         EXPECT_LE(s.pool->decoded(), c.most);
+    }
+}
+
+// Standing still, the pictures of a step either way are converted by the decoders: a step
+// shows its picture at once, and the picture it replaces is one step away.
+TEST(StandingStillSteps, AStepEitherWayIsConvertedAhead) {
+    const testvideo::VideoParams params{160, 120, 25, 1, 120, testvideo::Codec::Mpeg4, 60, 0};
+    const int w = 203, h = 151;  // above the source's: frames stay as decoded
+    for (int decoders : {1, 2}) {
+        SCOPED_TRACE(::testing::Message() << decoders << " decoders");
+        Still s(params, decoders);
+        s.presenter->setDestinationSize(w, h);
+        s.seek(60);
+        PictureAhead& ahead = s.pool->ahead();
+        EXPECT_TRUE(zelmor::test::waitFor([&] { return ahead.holds(59) && ahead.holds(61); }));
+        s.seek(59);
+        EXPECT_FALSE(ahead.holds(59)) << "the step converted its picture again";
+        // The picture the step replaced is one step away again.
+        EXPECT_TRUE(zelmor::test::waitFor([&] { return ahead.holds(58) && ahead.holds(60); }));
     }
 }
 
