@@ -26,8 +26,8 @@ class StillEngine : public MediaEngine {
     int position() const override { return position_; }
     bool playing() const override { return false; }
     void seek(int frame) override { position_ = frame; }
-    void seekStep(int frame, int) override { position_ = frame; }
-    void play(int from, int) override { position_ = from; }
+    void seekStep(int frame, int, int) override { position_ = frame; }
+    void play(int from, int, int) override { position_ = from; }
     void stop() override {}
     void setSpeed(Speed) override {}
     void setVolume(int) override {}

@@ -33,6 +33,7 @@ void Transport::timPlay_Timer() {
     if (value < marks_->selStart() + marks_->selLength()) {
         const double step = core::leadingNumber(step_->stepText());
         w_.mciControl->Stride = roundedFrame(step);
+        setTickRepeat(false);
         SeekFrame(roundedFrame(value + step));
     } else {
         StopFile();
@@ -47,11 +48,16 @@ void Transport::timReversePlay_Timer() {
     if (marks_->selStart() < value) {
         const double step = core::leadingNumber(step_->stepText());
         w_.mciControl->Stride = -roundedFrame(step);
+        setTickRepeat(true);
         SeekFrame(roundedFrame(value - step));
     } else {
         StopFile();
         PlayFile();
     }
+}
+
+void Transport::setTickRepeat(bool reverse) {
+    if (const int repeat = repeatStart(reverse); repeat >= 0) w_.mciControl->Repeat = repeat;
 }
 
 void Transport::mciControl_Done(int16_t NotifyCode) {

@@ -190,6 +190,9 @@ class Transport : public controls::Playback {
     // file again (the in mark forwards, the out mark with `reverse`); -1 when the end of the
     // range stops or opens another entry.
     int repeatStart(bool reverse);
+    // A tick of stepping play that the end of the range starts again from its start (a loop
+    // on one file) tells the device where it wraps to, so that the wrap shows at once.
+    void setTickRepeat(bool reverse);
 
     TransportWidgets w_;
     OpenVideo video_;

@@ -274,11 +274,13 @@ TEST_F(PlaybackTest, DevicePlayAtSlowRatesKeepsTheirFramePeriod) {
     }
 }
 
-// The real engine, recording where each play's repeat starts (-1: none).
+// The real engine, recording where each play's repeat starts and where each seek play tick
+// wraps to (-1: none).
 class RepeatRecorder final : public media::MediaEngine {
   public:
-    RepeatRecorder(std::unique_ptr<media::MediaEngine> inner, std::vector<int>* repeats)
-        : inner_(std::move(inner)), repeats_(repeats) {}
+    RepeatRecorder(std::unique_ptr<media::MediaEngine> inner, std::vector<int>* repeats,
+                   std::vector<int>* tickRepeats)
+        : inner_(std::move(inner)), repeats_(repeats), tickRepeats_(tickRepeats) {}
     media::OpenResult open(const std::string& path) override {
         inner_->onPicture = onPicture;
         inner_->onCompletion = onCompletion;
@@ -293,7 +295,11 @@ class RepeatRecorder final : public media::MediaEngine {
     int position() const override { return inner_->position(); }
     bool playing() const override { return inner_->playing(); }
     void seek(int frame) override { inner_->seek(frame); }
-    void seekStep(int frame, int stride) override { inner_->seekStep(frame, stride); }
+    using media::MediaEngine::seekStep;
+    void seekStep(int frame, int stride, int repeat) override {
+        tickRepeats_->push_back(repeat);
+        inner_->seekStep(frame, stride, repeat);
+    }
     void play(int from, int to, int repeat) override {
         repeats_->push_back(repeat);
         inner_->play(from, to, repeat);
@@ -311,19 +317,22 @@ class RepeatRecorder final : public media::MediaEngine {
   private:
     std::unique_ptr<media::MediaEngine> inner_;
     std::vector<int>* repeats_;
+    std::vector<int>* tickRepeats_;
 };
 
 // A device play to the end of the range that the end of the range plays again at once (Loop
 // Files on one file) tells the device where that play starts: the in mark forwards, the out
 // mark backwards, also when this play resumed from the middle. Nothing when the end of the
-// range stops, opens another entry, or when the engine steps instead of playing.
+// range stops or opens another entry. Stepping plays nothing on the device: each of its ticks
+// tells it where the stepping wraps to instead.
 TEST_F(PlaybackTest, ALoopingDevicePlayTellsTheDeviceWhereItsRepeatStarts) {
-    std::vector<int> repeats;
-    media::MciSystem::instance().setEngineFactory([c = clock, &repeats] {
+    std::vector<int> repeats, tickRepeats;
+    media::MciSystem::instance().setEngineFactory([c = clock, &repeats, &tickRepeats] {
         media::EngineOptions options;
         options.clock = c;
         options.audio = false;
-        return std::make_unique<RepeatRecorder>(media::createFfmpegEngine(options), &repeats);
+        return std::make_unique<RepeatRecorder>(media::createFfmpegEngine(options), &repeats,
+                                                &tickRepeats);
     });
     const QString clip = video(30);
     add({clip, clip});
@@ -334,7 +343,7 @@ TEST_F(PlaybackTest, ALoopingDevicePlayTellsTheDeviceWhereItsRepeatStarts) {
         bool sequence, loop, both, reverse;
         const char* step;
         int at;      // the position played from (the end of the range: a new round)
-        int repeat;  // -1: none
+        int repeat;  // -1: none (stepping: where its ticks wrap to)
     };
     const Case cases[] = {
         {true, true, false, false, "1", 24, 4},
@@ -343,7 +352,9 @@ TEST_F(PlaybackTest, ALoopingDevicePlayTellsTheDeviceWhereItsRepeatStarts) {
         {false, true, false, true, "1", 15, 24},
         {true, false, false, false, "1", 10, -1},
         {false, false, true, true, "1", 15, -1},
-        {true, true, false, false, "2", 24, -1},
+        {true, true, false, false, "2", 24, 4},
+        {false, true, false, true, "2", 15, 24},
+        {false, false, false, false, "2", 10, -1},
         {true, true, true, false, "1", 24, -1},  // last: entry 1 opens and plays
     };
     for (const Case& c : cases) {
@@ -362,6 +373,13 @@ TEST_F(PlaybackTest, ALoopingDevicePlayTellsTheDeviceWhereItsRepeatStarts) {
         panel->transport().PlayFile();
         if (std::string(c.step) != "1") {
             EXPECT_TRUE(repeats.empty()) << "stepping plays nothing on the device";
+            tickRepeats.clear();
+            if (c.reverse)
+                panel->transport().timReversePlay_Timer();
+            else
+                panel->transport().timPlay_Timer();
+            ASSERT_EQ(tickRepeats.size(), 1u);
+            EXPECT_EQ(tickRepeats[0], c.repeat);
             continue;
         }
         ASSERT_EQ(repeats.size(), 1u);

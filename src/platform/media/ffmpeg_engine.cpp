@@ -78,10 +78,13 @@ class FfmpegEngine final : public MediaEngine {
     bool playing() const override { return session_ && session_->presenter->playing(); }
 
     void seek(int frame) override { seekStep(frame, 0); }
-    void seekStep(int frame, int stride) override {
+    using MediaEngine::seekStep;
+    void seekStep(int frame, int stride, int repeat) override {
         if (!session_) return;
         frame = std::clamp(frame, 0, length());
-        session_->presenter->submit(Command{Command::Seek, frame, frame, stride});
+        Command seek{Command::Seek, frame, frame, stride};
+        seek.repeat = stride == 0 || repeat < 0 ? -1 : std::min(repeat, length());
+        session_->presenter->submit(seek);
     }
 
     void play(int from, int to, int repeat) override {

@@ -107,7 +107,7 @@ void MciControl::runCommand(const QString& text) {
     } else if (command == u"stop" || command == u"pause") {
         code = d.stop();
     } else if (command == u"seek") {
-        code = d.seek(to.value_or(d.position()), stride);
+        code = d.seek(to.value_or(d.position()), stride, repeat);
     } else if (command == u"step") {
         code = d.isOpen() ? d.seek(stepTarget(Frames)) : kMciErrNoDevice;
     } else if (command == u"back") {

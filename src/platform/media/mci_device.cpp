@@ -107,11 +107,12 @@ int MciDevice::play(std::optional<int> from, std::optional<int> to, MciControl* 
     return kMciOk;
 }
 
-int MciDevice::seek(int frame, int stride) {
+int MciDevice::seek(int frame, int stride, int repeat) {
     if (!engine_) return kMciErrNoDevice;
     playing_ = false;
     if (stride != 0)
-        engine_->seekStep(std::clamp(frame, 0, length()), stride);
+        engine_->seekStep(std::clamp(frame, 0, length()), stride,
+                          repeat < 0 ? -1 : std::min(repeat, length()));
     else
         engine_->seek(std::clamp(frame, 0, length()));
     return kMciOk;

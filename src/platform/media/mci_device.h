@@ -63,8 +63,9 @@ class MciDevice {
     // or the video's end. owner (may be null) receives the completion event. repeat: where
     // the play that follows at once on its completion starts (MediaEngine::play), -1: none.
     int play(std::optional<int> from, std::optional<int> to, MciControl* owner, int repeat = -1);
-    // stride: the step of a run of seeks (seek play), 0 for a plain seek.
-    int seek(int frame, int stride = 0);
+    // stride: the step of a run of seeks (seek play), 0 for a plain seek; repeat: the frame a
+    // looping seek play wraps to (MediaEngine::seekStep()), -1 for none.
+    int seek(int frame, int stride = 0, int repeat = -1);
     int stop();
     int setSpeed(Speed speed);
     int setVolume(int volume);

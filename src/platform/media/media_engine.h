@@ -143,7 +143,12 @@ class MediaEngine {
     virtual void seek(int frame) = 0;
     // The same as one tick of seek play, which moves by `stride` frames a tick (signed; 0 is
     // a plain seek): the frames the next ticks will ask for are decoded ahead.
-    virtual void seekStep(int frame, int stride) = 0;
+    void seekStep(int frame, int stride) { seekStep(frame, stride, -1); }
+    // The same, for a seek play that the caller wraps to frame `repeat` once it has passed its
+    // end, and goes on from there (a loop: -1 for none). While the ticks go on, the GOP of
+    // `repeat` is decoded and kept when a quarter of the frame budget holds it, so that the
+    // wrap shows at once.
+    virtual void seekStep(int frame, int stride, int repeat) = 0;
     // Plays from `from` to `to` inclusive, backwards when from > to. Raises onCompletion once:
     // kDoneSuccessful when `to` is shown, kDoneSuperseded/kDoneAborted when replaced/stopped.
     void play(int from, int to) { play(from, to, -1); }

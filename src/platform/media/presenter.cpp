@@ -141,6 +141,9 @@ Want Presenter::aimSeek(const Command& command) {
         want.count = worker_.reverseHorizon() / -stride + 1;
         want.keepEvery = -stride;
     }
+    // A looping seek play: the frames it shows first once it wraps, pinned, are decoded once
+    // the ticks ahead are (presenter thread: a seek play is never aimed on the caller's).
+    if (stride != 0 && command.repeat >= 0) pinWrap(want);
     cache_.setFocus(frame, stride > 0 ? 1 : stride < 0 ? -1 : 0);
     if (stride != 0) cache_.dropBehind(kKeepBehind * std::abs(stride));
     worker_.setWant(want);
@@ -373,9 +376,18 @@ Clock::duration Presenter::framePeriod(Speed speed) const {
 void Presenter::runSeek(const Command& command, unsigned long serial) {
     const int frame = std::clamp(command.from, 0, length_ - 1);
     const int stride = command.stride;
-    if (stride != 0) {  // seek play moves on: nothing held for a repeat
-        cache_.setPinned(0, 0);
+    if (stride != 0) {
+        // Seek play moves on: nothing is held for a repeat but the frames a looping one shows
+        // first once it wraps: from the frame it wraps to on in its direction, as many as a
+        // play's repeat holds (repeatRange(); pinned by aimSeek()).
         repeat_ = {0, 0};
+        if (command.repeat >= 0) {
+            wrap_ = std::clamp(command.repeat, 0, length_ - 1);
+            const int dir = stride > 0 ? 1 : -1;
+            repeat_ = repeatRange(wrap_, dir > 0 ? length_ - 1 : 0, dir, false);
+        } else {
+            cache_.setPinned(0, 0);
+        }
     }
     Want want = aimSeek(command);
     std::pair<QImage, int> previous{QImage(), -1};  // the picture shown before this seek's

@@ -31,7 +31,8 @@ struct Command {
     int to = 0;      // Play: last frame (inclusive)
     int stride = 0;  // Seek: the step of a run of seeks (seek play), 0 if none
     // Play: where the play that follows this one as soon as it completes starts (a loop: the
-    // same end, the same direction), -1 if none; its first frames are decoded ahead.
+    // same end, the same direction), -1 if none; its first frames are decoded ahead. Seek
+    // play: the frame it wraps to past its end (a loop), -1 if none; its GOP is decoded ahead.
     int repeat = -1;
 };
 

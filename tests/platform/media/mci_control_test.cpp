@@ -126,6 +126,12 @@ TEST_F(Completion, ASeekPlayStrideReachesTheEngineForOneSeek) {
     control.To = 15;
     control.setCommand("seek");  // the stride was consumed: a plain seek
     EXPECT_EQ(fake().calls.back(), "seek 15");
+    // A looping seek play's tick names where it wraps to, clamped to the video like To.
+    control.To = 20;
+    control.Stride = 2;
+    control.Repeat = 500;
+    control.setCommand("seek");
+    EXPECT_EQ(fake().calls.back(), "seek 20 by 2 repeat 100");
 }
 
 // A loop's play names where the play after it starts; the device clamps it to the video, like

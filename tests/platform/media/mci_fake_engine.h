@@ -80,9 +80,11 @@ class FakeEngine : public media::MediaEngine {
     void setDestinationSize(int w, int h) override {
         calls.push_back("destination " + std::to_string(w) + " " + std::to_string(h));
     }
-    void seekStep(int frame, int stride) override {
+    using media::MediaEngine::seekStep;
+    void seekStep(int frame, int stride, int repeat) override {
         seek(frame);
-        calls.back() += " by " + std::to_string(stride);
+        calls.back() += " by " + std::to_string(stride) +
+                        (repeat >= 0 ? " repeat " + std::to_string(repeat) : "");
     }
     QImage currentPicture() const override { return {}; }
     media::ShownFrame shownFrameAtSourceSize() const override { return {}; }

@@ -80,9 +80,12 @@ struct Still {
         pool->start();
         presenter->start();
     }
-    // Waits for the picture of `index`; the decodes done when it came.
-    long long seek(int index) {
-        presenter->submit(Command{Command::Seek, index, index});
+    // Waits for the picture of `index`; the decodes done when it came. A seek play tick with a
+    // stride; one that wraps to `repeat` past its end.
+    long long seek(int index, int stride = 0, int repeat = -1) {
+        Command seek{Command::Seek, index, index, stride};
+        seek.repeat = repeat;
+        presenter->submit(seek);
         std::unique_lock lock(mutex);
         const bool came = cv.wait_for(lock, std::chrono::seconds(30), [&] {
             return !shown.empty() && shown.back().first == index;
@@ -218,6 +221,39 @@ TEST(StandingStillSteps, AStepEitherWayIsConvertedAhead) {
         EXPECT_FALSE(ahead.holds(59)) << "the step converted its picture again";
         // The picture the step replaced is one step away again.
         EXPECT_TRUE(zelmor::test::waitFor([&] { return ahead.holds(58) && ahead.holds(60); }));
+    }
+}
+
+// A seek play that wraps to another GOP once past its end (a loop: forwards to a mark before
+// it, backwards to one after it) has the frames it shows first from there decoded and kept
+// while its ticks go on, so that the wrap and the ticks after it decode nothing. The GOP
+// wrapped to is neither one the ticks pass nor the one before where they start, which
+// standing still fills anyway.
+TEST(SeekPlayWrap, ALoopingSeekPlayDecodesWhereItWrapsToAhead) {
+    const testvideo::VideoParams params{160, 120, 25, 1, 120, testvideo::Codec::Mpeg4, 40, 0};
+    struct Case {
+        int start, stride, wrap;
+    };
+    constexpr int kTicks = 5;
+    for (const Case& c : {Case{85, 2, 20}, Case{35, -2, 100}}) {
+        SCOPED_TRACE(::testing::Message() << "stride " << c.stride);
+        Still s(params, 2);
+        s.seek(c.start);
+        for (int tick = 1; tick <= kTicks; ++tick)
+            s.seek(c.start + tick * c.stride, c.stride, c.wrap);
+        std::vector<int> decodes;  // of the wrap and the ticks after it, before the wrap
+        for (int tick = 0; tick <= kTicks; ++tick) {
+            const int frame = c.wrap + tick * c.stride;
+            EXPECT_TRUE(s.holds(frame, frame + 1)) << frame;
+            decodes.push_back(s.pool->timesDecoded(frame));
+        }
+        s.seek(c.wrap);
+        for (int tick = 1; tick <= kTicks; ++tick)
+            s.seek(c.wrap + tick * c.stride, c.stride, c.wrap);
+        for (int tick = 0; tick <= kTicks; ++tick) {
+            const int frame = c.wrap + tick * c.stride;
+            EXPECT_EQ(s.pool->timesDecoded(frame), decodes[tick]) << frame << " decoded again";
+        }
     }
 }
 
