@@ -446,4 +446,23 @@ LoopWrap loopWrap(const std::string& path, int from, int to, double fps, bool te
     return out;
 }
 
+double seekPlayWrapMs(const std::string& path, int from, int to, int step, bool tell) {
+    Recorder r;
+    if (r.engine->open(path).code != kErrNone || step == 0) return 0;
+    r.engine->seek(from);
+    r.waitPicture(from);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const auto t0 = SteadyClock::now() + kPeriod;
+    int k = 1;
+    for (int target = from + step; (target - to) * step <= 0; target += step, ++k) {
+        std::this_thread::sleep_until(t0 + (k - 1) * kPeriod);
+        r.engine->seekStep(target, step, tell ? from : -1);
+    }
+    std::this_thread::sleep_until(t0 + (k - 1) * kPeriod);
+    const std::size_t after = r.pictureCount();
+    const auto start = SteadyClock::now();
+    r.engine->seek(from);
+    return ms(r.waitPicture(from, after) - start);
+}
+
 }  // namespace zelmor::bench

@@ -90,5 +90,10 @@ struct LoopWrap {
     double peakMiB = 0;   // peak resident memory of the process during the plays
 };
 LoopWrap loopWrap(const std::string& path, int from, int to, double fps, bool tell);
+// A looping seek play's wrap, as the player does it: after a 1 s stand on `from`, ticks of
+// `step` frames at 80 a second until past `to`, then a plain seek back to `from` on the next
+// tick. Returns the ms from that seek to its picture. `tell`: each tick names `from` as where
+// the play wraps to (MediaEngine::seekStep()).
+double seekPlayWrapMs(const std::string& path, int from, int to, int step, bool tell);
 
 }  // namespace zelmor::bench

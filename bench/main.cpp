@@ -218,6 +218,9 @@ void measure(const Item& item, const std::string& path, Figures& f, bool quick, 
             const int from = std::min(100, n - 1);
             f["loopFwd" + told].v.push_back(
                 bench::loopWrap(path, from, std::min(n - 1, from + span), fps80, tell).maxGapMs);
+            // Seek play backwards by 1 from the end over a GOP and a half, wrapping to the end.
+            f["seekWrap" + told].v.push_back(
+                bench::seekPlayWrapMs(path, n - 1, std::max(0, n - 1 - span), -1, tell));
         }
     }
 
@@ -329,6 +332,9 @@ void report(const Item& item, const Figures& f) {
         row(f, "loop wrap, forward 80 fps: longest gap", "loopFwdTold", "ms", "<= 25 ms",
             med(f, "loopFwdTold") <= 2 * kPeriodMs);
         row(f, "  forward, repeat not told", "loopFwd", "ms");
+        row(f, "loop wrap, seek play -1 at 80/s: wrap picture", "seekWrapTold", "ms", "<= 25 ms",
+            med(f, "seekWrapTold") <= 2 * kPeriodMs);
+        row(f, "  seek play, wrap not told", "seekWrap", "ms");
     }
     for (int step : {1, 5, -1, -5}) {
         const std::string key = "seekplay" + std::to_string(step);
@@ -567,6 +573,18 @@ int main(int argc, char** argv) {
     // a GOP and a half before FROM, or after it when FROM is below it; TELL 1: the first play
     // says where its repeat starts, 0: it does not). Prints the wrap's gap, the longest gap in
     // the repeat's first second and the peak memory.
+    // A looping seek play's wrap, told and not: --seekwrap FILE (backwards by 1 from the end
+    // over a GOP and a half, as the table does).
+    if (argc == 3 && std::string(argv[1]) == "--seekwrap") {
+        const bench::FileIndex index = bench::readIndex(argv[2]);
+        const int gop = index.keys.size() > 1 ? index.keys[1] - index.keys[0] : 1;
+        const int from = index.frames - 1;
+        const int to = std::max(0, from - gop * 3 / 2);
+        for (const bool tell : {true, false})
+            std::printf("%s %.2f ms\n", tell ? "told" : "not told",
+                        bench::seekPlayWrapMs(argv[2], from, to, -1, tell));
+        return 0;
+    }
     if (argc == 7 && std::string(argv[1]) == "--loop") {
         const bench::FileIndex index = bench::readIndex(argv[6]);
         int from = std::atoi(argv[3]);
