@@ -241,12 +241,13 @@ TEST(SeekPlayWrap, ALoopingSeekPlayDecodesWhereItWrapsToAhead) {
         s.seek(c.start);
         for (int tick = 1; tick <= kTicks; ++tick)
             s.seek(c.start + tick * c.stride, c.stride, c.wrap);
+        // The wrap's GOP from the wrap on, its pass over: standing still after the wrap fills
+        // the rest of that GOP, and a pass still running would have it decode these again.
+        const auto [first, end] = s.pool->gopRange(c.wrap);
+        EXPECT_TRUE(c.stride > 0 ? s.holds(c.wrap, end) : s.holds(first, c.wrap + 1));
         std::vector<int> decodes;  // of the wrap and the ticks after it, before the wrap
-        for (int tick = 0; tick <= kTicks; ++tick) {
-            const int frame = c.wrap + tick * c.stride;
-            EXPECT_TRUE(s.holds(frame, frame + 1)) << frame;
-            decodes.push_back(s.pool->timesDecoded(frame));
-        }
+        for (int tick = 0; tick <= kTicks; ++tick)
+            decodes.push_back(s.pool->timesDecoded(c.wrap + tick * c.stride));
         s.seek(c.wrap);
         for (int tick = 1; tick <= kTicks; ++tick)
             s.seek(c.wrap + tick * c.stride, c.stride, c.wrap);
