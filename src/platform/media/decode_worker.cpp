@@ -277,7 +277,9 @@ int DecodeWorker::findHole(const Want& want, bool* inSequence) {
     }
     if (want.fillGop) {
         // The whole GOP, or the part of it around the frame shown that the budget holds.
-        const auto [gopFirst, end] = gopRange(want.start);
+        // Plain names, not a structured binding: the lambdas below use them.
+        const std::pair<int, int> gop = gopRange(want.start);
+        const int gopFirst = gop.first, end = gop.second;
         const int cap = capacity();
         const int first =
             end - gopFirst <= cap ? gopFirst : std::max(gopFirst, want.start - cap / 2);
