@@ -391,8 +391,7 @@ void DecodeWorker::run() {
         // to decode; a frame-threaded one only when it has nothing to decode, since while this
         // thread converts, no packets reach its frame threads. The picture of a step from
         // where the player stands comes before the fill, whichever decoder this is.
-        if (ahead_ &&
-            (hole < 0 || yield || codec_->thread_count <= 1 || ahead_->stillWaiting())) {
+        if (ahead_ && (hole < 0 || yield || codec_->thread_count <= 1 || ahead_->stillWaiting())) {
             if ((awaited < 0 || !owns(awaited) || !missing(awaited)) &&
                 ahead_->convertOne(converter_)) {
                 lock.lock();

@@ -146,8 +146,8 @@ class MciControl : public QWidget {
     // For "play" in a loop: the frame the play that the player starts as soon as this one
     // completes begins at (same file, same direction, same end), so that its first frames
     // are decoded ahead while this one plays. For a "seek" tick of seek play in a loop: the
-    // frame it wraps to once past its end, whose GOP is decoded ahead. Consumed by every
-    // command like From and To; no repeat when not given.
+    // frame it wraps to once past its end, from which its first frames are decoded ahead.
+    // Consumed by every command like From and To; no repeat when not given.
     FrameArgument Repeat;
     // Sets the open device's play speed, as "set <alias> speed N" does in thousandths of the
     // nominal rate, but exact (the slow rates keep their frame period). Logged as that command

@@ -145,9 +145,9 @@ class MediaEngine {
     // a plain seek): the frames the next ticks will ask for are decoded ahead.
     void seekStep(int frame, int stride) { seekStep(frame, stride, -1); }
     // The same, for a seek play that the caller wraps to frame `repeat` once it has passed its
-    // end, and goes on from there (a loop: -1 for none). While the ticks go on, the GOP of
-    // `repeat` is decoded and kept when a quarter of the frame budget holds it, so that the
-    // wrap shows at once.
+    // end, and goes on from there (a loop: -1 for none). While the ticks go on, the frames it
+    // shows first from `repeat` on are decoded and kept, as many as a quarter of the frame
+    // budget holds, so that the wrap shows at once.
     virtual void seekStep(int frame, int stride, int repeat) = 0;
     // Plays from `from` to `to` inclusive, backwards when from > to. Raises onCompletion once:
     // kDoneSuccessful when `to` is shown, kDoneSuperseded/kDoneAborted when replaced/stopped.

@@ -57,8 +57,8 @@ class PictureAhead {
     // play opens its window from here. `shown`, when not null, is the picture of frame
     // `shownIndex` at this size that the presenter showed last: kept for take() if that frame
     // is in the window and has none.
-    void openStill(int at, int width, int height, int srcWidth, int srcHeight,
-                   int shownIndex = -1, QImage shown = {});
+    void openStill(int at, int width, int height, int srcWidth, int srcHeight, int shownIndex = -1,
+                   QImage shown = {});
     // Presenter thread: no more conversions ahead; pictures converted are dropped.
     void close();
     // Presenter thread: the picture of frame `index` converted at width x height, waiting
@@ -90,7 +90,9 @@ class PictureAhead {
                 int count, int shownIndex = -1, QImage shown = {});
     bool inWindow(int index) const;  // under mutex_
     // The i-th frame of the window, 1 <= i < count_; may be outside the file (under mutex_).
-    int windowIndex(int i) const { return still_ ? (i == 1 ? from_ - 1 : from_ + 1) : from_ + i * dir_; }
+    int windowIndex(int i) const {
+        return still_ ? (i == 1 ? from_ - 1 : from_ + 1) : from_ + i * dir_;
+    }
     // A cached frame that needs converting: not a window picture at the window's size, which
     // the presenter shows as it is (under mutex_).
     bool waiting(const SharedFrame& frame) const;

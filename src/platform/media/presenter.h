@@ -32,7 +32,8 @@ struct Command {
     int stride = 0;  // Seek: the step of a run of seeks (seek play), 0 if none
     // Play: where the play that follows this one as soon as it completes starts (a loop: the
     // same end, the same direction), -1 if none; its first frames are decoded ahead. Seek
-    // play: the frame it wraps to past its end (a loop), -1 if none; its GOP is decoded ahead.
+    // play: the frame it wraps to past its end (a loop), -1 if none; the frames it shows first
+    // from there are decoded ahead.
     int repeat = -1;
 };
 
