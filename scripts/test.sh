@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the whole test suite:
 # once in a normal build with warnings as errors, once with ASan and UBSan, and the tests of
-# the media device (its decoder, presenter, sound and event threads) once more with TSan.
+# the media device (its decoder, presenter, sound and event threads) once more with TSan, and
+# the fuzz targets, built with clang, on their seeds and a few thousand inputs each.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/setup.sh"
@@ -23,4 +24,13 @@ if [ "${ZELMOR_SKIP_SANITIZERS:-0}" != 1 ]; then
   (cd "$here/build-tsan/tests/platform/media" &&
     TSAN_OPTIONS="suppressions=$here/tests/tsan.supp second_deadlock_stack=1" \
       ctest --output-on-failure --parallel "$jobs" --timeout 900 -E '_NOT_BUILT$')
+
+  # clang and libFuzzer: only the fuzz targets and their seeds are built, and only their tests
+  # run (fuzz/CMakeLists.txt).
+  CC=clang CXX=clang++ cmake -S "$here" -B "$here/build-fuzz" -G Ninja \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELMOR_WERROR=ON -DZELMOR_SANITIZE=ON -DZELMOR_FUZZ=ON \
+    -DZELMOR_BUILD_BENCH=OFF
+  cmake --build "$here/build-fuzz" --parallel "$jobs" \
+    --target fuzz_settings_reader fuzz_mci_commands fuzz_media_engine fuzz_media_seeds
+  (cd "$here/build-fuzz" && ctest --output-on-failure --parallel "$jobs" --timeout 900 -R '^fuzz\.')
 fi

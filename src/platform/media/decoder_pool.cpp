@@ -27,7 +27,7 @@ std::size_t DecoderPool::budgetFor(int decoders, int threads, std::size_t frameB
 }
 
 DecoderPool::DecoderPool(Demuxer& demuxer, FrameCache& cache, int decoders, int threads)
-    : demuxer_(demuxer), cache_(cache), gops_(demuxer), ahead_(cache, demuxer.frameCount()) {
+    : gops_(demuxer), ahead_(cache, demuxer.frameCount()) {
     const int cores = usableCores();
     int count = decoders > 0 ? decoders : automaticDecoders(gops_.intraOnly(), cores);
     if (!gops_.intraOnly()) {

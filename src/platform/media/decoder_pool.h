@@ -83,8 +83,6 @@ class DecoderPool {
     // out: long GOPs, more than 64 decoders).
     std::uint64_t wakeMask(const Want& want) const;
 
-    Demuxer& demuxer_;
-    FrameCache& cache_;
     GopMap gops_;
     int threads_ = 0;
     FrameMemory memory_;         // outlives the workers' decoders, which take from it
