@@ -175,10 +175,10 @@ int DecodeWorker::backwardFloor(int hole) {
     return hole - cap + 1;
 }
 
-int DecodeWorker::firstPassFloor(int hole, bool anySize) {
+int DecodeWorker::firstPassFloor(int hole, bool anySize, bool unfit) {
     const auto [first, end] = gopRange(hole);
     const int length = end - first;
-    if (!anySize && segmentedFirst_ != first &&
+    if (!anySize && !unfit && segmentedFirst_ != first &&
         frameBytes_ * static_cast<std::size_t>(length) <= segmentBytes_)
         return INT_MIN;
     // The pass that works toward the hole: the decoder's own when it reaches it, else the next.
@@ -292,33 +292,45 @@ int DecodeWorker::findHole(const Want& want, bool* inSequence) {
             }
             return -1;
         };
-        // The GOP before it too, when both fit: a first step back or reverse frame from the
-        // first frame of this GOP needs its last frame, which only a pass over it gives. It
-        // comes first standing on the first frame of this GOP (a step forward needs just the
-        // next frame), and the rest of this GOP waits for its last frame on every decoder, so
-        // the GOP before has the cores; with several decoders elsewhere in this GOP, once the
-        // decoder of this GOP has decoded kStillAhead frames past the one shown (a step
+        // The GOP before it too, as far as the budget holds it (below): a first step back or
+        // reverse frame from the first frame of this GOP needs its last frame, which only a pass
+        // over it gives. It comes first standing on the first frame of this GOP (a step forward
+        // needs just the next frame), and the rest of this GOP waits for its last frame on every
+        // decoder, so the GOP before has the cores; with several decoders elsewhere in this GOP,
+        // once the decoder of this GOP has decoded kStillAhead frames past the one shown (a step
         // forward, from where its pass already is), each decoder fills its own at once.
         const int before = gopFirst > 0 ? gopRange(gopFirst - 1).first : gopFirst;
-        // A large GOP before is started in segments: its last frames, shown first by a step
-        // back or a reverse play, come with a first pass that stores only them
-        // (firstPassFloor()); a second pass fills the rest.
+        // On the first frame, the GOP before beside that frame is enough: this GOP then takes
+        // what the budget still holds.
+        const bool onFirst = want.start == gopFirst && gopFirst > 0 && gopFirst - before < cap;
+        // Elsewhere in this GOP, the GOP before when the budget holds both, or else this GOP
+        // and the top segment of the GOP before: mid-GOP on a 4K file with GOPs of 250 frames,
+        // a budget of 6 GB holds 423 frames as decoded, not the 500 of both GOPs, and a
+        // reverse or seek play from there came to the GOP before while its only pass was on.
+        const bool bothFit = end - before <= cap;
+        const bool topOnly = !bothFit && !onFirst;
+        const int topOfBefore = std::max(1, (gopFirst - before) / kTopShare);
+        const bool withBefore =
+            first == gopFirst && gopFirst > 0 && (bothFit || end - gopFirst + topOfBefore <= cap);
+        // A large GOP before, or (topOnly) one the budget does not hold beside this GOP, is
+        // started in segments: its last frames, shown first by a step back or a reverse play,
+        // come with a first pass that stores only them (firstPassFloor()); a second pass fills
+        // the rest. With topOnly that pass is the play's, once it has freed the room: one now
+        // would store only the frames the budget still holds, those shown last, and the play
+        // would decode them again.
         auto fillBefore = [&] {
             const int top = gopFirst - 1;
             if (top >= 0 && owns(top) && missing(top)) {
-                const int low = firstPassFloor(top);
+                const int low = firstPassFloor(top, false, topOnly);
                 if (low != INT_MIN) {
                     if (!worthIt(top)) return -2;
                     floor_ = low;
                     return top;
                 }
             }
+            if (topOnly && top >= 0 && !missing(top)) return -1;
             return fill(before, gopFirst);
         };
-        const bool withBefore = first == gopFirst && gopFirst > 0 && end - before <= cap;
-        // On the first frame, the GOP before beside that frame is enough: this GOP then takes
-        // what the budget still holds.
-        const bool onFirst = want.start == gopFirst && gopFirst > 0 && gopFirst - before < cap;
         if ((onFirst || (withBefore && count_ > 1)) && !deferLapsed_) {
             if (!onFirst) {
                 const int hole = fill(want.start, std::min(end, want.start + kStillAhead + 1));

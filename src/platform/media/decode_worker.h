@@ -170,8 +170,10 @@ class DecodeWorker {
     // 4K GOP takes; frames not stored go back to the decoder's pool and are reused, so the
     // frames shown first come about twice as soon. `anySize`: a GOP of any size is started
     // so, its top 1/kColdTopShare first (the first picture of a cold play: at 720p, storing
-    // all of its GOP made it wait 1.5x as long as a plain decode to it).
-    int firstPassFloor(int hole, bool anySize = false);
+    // all of its GOP made it wait 1.5x as long as a plain decode to it). `unfit`: a GOP of
+    // any size is started so, its top 1/kTopShare first (standing still, the GOP before the
+    // one shown when the budget does not hold both).
+    int firstPassFloor(int hole, bool anySize = false, bool unfit = false);
     // Whether the GOP of `hole` was started in segments and a pass toward `hole` would store
     // the rest of it (the second pass).
     bool restOfSegmented(int hole);

@@ -64,7 +64,8 @@ TEST(PicturePool, ReserveReadiesOneBufferAndTheFreeListIsBounded) {
 // A presenter over a pool of decoders on one generated file, recording for each picture the
 // decodes done by the time it was delivered.
 struct Still {
-    Still(const testvideo::VideoParams& params, int decoders) : cache(256u << 20) {
+    Still(const testvideo::VideoParams& params, int decoders, std::size_t budget = 256u << 20)
+        : cache(budget) {
         EXPECT_EQ(Demuxer::open(fixture(params), &demuxer).code, kErrNone);
         pool = std::make_unique<DecoderPool>(*demuxer, cache, decoders, 1);
         std::string error;
@@ -180,6 +181,36 @@ TEST_P(StandingStill, AfterAPlayTheGopItStartedInIsDecodedForARepeat) {
         }));
         EXPECT_EQ(s.pool->timesDecoded(from), before) << "the repeat decoded " << from << " again";
         s.presenter->submit(Command{Command::Stop});
+    }
+}
+
+// Standing mid-GOP on a budget that holds the GOP shown and the top quarter of the GOP before,
+// not both GOPs whole (4K with GOPs of 250 in 6 GB): the GOP shown and that top are filled, so a
+// backward seek play from there crosses into the GOP before without waiting for a pass; the
+// rest of the GOP before waits for the play, and no frame is decoded more than twice.
+TEST(StandingStillTightBudget, MidGopTheTopOfTheGopBeforeIsFilledBesideTheGopShown) {
+    const testvideo::VideoParams params{160, 120, 25, 1, 120, testvideo::Codec::Mpeg4, 40, 0};
+    std::size_t frameBytes = 0;  // of a decoded picture, with the decoder's padding
+    {
+        Still probe(params, 1);
+        probe.seek(0);
+        frameBytes = media::frameBytes(*probe.cache.waitFor(0, [] { return false; }));
+    }
+    for (const int decoders : {1, 2}) {
+        SCOPED_TRACE(::testing::Message() << decoders << " decoders");
+        // 56 frames to plan with beside those in flight: 40 + 10, not 80.
+        Still s(params, decoders, frameBytes * (56 * 8 / 7 + 16));
+        s.seek(90);
+        EXPECT_TRUE(s.holds(80, 120)) << "the GOP shown";
+        EXPECT_TRUE(s.holds(70, 80)) << "the top quarter of the GOP before";
+        ASSERT_TRUE(zelmor::test::waitFor([&] { return s.pool->idle(); }));
+        for (int f = 40; f < 70; ++f) {
+            EXPECT_FALSE(s.cache.contains(f)) << "frame " << f << ": the play's, once it has room";
+            EXPECT_EQ(s.pool->timesDecoded(f), 1) << "frame " << f;
+        }
+        EXPECT_LE(s.cache.bytes(), s.cache.budget());
+        for (int f = 89; f >= 0; --f) s.seek(f, -1);
+        for (int f = 0; f < 90; ++f) EXPECT_LE(s.pool->timesDecoded(f), 2) << "frame " << f;
     }
 }
 
