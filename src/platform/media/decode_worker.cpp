@@ -306,7 +306,8 @@ int DecodeWorker::findHole(const Want& want, bool* inSequence) {
         // Elsewhere in this GOP, the GOP before when the budget holds both, or else this GOP
         // and the top segment of the GOP before: mid-GOP on a 4K file with GOPs of 250 frames,
         // a budget of 6 GB holds 423 frames as decoded, not the 500 of both GOPs, and a
-        // reverse or seek play from there came to the GOP before while its only pass was on.
+        // reverse or seek play from there at 80/s reaches the GOP before too soon for a pass
+        // over all of it to begin only then.
         const bool bothFit = end - before <= cap;
         const bool topOnly = !bothFit && !onFirst;
         const int topOfBefore = std::max(1, (gopFirst - before) / kTopShare);
