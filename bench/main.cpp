@@ -19,6 +19,7 @@
 #include "engine_runs.h"
 #include "ffmpeg_ptr.h"
 #include "large_file.h"
+#include "report_table.h"
 #include "seek_sessions.h"
 #include "test_video.h"
 
@@ -406,6 +407,9 @@ int main(int argc, char** argv) {
         if (std::string(argv[i]) == "--corpus" && i + 1 < argc) dir = argv[i + 1];
         if (std::string(argv[i]) == "--quick") quick = true;
     }
+    // The reports of several whole runs, saved to files, as one Markdown table: --table FILE...
+    if (argc >= 3 && std::string(argv[1]) == "--table")
+        return bench::printRunsTable({argv + 2, argv + argc}) ? 0 : 1;
     // Open to the first frame in a process of its own: --open FILE
     if (argc == 3 && std::string(argv[1]) == "--open") {
         std::printf("%.2f\n", bench::openToFirstFrameMs(argv[2]));
