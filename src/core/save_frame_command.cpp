@@ -21,7 +21,7 @@ void report(const QString& text) {
 void frmControl::mnuSaveFrameAs_Click() {
     const media::ShownFrame shown =
         playlist_->currentIndex() >= 0 ? transport_->shownFrame() : media::ShownFrame{};
-    if (shown.image.isNull()) {
+    if (!shown.shown()) {
         report(QStringLiteral("There is no video frame on screen to save."));
         return;
     }
@@ -36,7 +36,15 @@ void frmControl::mnuSaveFrameAs_Click() {
     const toolkit::FileDialogResult answer = toolkit::fileDialogs().show(request);
     if (answer.cancelled || answer.files.isEmpty()) return;
     const QString path = answer.files.first();
-    const QString error = ui::writePng(shown.image, path);
+    // Made while the dialog was open, when the frame had to be decoded again.
+    const QImage picture = shown.picture();
+    if (picture.isNull()) {
+        report(QStringLiteral("The frame could not be saved as %1: it could not be decoded "
+                              "again. Nothing was written.")
+                   .arg(path));
+        return;
+    }
+    const QString error = ui::writePng(picture, path);
     if (!error.isEmpty())
         report(QStringLiteral("The frame could not be saved as %1: %2. Nothing was written.")
                    .arg(path, error));

@@ -126,6 +126,25 @@ TEST_F(SaveFrameTest, AFrameThatCannotBeSavedIsReportedAndNothingIsHalfWritten) 
     EXPECT_FALSE(QFileInfo::exists(dir + "/missing"));
 }
 
+// In a window smaller than the video the device keeps the frame as a picture at the window's
+// size: the frame saved is decoded again at the video's own size, while the dialog is open.
+TEST_F(SaveFrameTest, AFrameKeptAtTheWindowsSizeIsSavedAtTheVideosOwnSize) {
+    showFrame(0);
+    panel->transport().setPictureSize(40, 30);
+    panel->transport().widgets().mciControl->To = 9;
+    panel->transport().widgets().mciControl->setCommand(QStringLiteral("seek"));
+    ASSERT_TRUE(advanceUntil([&] { return surfaceFrame() == 9; }));
+    ASSERT_TRUE(advanceUntil([&] { return panel->transport().shownFrame().image.isNull(); }))
+        << "the frame is not kept as a window picture";
+    const QString target = folder(QStringLiteral("window")) + QStringLiteral("/frame.png");
+    dialogs.answerFiles({target});
+    panel->mnuSaveFrameAs_Click();
+    EXPECT_TRUE(messages.prompts().empty());
+    const QImage saved(target, "PNG");
+    EXPECT_EQ(saved.size(), QSize(160, 120));
+    EXPECT_EQ(testvideo::readFrameIndex(saved), 9);
+}
+
 TEST_F(SaveFrameTest, WithNoVideoOpenThereIsNoFrameToSave) {
     messages.answer(toolkit::kOk);
     panel->mnuSaveFrameAs_Click();

@@ -25,6 +25,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -91,10 +92,18 @@ enum : int { kDoneSuccessful = 1, kDoneSuperseded = 2, kDoneAborted = 4, kDoneFa
 
 class AudioSink;
 
-// A frame as shown, with its display index; a null image when there is none.
+// A frame as shown, with its display index. Its picture is `image`, or, when the engine kept
+// the frame only as a smaller window picture, the one `later` makes on a thread of its own
+// (decoded afresh at source size, from a reader of its own: it outlives the file's closing).
 struct ShownFrame {
     int index = -1;
     QImage image;
+    std::shared_future<QImage> later;
+
+    bool shown() const { return !image.isNull() || later.valid(); }
+    // The picture, once made (waits for `later`); a null image when there is none, or when
+    // the frame could not be decoded again.
+    QImage picture() const { return later.valid() ? later.get() : image; }
 };
 
 // Memory for decoded frames, in bytes. The default holds the file's longest GOP as planar
@@ -170,7 +179,8 @@ class MediaEngine {
     virtual QImage currentPicture() const = 0;
     // The last picture delivered, converted once more at the source size (not the destination
     // size), with its index; nothing while no picture was delivered. Converted on the calling
-    // thread from the decoded frame the engine keeps; playback is not disturbed.
+    // thread from the decoded frame the engine keeps, or made by ShownFrame::later when that
+    // frame must be decoded again, so the call returns at once; playback is not disturbed.
     virtual ShownFrame shownFrameAtSourceSize() const = 0;
 
     // Worker-thread callbacks. picture: a new frame `index` ready to show.

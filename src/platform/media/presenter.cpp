@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <future>
+#include <memory>
 #include <optional>
 #include <tuple>
 
@@ -218,11 +220,23 @@ ShownFrame Presenter::shownFrameAtSourceSize() const {
         index = currentIndex_;
     }
     if (!frame) return {};
-    // A frame kept as the window's picture is decoded afresh: the picture is smaller.
-    if (isWindowPicture(*frame)) frame = DecoderPool::decodeAlone(demuxer_, index);
-    if (!frame) return {};
+    if (isWindowPicture(*frame)) {
+        // The picture is smaller than the frame: the frame is decoded afresh (on a long 4K GOP
+        // about half a second), on a thread of its own that owns all it reads, so that the
+        // caller (the UI thread, whose dialog comes next) does not wait, and the file may close.
+        std::shared_ptr<const Demuxer> reader = demuxer_.reopen();
+        if (!reader) return {};
+        ShownFrame shown{index, QImage(), {}};
+        shown.later = std::async(std::launch::async, [reader, index] {
+                          const SharedFrame decoded = DecoderPool::decodeAlone(*reader, index);
+                          if (!decoded) return QImage();
+                          PictureConverter converter;
+                          return converter.convert(*decoded, decoded->width, decoded->height);
+                      }).share();
+        return shown;
+    }
     PictureConverter converter;  // its own: the presenter's belongs to the presenter thread
-    return {index, converter.convert(*frame, frame->width, frame->height)};
+    return {index, converter.convert(*frame, frame->width, frame->height), {}};
 }
 
 QImage Presenter::currentPicture() const {

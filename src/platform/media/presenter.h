@@ -56,8 +56,8 @@ class Presenter {
     int position() const { return position_.load(); }
     bool playing() const { return playing_.load(); }
     QImage currentPicture() const;
-    // Any thread: the decoded frame last shown, converted at its own size (decoded afresh on
-    // the calling thread when the cache kept it as a smaller window picture).
+    // Any thread: the decoded frame last shown, converted at its own size (decoded afresh by
+    // ShownFrame::later when the cache kept it as a smaller window picture).
     ShownFrame shownFrameAtSourceSize() const;
 
   private:

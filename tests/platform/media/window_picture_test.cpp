@@ -180,10 +180,18 @@ TEST_P(WindowPictures, BackwardPlaysAndStepsShowEveryFrameFromThePictureHeld) {
         const Picture p = w.seek(edge + 3);
         EXPECT_EQ(p.shown, edge + 3);
         EXPECT_TRUE(p.held) << "frame " << edge + 3 << " was converted again";
+        // Save Frame's picture is decoded afresh at source size, from a reader of its own: it
+        // comes whole even once the file is closed.
         const ShownFrame source = w.presenter->shownFrameAtSourceSize();
         EXPECT_EQ(source.index, edge + 3);
-        EXPECT_EQ(source.image.size(), QSize(params.width, params.height));
-        EXPECT_EQ(testvideo::readFrameIndex(source.image), edge + 3);
+        EXPECT_TRUE(source.shown());
+        EXPECT_TRUE(source.image.isNull()) << "converted from the window picture";
+        w.presenter.reset();
+        w.pool.reset();
+        w.demuxer.reset();
+        const QImage picture = source.picture();
+        EXPECT_EQ(picture.size(), QSize(params.width, params.height));
+        EXPECT_EQ(testvideo::readFrameIndex(picture), edge + 3);
     }
 }
 
