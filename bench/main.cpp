@@ -573,10 +573,6 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
-    // A loop's wrap: --loop FPS FROM TO TELL FILE (FROM -1: the last frame; TO -1: the frame
-    // a GOP and a half before FROM, or after it when FROM is below it; TELL 1: the first play
-    // says where its repeat starts, 0: it does not). Prints the wrap's gap, the longest gap in
-    // the repeat's first second and the peak memory.
     // A looping seek play's wrap, told and not: --seekwrap FILE (backwards by 1 from the end
     // over a GOP and a half, as the table does).
     if (argc == 3 && std::string(argv[1]) == "--seekwrap") {
@@ -589,6 +585,10 @@ int main(int argc, char** argv) {
                         bench::seekPlayWrapMs(argv[2], from, to, -1, tell));
         return 0;
     }
+    // A loop's wrap: --loop FPS FROM TO TELL FILE (FROM -1: the last frame; TO -1: the frame
+    // a GOP and a half before FROM, or after it when FROM is below it; TELL 1: the first play
+    // says where its repeat starts, 0: it does not). Prints the wrap's gap, the longest gap in
+    // the repeat's first second and the peak memory.
     if (argc == 7 && std::string(argv[1]) == "--loop") {
         const bench::FileIndex index = bench::readIndex(argv[6]);
         int from = std::atoi(argv[3]);

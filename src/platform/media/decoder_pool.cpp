@@ -73,13 +73,11 @@ DecoderPool::DecoderPool(Demuxer& demuxer, FrameCache& cache, int decoders, int 
     for (auto& w : workers_) w->setAhead(&ahead_);
 }
 
-SharedFrame DecoderPool::decodeAlone(const Demuxer& file, int frame) {
-    if (frame < 0 || frame >= file.frameCount()) return nullptr;
-    std::unique_ptr<Demuxer> reader = file.reopen();
-    if (!reader) return nullptr;
+SharedFrame DecoderPool::decodeAlone(Demuxer& reader, int frame) {
+    if (frame < 0 || frame >= reader.frameCount()) return nullptr;
     FrameCache cache(1);  // the first frame stored is kept whatever the budget: the one asked
     cache.setFocus(frame, 0);
-    DecodeWorker worker(*reader, cache);
+    DecodeWorker worker(reader, cache);
     std::string error;
     if (!worker.openDecoder(0, &error)) return nullptr;
     Want want{frame, 1, 1, false};

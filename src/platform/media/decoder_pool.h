@@ -65,9 +65,10 @@ class DecoderPool {
     // Steady-clock nanoseconds when frame `frame` first came out of any decoder; 0 if never.
     long long firstDecodedAt(int frame) const;
 
-    // Display frame `frame` of `file` as decoded, by a reader and a decoder of its own on
-    // the calling thread's time (they are gone when it returns); null when it cannot be.
-    static SharedFrame decodeAlone(const Demuxer& file, int frame);
+    // Display frame `frame` as decoded from `reader` (which nothing else may use meanwhile)
+    // by a decoder of its own, on the calling thread's time (it is gone when this returns);
+    // null when it cannot be.
+    static SharedFrame decodeAlone(Demuxer& reader, int frame);
 
     // The automatic decoder count for a file (before the budget's limit).
     static int automaticDecoders(bool intraOnly, int cores);

@@ -224,7 +224,7 @@ ShownFrame Presenter::shownFrameAtSourceSize() const {
         // The picture is smaller than the frame: the frame is decoded afresh (on a long 4K GOP
         // about half a second), on a thread of its own that owns all it reads, so that the
         // caller (the UI thread, whose dialog comes next) does not wait, and the file may close.
-        std::shared_ptr<const Demuxer> reader = demuxer_.reopen();
+        std::shared_ptr<Demuxer> reader = demuxer_.reopen();
         if (!reader) return {};
         ShownFrame shown{index, QImage(), {}};
         shown.later = std::async(std::launch::async, [reader, index] {

@@ -80,10 +80,6 @@ class Presenter {
     // (PictureAhead::openStill()); `shown` is the picture shown until now and its frame, kept
     // there for a step back to it.
     void readySteps(int frame, std::pair<QImage, int> shown = {QImage(), -1});
-    // Standing still: the buffer the next picture is drawn into is mapped now, unless one is
-    // free already, so that a step from here (a new picture while this one is still shown)
-    // faults in no fresh memory. Gives way at once to a command after `serial` (or a resize).
-    void readyNextPicture(unsigned long serial);
     // What the decoders do while the player stands on `frame` (decoder_pool.h's Want).
     Want stillWant(int frame);
     // Standing still: pins the frames a repeat of the last play starts with in the cache (a
