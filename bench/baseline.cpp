@@ -1,5 +1,7 @@
 #include "baseline.h"
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -114,6 +116,19 @@ double seconds(Clock::time_point start) {
 
 }  // namespace
 
+ProcessUse processUse() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+    return {seconds(u.ru_utime), seconds(u.ru_stime), u.ru_minflt};
+}
+
+ProcessUse useSince(const ProcessUse& before) {
+    const ProcessUse now = processUse();
+    return {now.userSeconds - before.userSeconds, now.kernelSeconds - before.kernelSeconds,
+            now.minorFaults - before.minorFaults};
+}
+
 FileIndex readIndex(const std::string& path) {
     FileIndex index;
     Reader r;
@@ -182,19 +197,23 @@ BestPlain bestPlainFps(const std::string& path, std::size_t memoryBytes) {
         held = static_cast<int>(
             std::clamp<std::size_t>(memoryBytes / std::max<std::size_t>(1, gop), 1, cores()));
     }
-    BestPlain best{plainForwardFps(path, 0), "one decoder forward", 1};
+    ProcessUse before = processUse();
+    BestPlain best{plainForwardFps(path, 0), "one decoder forward", 1, useSince(before)};
     // Each decoder gets its share of the cores (one each when there are as many as cores).
     const int threads = held >= cores() ? 1 : held == 1 ? 0 : std::max(1, cores() / held);
+    before = processUse();
     const double gops = plainGopsFps(path, held, threads);
     if (gops > best.fps) {
         best = {gops,
                 std::to_string(held) + " decoder(s) x " +
                     (threads ? std::to_string(threads) : std::string("all")) + " threads on GOPs",
-                held};
+                held, useSince(before)};
     }
     if (held >= 2) {
+        before = processUse();
         const double twoByThree = plainGopsFps(path, 2, 3);
-        if (twoByThree > best.fps) best = {twoByThree, "two decoders x 3 threads", 2};
+        if (twoByThree > best.fps)
+            best = {twoByThree, "two decoders x 3 threads", 2, useSince(before)};
     }
     return best;
 }

@@ -8,6 +8,15 @@
 
 namespace zelmor::bench {
 
+// What the whole process used from one moment to another, all its threads (ended ones too).
+struct ProcessUse {
+    double userSeconds = 0;
+    double kernelSeconds = 0;
+    long long minorFaults = 0;  // pages mapped on first touch, most of them memory never used
+};
+ProcessUse processUse();                        // from the process's start to now
+ProcessUse useSince(const ProcessUse& before);  // from `before` to now
+
 // Key frames (display indexes) and frame count of a file, from its index.
 struct FileIndex {
     std::vector<int> keys;
@@ -32,6 +41,7 @@ struct BestPlain {
     double fps = 0;
     std::string name;
     int decoders = 0;  // of the strategy on GOPs
+    ProcessUse use;    // of its run
 };
 BestPlain bestPlainFps(const std::string& path, std::size_t memoryBytes = 0);
 

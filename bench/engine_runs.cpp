@@ -1,5 +1,6 @@
 #include "engine_runs.h"
 
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -101,40 +102,50 @@ class Recorder {
     std::vector<Event> completions_;
 };
 
-// CPU seconds of each thread of this process by id, with its name.
-std::map<int, std::pair<std::string, double>> threadTimes() {
-    std::map<int, std::pair<std::string, double>> out;
-    const double tick = static_cast<double>(sysconf(_SC_CLK_TCK));
+// What one thread of this process has used so far.
+struct ThreadUse {
+    std::string name;
+    double seconds = 0;  // on a CPU, to the nanosecond (the thread's CPU clock)
+    long long minorFaults = 0;
+};
+
+// Each thread of this process by id.
+std::map<int, ThreadUse> threadTimes() {
+    std::map<int, ThreadUse> out;
     namespace fs = std::filesystem;
     std::error_code ec;
     for (const auto& task : fs::directory_iterator("/proc/self/task", ec)) {
+        const int tid = std::atoi(task.path().filename().c_str());
         std::ifstream stat(task.path() / "stat");
         std::string line;
         if (!std::getline(stat, line)) continue;
         const auto open = line.find('('), close = line.rfind(')');
         if (open == std::string::npos || close == std::string::npos) continue;
+        ThreadUse& use = out[tid];
+        use.name = line.substr(open + 1, close - open - 1);
         std::istringstream rest(line.substr(close + 2));
         std::string field;
-        double utime = 0, stime = 0;
-        for (int i = 3; i <= 15 && rest >> field; ++i) {
-            if (i == 14) utime = std::atof(field.c_str());
-            if (i == 15) stime = std::atof(field.c_str());
-        }
-        out[std::atoi(task.path().filename().c_str())] = {line.substr(open + 1, close - open - 1),
-                                                          (utime + stime) / tick};
+        for (int i = 3; i <= 10 && rest >> field; ++i)
+            if (i == 10) use.minorFaults = std::atoll(field.c_str());
+        // Any thread of the process may read another's CPU clock: the id Linux gives the
+        // clock of thread `tid` (what pthread_getcpuclockid() returns for a pthread_t).
+        const clockid_t clock = (~static_cast<clockid_t>(tid) << 3) | 6;
+        timespec t{};
+        if (clock_gettime(clock, &t) == 0) use.seconds = t.tv_sec + t.tv_nsec / 1e9;
     }
     return out;
 }
 
-std::vector<ThreadCpu> cpuSince(const std::map<int, std::pair<std::string, double>>& before) {
+std::vector<ThreadCpu> cpuSince(const std::map<int, ThreadUse>& before) {
     std::map<std::string, ThreadCpu> groups;
-    for (const auto& [tid, entry] : threadTimes()) {
+    for (const auto& [tid, now] : threadTimes()) {
         auto it = before.find(tid);
-        const double spent = entry.second - (it == before.end() ? 0 : it->second.second);
-        ThreadCpu& g = groups[entry.first];
-        g.name = entry.first;
+        const bool known = it != before.end();
+        ThreadCpu& g = groups[now.name];
+        g.name = now.name;
         ++g.threads;
-        g.seconds += spent;
+        g.seconds += now.seconds - (known ? it->second.seconds : 0);
+        g.minorFaults += now.minorFaults - (known ? it->second.minorFaults : 0);
     }
     std::vector<ThreadCpu> out;
     for (auto& [name, g] : groups) out.push_back(g);
@@ -152,18 +163,20 @@ EngineOptions optionsFromEnvironment() {
 }
 
 double untimedPlayFps(const std::string& path, bool reverse, std::vector<ThreadCpu>* cpu,
-                      double* wallSeconds) {
+                      double* wallSeconds, ProcessUse* use) {
     Recorder r(optionsFromEnvironment());
     if (r.engine->open(path).code != kErrNone) return 0;
     const int n = r.engine->length();
     r.engine->setSpeed(Speed::thousandths(kUntimedSpeed));
     const auto before = threadTimes();
+    const ProcessUse processBefore = processUse();
     const auto start = SteadyClock::now();
     if (reverse)
         r.engine->play(n - 1, 0);
     else
         r.engine->play(0, n - 1);
     const auto end = r.waitCompletion();
+    if (use) *use = useSince(processBefore);
     if (cpu) *cpu = cpuSince(before);
     if (std::getenv("ZELMOR_BENCH_TRACE")) {
         // When each tenth of the pictures had come, in ms from play().
@@ -184,11 +197,13 @@ double untimedPlayFps(const std::string& path, bool reverse, std::vector<ThreadC
 
 }  // namespace
 
-double engineForwardFps(const std::string& path, std::vector<ThreadCpu>* cpu, double* wallSeconds) {
-    return untimedPlayFps(path, false, cpu, wallSeconds);
+double engineForwardFps(const std::string& path, std::vector<ThreadCpu>* cpu, double* wallSeconds,
+                        ProcessUse* use) {
+    return untimedPlayFps(path, false, cpu, wallSeconds, use);
 }
-double engineReverseFps(const std::string& path, std::vector<ThreadCpu>* cpu, double* wallSeconds) {
-    return untimedPlayFps(path, true, cpu, wallSeconds);
+double engineReverseFps(const std::string& path, std::vector<ThreadCpu>* cpu, double* wallSeconds,
+                        ProcessUse* use) {
+    return untimedPlayFps(path, true, cpu, wallSeconds, use);
 }
 
 struct EngineSeeker::Impl {

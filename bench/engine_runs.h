@@ -4,21 +4,27 @@
 #include <string>
 #include <vector>
 
+#include "baseline.h"
+
 namespace zelmor::bench {
 
-// CPU seconds a group of this process's threads (by name) spent during a measure.
+// CPU seconds a group of this process's threads (by name) spent during a measure, and the
+// pages they mapped on first touch. FFmpeg's frame threads take the name of the thread that
+// opened their decoder.
 struct ThreadCpu {
     std::string name;
     int threads = 0;
     double seconds = 0;
+    long long minorFaults = 0;
 };
 
 // Untimed plays (no pacing): frames per second from play() to completion. *cpu, when given,
-// receives the CPU time of each group of threads during the play, and *wallSeconds its length.
+// receives the CPU time of each group of threads during the play, *wallSeconds its length and
+// *use what the whole process used during it.
 double engineForwardFps(const std::string& path, std::vector<ThreadCpu>* cpu = nullptr,
-                        double* wallSeconds = nullptr);
+                        double* wallSeconds = nullptr, ProcessUse* use = nullptr);
 double engineReverseFps(const std::string& path, std::vector<ThreadCpu>* cpu = nullptr,
-                        double* wallSeconds = nullptr);
+                        double* wallSeconds = nullptr, ProcessUse* use = nullptr);
 
 // The engine's frame budget for a file, in bytes, as this process would size it.
 std::size_t engineFrameBudget(const std::string& path);

@@ -127,7 +127,10 @@ void measure(const Item& item, const std::string& path, Figures& f, bool quick, 
     const bench::BestPlain anyMemory = bench::bestPlainFps(path);
     f["bestAny"].v.push_back(anyMemory.fps);
     const double plain = bench::plainForwardFps(path);
-    const double rev = bench::engineReverseFps(path);
+    std::vector<bench::ThreadCpu> threads;
+    double wall = 0;
+    bench::ProcessUse use;
+    const double rev = bench::engineReverseFps(path, &threads, &wall, &use);
     const double fwd = bench::engineForwardFps(path);
     f["best"].v.push_back(best.fps);
     f["plain"].v.push_back(plain);
@@ -136,6 +139,26 @@ void measure(const Item& item, const std::string& path, Figures& f, bool quick, 
     f["rev/best"].v.push_back(rev / best.fps);
     f["rev/plain"].v.push_back(rev / plain);
     f["fwd/plain"].v.push_back(fwd / plain);
+    // Where the reverse play's time goes, beside the best plain strategy's: CPU per frame on
+    // all threads and its kernel share, pages first touched, cores kept busy, and the
+    // presenter thread's part (the rest is the decoders and their frame threads).
+    auto cpuMs = [n](const bench::ProcessUse& u) {
+        return 1000 * (u.userSeconds + u.kernelSeconds) / n;
+    };
+    auto kernelShare = [](const bench::ProcessUse& u) {
+        const double all = u.userSeconds + u.kernelSeconds;
+        return all > 0 ? 100 * u.kernelSeconds / all : 0;
+    };
+    f["revCpu"].v.push_back(cpuMs(use));
+    f["bestCpu"].v.push_back(cpuMs(best.use));
+    f["revKernel"].v.push_back(kernelShare(use));
+    f["bestKernel"].v.push_back(kernelShare(best.use));
+    f["revFaults"].v.push_back(double(use.minorFaults) / n);
+    f["bestFaults"].v.push_back(double(best.use.minorFaults) / n);
+    if (wall > 0) f["revBusy"].v.push_back((use.userSeconds + use.kernelSeconds) / wall);
+    f["bestBusy"].v.push_back((best.use.userSeconds + best.use.kernelSeconds) * best.fps / n);
+    for (const bench::ThreadCpu& t : threads)
+        if (t.name == "zelmor-present") f["revPresenter"].v.push_back(1000 * t.seconds / n);
     std::printf("  [%s: best plain strategy within %.0f MiB: %s; in any memory: %s]\n", item.label,
                 budget / (1024.0 * 1024.0), best.name.c_str(), anyMemory.name.c_str());
     if (item.throughputOnly) return;
@@ -293,6 +316,15 @@ void report(const Item& item, const Figures& f) {
     row(f, "engine reverse, untimed", "rev", "fps");
     row(f, "reverse / best plain", "rev/best", "x", ">= 0.9", med(f, "rev/best") >= 0.9);
     row(f, "reverse / plain forward", "rev/plain", "x", ">= 1.0", med(f, "rev/plain") >= 1.0);
+    row(f, "reverse CPU per frame, all threads", "revCpu", "ms");
+    row(f, "  best plain strategy", "bestCpu", "ms");
+    row(f, "reverse CPU in the kernel", "revKernel", "%");
+    row(f, "  best plain strategy", "bestKernel", "%");
+    row(f, "reverse page faults per frame", "revFaults", "");
+    row(f, "  best plain strategy", "bestFaults", "");
+    row(f, "reverse cores busy", "revBusy", "");
+    row(f, "  best plain strategy", "bestBusy", "");
+    row(f, "reverse presenter thread per frame", "revPresenter", "ms");
     row(f, "exact seek p50, engine", "seek50", "ms");
     row(f, "exact seek p50, naive", "naive50", "ms");
     row(f, "exact seek p50 / naive", "seek50/naive", "x", "<= 1.0", med(f, "seek50/naive") <= 1.0);
@@ -560,16 +592,29 @@ int main(int argc, char** argv) {
             const bench::BestPlain any = bench::bestPlainFps(path);
             std::vector<bench::ThreadCpu> cpu;
             double wall = 0;
-            const double rev = bench::engineReverseFps(path, &cpu, &wall);
+            bench::ProcessUse use;
+            const double rev = bench::engineReverseFps(path, &cpu, &wall, &use);
             const double fwd = bench::engineForwardFps(path);
             std::printf("plain fwd %.1f | best same memory %.1f (%s) | best any %.1f (%s)\n", plain,
                         best.fps, best.name.c_str(), any.fps, any.name.c_str());
             std::printf("engine reverse %.1f fps (%.2fx best, %.2fx plain) forward %.1f fps\n", rev,
                         rev / best.fps, rev / plain, fwd);
+            const int n = bench::readIndex(path).frames;
+            auto show = [n](const char* what, const bench::ProcessUse& u) {
+                std::printf("  %-28s %6.3f s CPU (%4.1f %% kernel), %7.1f page faults per frame\n",
+                            what, u.userSeconds + u.kernelSeconds,
+                            100 * u.kernelSeconds / std::max(1e-9, u.userSeconds + u.kernelSeconds),
+                            double(u.minorFaults) / std::max(1, n));
+            };
+            show("best plain, same memory:", best.use);
+            show("engine reverse, all threads:", use);
             for (const auto& c : cpu)
-                if (c.seconds > 0.005)
-                    std::printf("  %-16s %2d threads  %6.3f s CPU  (%3.0f %% of the play)\n",
-                                c.name.c_str(), c.threads, c.seconds, 100 * c.seconds / wall);
+                if (c.seconds > 0.0005)
+                    std::printf(
+                        "  %-16s %2d threads  %6.3f s CPU  (%3.0f %% of the play)  %7.1f "
+                        "faults per frame\n",
+                        c.name.c_str(), c.threads, c.seconds, 100 * c.seconds / wall,
+                        double(c.minorFaults) / std::max(1, n));
         }
         return 0;
     }
