@@ -251,7 +251,8 @@ std::vector<double> repeatedSeekMs(const std::string& path, int first,
     return out;
 }
 
-std::vector<double> stepBackMs(const std::string& path, const std::vector<int>& from, int pauseMs) {
+std::vector<double> stepMs(const std::string& path, const std::vector<int>& from, int by,
+                           int pauseMs) {
     std::vector<double> out;
     for (int f : from) {
         Recorder r;
@@ -261,8 +262,8 @@ std::vector<double> stepBackMs(const std::string& path, const std::vector<int>& 
         std::this_thread::sleep_for(milliseconds(pauseMs));
         const std::size_t after = r.pictureCount();
         const auto start = SteadyClock::now();
-        r.engine->seek(f - 1);
-        out.push_back(ms(r.waitPicture(f - 1, after) - start));
+        r.engine->seek(f + by);
+        out.push_back(ms(r.waitPicture(f + by, after) - start));
     }
     return out;
 }

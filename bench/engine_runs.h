@@ -48,9 +48,10 @@ class EngineSeeker {
 std::vector<double> repeatedSeekMs(const std::string& path, int first,
                                    const std::vector<int>& targets);
 
-// Steps back by one from each frame of `from` (a fresh engine each, shown `from` first, then
-// left alone for pauseMs): milliseconds from seek(from - 1) to its picture.
-std::vector<double> stepBackMs(const std::string& path, const std::vector<int>& from, int pauseMs);
+// Steps by `by` frames from each frame of `from` (a fresh engine each, shown `from` first, then
+// left alone for pauseMs): milliseconds from seek(from + by) to its picture.
+std::vector<double> stepMs(const std::string& path, const std::vector<int>& from, int by,
+                           int pauseMs);
 
 // Seek play: one second after a first seek to `start`, a seek every 12.5 ms by `step`; share
 // of ticks whose picture came within its period. *late counts ticks this program itself

@@ -196,7 +196,7 @@ void measure(const Item& item, const std::string& path, Figures& f, bool quick, 
     const bench::SeekTimes back = bench::stepBackSessions(path, index, from);
     const std::vector<double>& naiveBack = back.naive;
     const std::vector<double>& coldBack = back.engine;
-    const auto restedBack = bench::stepBackMs(path, from, 1000);
+    const auto restedBack = bench::stepMs(path, from, -1, 1000);
     f["back99"].v.push_back(percentile(coldBack, 0.99));
     f["naiveBack99"].v.push_back(percentile(naiveBack, 0.99));
     f["back99/naive"].v.push_back(percentile(coldBack, 0.99) / percentile(naiveBack, 0.99));
@@ -478,15 +478,19 @@ int main(int argc, char** argv) {
             from, to, fps, play.firstMs, 100 * play.share, 100 * play.firstSchedule, play.maxGapMs);
         return 0;
     }
-    // Steps back by one from each keyframe after the first, 3 times, after a pause: --back
-    // PAUSE_MS FILE (each latency in ms)
-    if (argc == 4 && std::string(argv[1]) == "--back") {
-        const bench::FileIndex index = bench::readIndex(argv[3]);
+    // Steps from each keyframe after the first (up to six), 3 times, after a pause, each from
+    // a fresh engine: --back PAUSE_MS FILE (back by one), --step BY PAUSE_MS FILE; the
+    // latency of each in ms.
+    const bool back = argc == 4 && std::string(argv[1]) == "--back";
+    if (back || (argc == 5 && std::string(argv[1]) == "--step")) {
+        const char* file = argv[argc - 1];
+        const bench::FileIndex index = bench::readIndex(file);
         std::vector<int> from;
         for (int round = 0; round < 3; ++round)
             for (std::size_t i = 1; i < index.keys.size() && i <= 6; ++i)
                 from.push_back(index.keys[i]);
-        for (double t : bench::stepBackMs(argv[3], from, std::atoi(argv[2])))
+        const int by = back ? -1 : std::atoi(argv[2]);
+        for (double t : bench::stepMs(file, from, by, std::atoi(argv[argc - 2])))
             std::printf("%.2f ", t);
         std::printf("\n");
         return 0;
