@@ -40,6 +40,8 @@ class FrameMemory;
 // (fillGop, standing still) the rest of the GOP holding `start` and, when the budget holds
 // both, the GOP before it; the GOP before comes first standing on a keyframe, and with
 // several decoders after kStillAhead frames past `start` (a step back needs its last frame).
+// Intra-only, fillGop is the frames either side of `start`: a step back's, then a step
+// forward's.
 struct Want {
     int start = -1;  // -1: nothing
     int step = 1;    // signed frames between successive requests

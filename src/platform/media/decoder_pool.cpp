@@ -120,7 +120,7 @@ std::uint64_t DecoderPool::wakeMask(const Want& want) const {
     if (!gops_.intraOnly() || n > 64 || want.start < 0) return ~std::uint64_t{0};
     // The frames findHole() can come to (decode_worker.cpp): the sequence, whose first n
     // frames fall to every decoder that any of it falls to; filling the GOP standing still,
-    // the frame and the one before it; the frames a repeat starts with.
+    // the frame and the ones either side of it; the frames a repeat starts with.
     std::uint64_t mask = 0;
     const int length = gops_.length();
     auto add = [&](long long frame) {
@@ -134,6 +134,7 @@ std::uint64_t DecoderPool::wakeMask(const Want& want) const {
     if (want.fillGop) {
         add(want.start);
         add(want.start - 1);
+        add(want.start + 1);
     }
     for (int frame = want.alsoFirst; frame < want.alsoEnd && frame - want.alsoFirst < n; ++frame)
         add(frame);

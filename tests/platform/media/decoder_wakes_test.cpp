@@ -56,9 +56,9 @@ TEST(DecoderPoolWakes, EveryDecoderAWantNamesDecodesItsFramesOnce) {
     };
     const Row rows[] = {
         {"a seek", Want{.start = 21}, {21}},
-        {"standing still: the frame and the one before",
+        {"standing still: the frame and the ones either side",
          Want{.start = 21, .fillGop = true},
-         {20, 21}},
+         {20, 21, 22}},
         {"forwards by 2: two of the decoders",
          Want{.start = 10, .step = 2, .count = 6},
          {10, 12, 14, 16, 18, 20}},
@@ -69,7 +69,7 @@ TEST(DecoderPoolWakes, EveryDecoderAWantNamesDecodesItsFramesOnce) {
          {30, 27, 24, 21, 18}},
         {"standing still, and a repeat's frame",
          Want{.start = 13, .fillGop = true, .alsoFirst = 35, .alsoEnd = 36},
-         {12, 13, 35}},
+         {12, 13, 14, 35}},
         {"a seek, and a loop's repeat's first frames",
          Want{.start = 5, .alsoFirst = 30, .alsoEnd = 33},
          {5, 30, 31, 32}},

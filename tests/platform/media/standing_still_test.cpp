@@ -1,8 +1,9 @@
 // What the decoders do for a single picture and while the player stands still, counted in
 // decodes: a seek decodes the frames up to its target and nothing else before its picture
 // (an intra-only seek exactly one frame); standing still then fills the GOP shown, the GOP
-// before it and the GOP a repeat of the last play starts in; the first picture of a play has
-// its decoder alone. And the recycled picture buffers the pictures are drawn into.
+// before it (intra-only: the frames either side) and the GOP a repeat of the last play starts
+// in; the first picture of a play has its decoder alone. And the recycled picture buffers the
+// pictures are drawn into.
 #include <QImage>
 #include <condition_variable>
 #include <mutex>
@@ -131,12 +132,17 @@ TEST_P(StandingStill, ASeekDecodesUpToItsTargetAloneThenTheGopShownAndTheOneBefo
         EXPECT_GE(decodes, target - first + 1);
         EXPECT_LE(decodes, most) << "another decoder worked while the target was awaited";
     }
-    // Standing still: the GOP shown, then the GOP before it (the budget holds both).
+    // Standing still: the GOP shown, then the GOP before it (the budget holds both);
+    // intra-only, the frames either side of the one shown.
     const int before = s.pool->gopRange(first - 1).first;
     EXPECT_TRUE(s.holds(first, end));
     EXPECT_TRUE(s.holds(before, first));
     if (end - first == 1) {
-        EXPECT_EQ(s.pool->decoded(), 2);
+        const bool last = end == params.frames;  // no frame after it
+        if (!last) {
+            EXPECT_TRUE(s.holds(end, end + 1));
+        }
+        EXPECT_EQ(s.pool->decoded(), last ? 2 : 3);
     }
 }
 
@@ -237,21 +243,27 @@ TEST(StandingStillLongGop, TheGopBeforeAndTheRestOfTheGopShownAreFilledOnce) {
 }
 
 // Standing still, the pictures of a step either way are converted by the decoders: a step
-// shows its picture at once, and the picture it replaces is one step away.
+// shows its picture at once, and the picture it replaces is one step away. On a long-GOP file
+// from the first frame of a GOP (the step back needs the GOP before) and on an intra-only one
+// (each step's frame is a file's unit of its own).
 TEST(StandingStillSteps, AStepEitherWayIsConvertedAhead) {
-    const testvideo::VideoParams params{160, 120, 25, 1, 120, testvideo::Codec::Mpeg4, 60, 0};
     const int w = 203, h = 151;  // above the source's: frames stay as decoded
-    for (int decoders : {1, 2}) {
-        SCOPED_TRACE(::testing::Message() << decoders << " decoders");
-        Still s(params, decoders);
-        s.presenter->setDestinationSize(w, h);
-        s.seek(60);
-        PictureAhead& ahead = s.pool->ahead();
-        EXPECT_TRUE(zelmor::test::waitFor([&] { return ahead.holds(59) && ahead.holds(61); }));
-        s.seek(59);
-        EXPECT_FALSE(ahead.holds(59)) << "the step converted its picture again";
-        // The picture the step replaced is one step away again.
-        EXPECT_TRUE(zelmor::test::waitFor([&] { return ahead.holds(58) && ahead.holds(60); }));
+    for (const testvideo::Codec codec : {testvideo::Codec::Mpeg4, testvideo::Codec::Mjpeg}) {
+        const testvideo::VideoParams params{160, 120, 25, 1, 120, codec, 60, 0};
+        for (int decoders : {1, 2, 3}) {
+            SCOPED_TRACE(::testing::Message()
+                         << testvideo::codecName(codec) << ", " << decoders << " decoders");
+            Still s(params, decoders);
+            s.presenter->setDestinationSize(w, h);
+            s.seek(60);
+            PictureAhead& ahead = s.pool->ahead();
+            EXPECT_TRUE(zelmor::test::waitFor([&] { return ahead.holds(59) && ahead.holds(61); }));
+            s.seek(59);
+            EXPECT_FALSE(ahead.holds(59)) << "the step converted its picture again";
+            // The picture the step replaced is one step away again.
+            EXPECT_TRUE(zelmor::test::waitFor([&] { return ahead.holds(58) && ahead.holds(60); }));
+            EXPECT_EQ(s.pool->timesDecoded(59), 1);
+        }
     }
 }
 
