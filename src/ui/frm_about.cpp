@@ -16,7 +16,7 @@ namespace zelmor::ui {
 
 namespace {
 
-constexpr double kClientWidth = 4665, kClientHeight = 1320;  // design client area, twips
+constexpr double kClientWidth = 4665;  // design client area's width, twips
 // Below the design's controls: the versions of the libraries in use and the licence.
 constexpr double kVersionsTop = 1335, kVersionsHeight = 225, kBottomMargin = 60;
 // Room kept between a label's text and the right edge of the box, twips.
