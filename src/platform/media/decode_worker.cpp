@@ -275,7 +275,16 @@ int DecodeWorker::findHole(const Want& want, bool* inSequence) {
         if (!needed && !worthIt(frame)) return -1;
         return frame;
     }
-    if (want.fillGop) {
+    if (want.fillGop && gops_.intraOnly()) {
+        // Every frame a unit of its own: the frame shown, then the frames a step back and a
+        // step forward show, each by the decoder that owns it.
+        for (const int frame : {want.start, want.start - 1, want.start + 1}) {
+            if (frame < 0 || frame >= length_ || !owns(frame) || !missing(frame)) continue;
+            if (!worthIt(frame)) return -1;
+            floor_ = frame;
+            return frame;
+        }
+    } else if (want.fillGop) {
         // The whole GOP, or the part of it around the frame shown that the budget holds.
         // Plain names, not a structured binding: the lambdas below use them.
         const std::pair<int, int> gop = gopRange(want.start);
@@ -292,78 +301,67 @@ int DecodeWorker::findHole(const Want& want, bool* inSequence) {
             }
             return -1;
         };
-        if (gops_.intraOnly()) {
-            // Every frame a unit of its own: the frame shown, then the frames a step back and
-            // a step forward show, each by the decoder that owns it.
-            for (const int frame : {want.start, want.start - 1, want.start + 1}) {
-                if (frame < 0) continue;
-                const int hole = fill(frame, frame + 1);
-                if (hole != -1) return std::max(-1, hole);
-            }
-        } else {
-            // The GOP before it too, as far as the budget holds it (below): a first step back or
-            // reverse frame from the first frame of this GOP needs its last frame, which only a
-            // pass over it gives. It comes first standing on the first frame of this GOP (a step
-            // forward needs just the next frame), and the rest of this GOP waits for its last frame
-            // on every decoder, so the GOP before has the cores; with several decoders elsewhere in
-            // this GOP, once the decoder of this GOP has decoded kStillAhead frames past the one
-            // shown (a step forward, from where its pass already is), each decoder fills its own at
-            // once.
-            const int before = gopFirst > 0 ? gopRange(gopFirst - 1).first : gopFirst;
-            // On the first frame, the GOP before beside that frame is enough: this GOP then takes
-            // what the budget still holds.
-            const bool onFirst = want.start == gopFirst && gopFirst > 0 && gopFirst - before < cap;
-            // Elsewhere in this GOP, the GOP before when the budget holds both, or else this GOP
-            // and the top segment of the GOP before: mid-GOP on a 4K file with GOPs of 250 frames,
-            // a budget of 6 GB holds 423 frames as decoded, not the 500 of both GOPs, and a
-            // reverse or seek play from there at 80/s reaches the GOP before too soon for a pass
-            // over all of it to begin only then.
-            const bool bothFit = end - before <= cap;
-            const bool topOnly = !bothFit && !onFirst;
-            const int topOfBefore = std::max(1, (gopFirst - before) / kTopShare);
-            const bool withBefore = first == gopFirst && gopFirst > 0 &&
-                                    (bothFit || end - gopFirst + topOfBefore <= cap);
-            // A large GOP before, or (topOnly) one the budget does not hold beside this GOP, is
-            // started in segments: its last frames, shown first by a step back or a reverse play,
-            // come with a first pass that stores only them (firstPassFloor()); a second pass fills
-            // the rest. With topOnly that pass is the play's, once it has freed the room: one now
-            // would store only the frames the budget still holds, those shown last, and the play
-            // would decode them again.
-            auto fillBefore = [&] {
-                const int top = gopFirst - 1;
-                if (top >= 0 && owns(top) && missing(top)) {
-                    const int low = firstPassFloor(top, false, topOnly);
-                    if (low != INT_MIN) {
-                        if (!worthIt(top)) return -2;
-                        floor_ = low;
-                        return top;
-                    }
-                }
-                if (topOnly && top >= 0 && !missing(top)) return -1;
-                return fill(before, gopFirst);
-            };
-            if ((onFirst || (withBefore && count_ > 1)) && !deferLapsed_) {
-                if (!onFirst) {
-                    const int hole = fill(want.start, std::min(end, want.start + kStillAhead + 1));
-                    if (hole != -1) return std::max(-1, hole);
-                }
-                const int hole = fillBefore();
-                if (hole != -1) return std::max(-1, hole);
-                // Standing on the first frame, the rest of this GOP waits until the last frame of
-                // the GOP before is there (another decoder's; the first frame a step back or a
-                // reverse play needs). Elsewhere in the GOP it does not wait: a step back or a
-                // backward seek play from there needs the frames below the one shown first.
-                if (onFirst && missing(gopFirst - 1)) {
-                    deferred_ = true;
-                    return -1;
+        // The GOP before it too, as far as the budget holds it (below): a first step back or
+        // reverse frame from the first frame of this GOP needs its last frame, which only a pass
+        // over it gives. It comes first standing on the first frame of this GOP (a step forward
+        // needs just the next frame), and the rest of this GOP waits for its last frame on every
+        // decoder, so the GOP before has the cores; with several decoders elsewhere in this GOP,
+        // once the decoder of this GOP has decoded kStillAhead frames past the one shown (a step
+        // forward, from where its pass already is), each decoder fills its own at once.
+        const int before = gopFirst > 0 ? gopRange(gopFirst - 1).first : gopFirst;
+        // On the first frame, the GOP before beside that frame is enough: this GOP then takes
+        // what the budget still holds.
+        const bool onFirst = want.start == gopFirst && gopFirst > 0 && gopFirst - before < cap;
+        // Elsewhere in this GOP, the GOP before when the budget holds both, or else this GOP
+        // and the top segment of the GOP before: mid-GOP on a 4K file with GOPs of 250 frames,
+        // a budget of 6 GB holds 423 frames as decoded, not the 500 of both GOPs, and a
+        // reverse or seek play from there at 80/s reaches the GOP before too soon for a pass
+        // over all of it to begin only then.
+        const bool bothFit = end - before <= cap;
+        const bool topOnly = !bothFit && !onFirst;
+        const int topOfBefore = std::max(1, (gopFirst - before) / kTopShare);
+        const bool withBefore =
+            first == gopFirst && gopFirst > 0 && (bothFit || end - gopFirst + topOfBefore <= cap);
+        // A large GOP before, or (topOnly) one the budget does not hold beside this GOP, is
+        // started in segments: its last frames, shown first by a step back or a reverse play,
+        // come with a first pass that stores only them (firstPassFloor()); a second pass fills
+        // the rest. With topOnly that pass is the play's, once it has freed the room: one now
+        // would store only the frames the budget still holds, those shown last, and the play
+        // would decode them again.
+        auto fillBefore = [&] {
+            const int top = gopFirst - 1;
+            if (top >= 0 && owns(top) && missing(top)) {
+                const int low = firstPassFloor(top, false, topOnly);
+                if (low != INT_MIN) {
+                    if (!worthIt(top)) return -2;
+                    floor_ = low;
+                    return top;
                 }
             }
-            const int hole = fill(first, end);
+            if (topOnly && top >= 0 && !missing(top)) return -1;
+            return fill(before, gopFirst);
+        };
+        if ((onFirst || (withBefore && count_ > 1)) && !deferLapsed_) {
+            if (!onFirst) {
+                const int hole = fill(want.start, std::min(end, want.start + kStillAhead + 1));
+                if (hole != -1) return std::max(-1, hole);
+            }
+            const int hole = fillBefore();
             if (hole != -1) return std::max(-1, hole);
-            if (withBefore) {
-                const int hole = fillBefore();
-                if (hole != -1) return std::max(-1, hole);
+            // Standing on the first frame, the rest of this GOP waits until the last frame of
+            // the GOP before is there (another decoder's; the first frame a step back or a
+            // reverse play needs). Elsewhere in the GOP it does not wait: a step back or a
+            // backward seek play from there needs the frames below the one shown first.
+            if (onFirst && missing(gopFirst - 1)) {
+                deferred_ = true;
+                return -1;
             }
+        }
+        const int hole = fill(first, end);
+        if (hole != -1) return std::max(-1, hole);
+        if (withBefore) {
+            const int hole = fillBefore();
+            if (hole != -1) return std::max(-1, hole);
         }
     }
     if (want.alsoEnd > want.alsoFirst) {
