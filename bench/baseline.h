@@ -13,6 +13,9 @@ struct ProcessUse {
     double userSeconds = 0;
     double kernelSeconds = 0;
     long long minorFaults = 0;  // pages mapped on first touch, most of them memory never used
+
+    double seconds() const { return userSeconds + kernelSeconds; }  // on a CPU, all threads
+    double kernelPercent() const { return seconds() > 0 ? 100 * kernelSeconds / seconds() : 0; }
 };
 ProcessUse processUse();                        // from the process's start to now
 ProcessUse useSince(const ProcessUse& before);  // from `before` to now

@@ -142,21 +142,14 @@ void measure(const Item& item, const std::string& path, Figures& f, bool quick, 
     // Where the reverse play's time goes, beside the best plain strategy's: CPU per frame on
     // all threads and its kernel share, pages first touched, cores kept busy, and the
     // presenter thread's part (the rest is the decoders and their frame threads).
-    auto cpuMs = [n](const bench::ProcessUse& u) {
-        return 1000 * (u.userSeconds + u.kernelSeconds) / n;
-    };
-    auto kernelShare = [](const bench::ProcessUse& u) {
-        const double all = u.userSeconds + u.kernelSeconds;
-        return all > 0 ? 100 * u.kernelSeconds / all : 0;
-    };
-    f["revCpu"].v.push_back(cpuMs(use));
-    f["bestCpu"].v.push_back(cpuMs(best.use));
-    f["revKernel"].v.push_back(kernelShare(use));
-    f["bestKernel"].v.push_back(kernelShare(best.use));
+    f["revCpu"].v.push_back(1000 * use.seconds() / n);
+    f["bestCpu"].v.push_back(1000 * best.use.seconds() / n);
+    f["revKernel"].v.push_back(use.kernelPercent());
+    f["bestKernel"].v.push_back(best.use.kernelPercent());
     f["revFaults"].v.push_back(double(use.minorFaults) / n);
     f["bestFaults"].v.push_back(double(best.use.minorFaults) / n);
-    if (wall > 0) f["revBusy"].v.push_back((use.userSeconds + use.kernelSeconds) / wall);
-    f["bestBusy"].v.push_back((best.use.userSeconds + best.use.kernelSeconds) * best.fps / n);
+    if (wall > 0) f["revBusy"].v.push_back(use.seconds() / wall);
+    f["bestBusy"].v.push_back(best.use.seconds() * best.fps / n);
     for (const bench::ThreadCpu& t : threads)
         if (t.name == "zelmor-present") f["revPresenter"].v.push_back(1000 * t.seconds / n);
     std::printf("  [%s: best plain strategy within %.0f MiB: %s; in any memory: %s]\n", item.label,
@@ -606,8 +599,7 @@ int main(int argc, char** argv) {
             const int n = bench::readIndex(path).frames;
             auto show = [n](const char* what, const bench::ProcessUse& u) {
                 std::printf("  %-28s %6.3f s CPU (%4.1f %% kernel), %7.1f page faults per frame\n",
-                            what, u.userSeconds + u.kernelSeconds,
-                            100 * u.kernelSeconds / std::max(1e-9, u.userSeconds + u.kernelSeconds),
+                            what, u.seconds(), u.kernelPercent(),
                             double(u.minorFaults) / std::max(1, n));
             };
             show("best plain, same memory:", best.use);
