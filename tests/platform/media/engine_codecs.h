@@ -1,7 +1,9 @@
 #pragma once
 // The generator's codecs and containers as the engine tests use them: short files with several
 // GOPs, B-frames on the long-GOP codecs (in MP4 and MOV with an edit list), and one file whose
-// frame durations vary.
+// frame durations vary. And the codecs of today's files as their encoders make them by default:
+// HEVC with open GOPs, VP9 with hidden alternate reference frames, AV1 with key frames of its
+// encoder's own.
 #include <gtest/gtest.h>
 
 #include "test_video.h"
@@ -27,6 +29,10 @@ inline std::vector<CodecCase> codecCases() {
         {"h264_mkv", {160, 120, 25, 1, 40, Codec::H264, 12, 3, false, Container::Mkv}},
         {"mjpeg_mkv", {160, 120, 15, 1, 30, Codec::Mjpeg, 12, 0, false, Container::Mkv}},
         {"mpeg4_mkv_vfr", {160, 120, 25, 1, 39, Codec::Mpeg4, 12, 2, false, Container::Mkv, true}},
+        {"hevc_mkv", {160, 120, 25, 1, 40, Codec::Hevc, 12, 3, false, Container::Mkv}},
+        {"hevc_mp4", {160, 120, 25, 1, 40, Codec::Hevc, 12, 3, false, Container::Mp4}},
+        {"vp9_mkv", {160, 120, 25, 1, 40, Codec::Vp9, 12, 0, false, Container::Mkv}},
+        {"av1_mp4", {160, 120, 25, 1, 40, Codec::Av1, 12, 0, false, Container::Mp4}},
     };
 }
 
@@ -35,8 +41,8 @@ inline std::string caseName(const ::testing::TestParamInfo<CodecCase>& info) {
 }
 
 inline void skipWithoutEncoder(const testvideo::VideoParams& params) {
-    if (params.codec == testvideo::Codec::H264 && !testvideo::h264Available())
-        GTEST_SKIP() << "no H.264 encoder";
+    if (!testvideo::encoderAvailable(params.codec))
+        GTEST_SKIP() << "no " << testvideo::codecName(params.codec) << " encoder";
 }
 
 }  // namespace zelmor::media::test

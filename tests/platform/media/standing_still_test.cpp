@@ -123,7 +123,8 @@ TEST_P(StandingStill, ASeekDecodesUpToItsTargetAloneThenTheGopShownAndTheOneBefo
     const int target = std::min(params.frames - 1, 2 * params.gop + params.gop / 2);
     const auto [first, end] = s.pool->gopRange(target);
     const long long decodes = s.seek(target);
-    if (s.pool->gopRange(0).second == 1) {
+    const bool intraOnly = s.pool->intraOnly();
+    if (intraOnly) {
         EXPECT_EQ(decodes, 1) << "an intra-only seek decodes its frame and nothing else";
     } else {
         // From the keyframe to the target on one decoder; open GOPs also output the
@@ -137,7 +138,7 @@ TEST_P(StandingStill, ASeekDecodesUpToItsTargetAloneThenTheGopShownAndTheOneBefo
     const int before = s.pool->gopRange(first - 1).first;
     EXPECT_TRUE(s.holds(first, end));
     EXPECT_TRUE(s.holds(before, first));
-    if (end - first == 1) {
+    if (intraOnly) {
         const bool last = end == params.frames;  // no frame after it
         if (!last) {
             EXPECT_TRUE(s.holds(end, end + 1));
