@@ -4,13 +4,42 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
+
+extern "C" {
+#include <libavutil/display.h>
+}
 
 namespace zelmor::media {
 
 namespace {
 
 OpenResult failure(int code, std::string message) { return OpenResult{code, std::move(message)}; }
+
+// The quarter turns clockwise that show the stream's pictures upright, from its display
+// matrix (phones record portrait video as landscape pictures and a matrix that turns them);
+// 0 without one. Turns that are no multiple of 90 degrees round to the nearest, and a mirror
+// in the matrix is not applied.
+int turnsOfStream(const AVStream& stream) {
+    const uint8_t* matrix = nullptr;
+#if LIBAVFORMAT_VERSION_INT >= AV_VERSION_INT(60, 15, 100)
+    const AVPacketSideData* side =
+        av_packet_side_data_get(stream.codecpar->coded_side_data,
+                                stream.codecpar->nb_coded_side_data, AV_PKT_DATA_DISPLAYMATRIX);
+    if (side && side->size >= 9 * sizeof(int32_t)) matrix = side->data;
+#else
+    size_t size = 0;
+    matrix = av_stream_get_side_data(&stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
+    if (size < 9 * sizeof(int32_t)) matrix = nullptr;
+#endif
+    if (!matrix) return 0;
+    // The matrix turns the picture counterclockwise by this many degrees.
+    const double degrees = av_display_rotation_get(reinterpret_cast<const int32_t*>(matrix));
+    if (std::isnan(degrees)) return 0;
+    const long turns = std::lround(-degrees / 90.0);
+    return static_cast<int>(((turns % 4) + 4) % 4);
+}
 
 // libavformat's names of the demuxers the device uses.
 constexpr const char* kContainers = "avi,mov,mp4,m4a,3gp,3g2,mj2,matroska,webm";
@@ -112,8 +141,9 @@ OpenResult Demuxer::openContext(const std::string& path, Demuxer* d) {
     if (par->width < 1 || par->height < 1 || par->width > kMaxPictureSide ||
         par->height > kMaxPictureSide)
         return failure(kErrNotVideo, "unusable picture size");
-    d->width_ = par->width;
-    d->height_ = par->height;
+    d->turns_ = turnsOfStream(*video);
+    d->width_ = d->turns_ % 2 ? par->height : par->width;
+    d->height_ = d->turns_ % 2 ? par->width : par->height;
     if (!avcodec_find_decoder(par->codec_id)) return failure(kErrOther, noDecoderText(path, *par));
     const int as = av_find_best_stream(raw, AVMEDIA_TYPE_AUDIO, -1, vs, nullptr, 0);
     d->audioStream_ =

@@ -77,8 +77,12 @@ class Demuxer {
     bool displayOrdered() const { return index_->displayOrdered; }
     int rateMilli() const { return rateMilli_; }
     AVRational frameRate() const { return frameRate_; }  // frames per second
-    int width() const { return width_; }                 // pixels
+    // The picture size as shown: the decoded pictures' size, turned by quarterTurns().
+    int width() const { return width_; }  // pixels
     int height() const { return height_; }
+    // Quarter turns clockwise (0 to 3) that show the decoded pictures upright: the file's
+    // display matrix, as phones record portrait video.
+    int quarterTurns() const { return turns_; }
     const AVCodecParameters* videoParameters() const;
     AVCodecID videoCodec() const;
 
@@ -132,6 +136,7 @@ class Demuxer {
     bool timed_ = false;  // the container stores presentation times (MP4/MOV, Matroska)
     int width_ = 0;
     int height_ = 0;
+    int turns_ = 0;
     std::shared_ptr<const FrameIndex> index_;
     std::atomic<int64_t> deadlineNs_{0};
     int skipBelow_ = 0;  // video packets of earlier chunks are dropped after a seek

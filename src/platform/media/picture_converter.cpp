@@ -1,6 +1,7 @@
 #include "picture_converter.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <tuple>
 
 extern "C" {
@@ -87,7 +88,63 @@ void PictureConverter::reserve(int srcWidth, int srcHeight, int width, int heigh
     PicturePool::instance().reserve(w, h);
 }
 
+namespace {
+// Turns the RGB32 picture `src` clockwise by `turns` quarter turns (1 to 3) into dst, whose
+// size is src's turned. In tiles, so that the rows read and the rows written both stay in the
+// cache.
+void turnPicture(const AVFrame& src, AVFrame* dst, int turns) {
+    constexpr int kTile = 32;
+    const int sw = src.width, sh = src.height, dw = dst->width, dh = dst->height;
+    const auto pixel = [&](int x, int y) {
+        return reinterpret_cast<const std::uint32_t*>(src.data[0] + std::ptrdiff_t{y} * src.linesize[0])[x];
+    };
+    for (int ty = 0; ty < dh; ty += kTile) {
+        for (int tx = 0; tx < dw; tx += kTile) {
+            const int yEnd = std::min(dh, ty + kTile), xEnd = std::min(dw, tx + kTile);
+            for (int y = ty; y < yEnd; ++y) {
+                auto* row = reinterpret_cast<std::uint32_t*>(dst->data[0] +
+                                                             std::ptrdiff_t{y} * dst->linesize[0]);
+                for (int x = tx; x < xEnd; ++x) {
+                    switch (turns) {
+                        case 1:  // the left column becomes the top row
+                            row[x] = pixel(y, sh - 1 - x);
+                            break;
+                        case 2:
+                            row[x] = pixel(sw - 1 - x, sh - 1 - y);
+                            break;
+                        default:  // 3: the right column becomes the top row
+                            row[x] = pixel(sw - 1 - y, x);
+                            break;
+                    }
+                }
+            }
+        }
+    }
+}
+}  // namespace
+
+int PictureConverter::turnsOf(const AVFrame& frame) const {
+    return isWindowPicture(frame) ? 0 : turns_;  // a window picture is upright already
+}
+
+std::pair<int, int> PictureConverter::shownSize(const AVFrame& frame) const {
+    if (turnsOf(frame) % 2) return {frame.height, frame.width};
+    return {frame.width, frame.height};
+}
+
 bool PictureConverter::scale(const AVFrame& frame, AVFrame* dst) {
+    const int turns = turnsOf(frame);
+    if (turns == 0) return scaleUnturned(frame, dst);
+    const int w = turns % 2 ? dst->height : dst->width;
+    const int h = turns % 2 ? dst->width : dst->height;
+    if (!unturned_ || unturned_->width != w || unturned_->height != h)
+        unturned_ = makeImageFrame(AV_PIX_FMT_RGB32, w, h, false);
+    if (!unturned_ || !scaleUnturned(frame, unturned_.get())) return false;
+    turnPicture(*unturned_, dst, turns);
+    return true;
+}
+
+bool PictureConverter::scaleUnturned(const AVFrame& frame, AVFrame* dst) {
     if (frame.width < 1 || frame.height < 1 || frame.format < 0) return false;
     Key key;
     key.srcWidth = frame.width;
@@ -130,7 +187,8 @@ QImage PictureConverter::convert(const AVFrame& frame, int width, int height) {
         if (image.isNull()) av_frame_free(&held);
         return image;
     }
-    const auto [w, h] = outputSize(frame.width, frame.height, width, height);
+    const auto [shownWidth, shownHeight] = shownSize(frame);
+    const auto [w, h] = outputSize(shownWidth, shownHeight, width, height);
     QImage image = PicturePool::instance().take(w, h);
     if (image.isNull()) return {};
     FramePtr dst = makeFrame();
@@ -149,7 +207,8 @@ QImage PictureConverter::convert(const AVFrame& frame, int width, int height) {
 
 FramePtr PictureConverter::toWindowPicture(const AVFrame& frame, int width, int height,
                                            bool mapped) {
-    const auto [w, h] = outputSize(frame.width, frame.height, width, height);
+    const auto [shownWidth, shownHeight] = shownSize(frame);
+    const auto [w, h] = outputSize(shownWidth, shownHeight, width, height);
     FramePtr picture = makeImageFrame(AV_PIX_FMT_RGB32, w, h, mapped);
     if (!picture || !scale(frame, picture.get())) return nullptr;
     // What shows of the frame: its picture, its timing and its colour description (the

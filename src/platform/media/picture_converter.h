@@ -1,6 +1,7 @@
 #pragma once
 // Converts decoded pictures to RGB32 images at the destination size (swscale, with slice
-// threads), drawn into recycled buffers (picture_pool.h). Used by one thread at a time.
+// threads), drawn into recycled buffers (picture_pool.h), turned upright by the file's quarter
+// turns (Demuxer::quarterTurns()). Used by one thread at a time.
 
 #include <QImage>
 #include <utility>
@@ -13,6 +14,11 @@ namespace zelmor::media {
 
 class PictureConverter {
   public:
+    // quarterTurns: clockwise, 0 to 3, applied to every picture converted. Sizes asked for
+    // and returned are of the turned picture, the source's too (a frame 1920 x 1080 turned
+    // once shows as 1080 x 1920).
+    explicit PictureConverter(int quarterTurns = 0) : turns_(quarterTurns & 3) {}
+
     // Destination sides beyond kMaxPictureSide are clamped.
     // A null image when the frame cannot be converted. A window picture (ffmpeg_ptr.h) at the
     // size asked for is not converted: the image is drawn over its pixels (read-only) and
@@ -37,11 +43,18 @@ class PictureConverter {
         bool operator==(const Key&) const = default;
     };
     bool prepare(const Key& key);
-    // Scales `frame` into dst (RGB32, its size and planes set); false when it cannot.
+    // Scales `frame` into dst (RGB32, its size and planes set), turned; false when it cannot.
     bool scale(const AVFrame& frame, AVFrame* dst);
+    bool scaleUnturned(const AVFrame& frame, AVFrame* dst);
+    // The turns `frame` takes (none for a window picture, upright already), and the size it
+    // shows at: its own, turned.
+    int turnsOf(const AVFrame& frame) const;
+    std::pair<int, int> shownSize(const AVFrame& frame) const;
 
+    int turns_ = 0;
     Key key_;
     SwsPtr context_;
+    FramePtr unturned_;  // the picture scaled before it is turned, reused
 };
 
 }  // namespace zelmor::media

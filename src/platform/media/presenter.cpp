@@ -77,7 +77,8 @@ Presenter::Presenter(Demuxer& demuxer, FrameCache& cache, DecoderPool& worker,
       clock_(std::move(clock)),
       callbacks_(std::move(callbacks)),
       audio_(audio),
-      length_(demuxer.frameCount()) {}
+      length_(demuxer.frameCount()),
+      converter_(demuxer.quarterTurns()) {}
 
 Presenter::~Presenter() {
     {
@@ -230,13 +231,14 @@ ShownFrame Presenter::shownFrameAtSourceSize() const {
         shown.later = std::async(std::launch::async, [reader, index] {
                           const SharedFrame decoded = DecoderPool::decodeAlone(*reader, index);
                           if (!decoded) return QImage();
-                          PictureConverter converter;
-                          return converter.convert(*decoded, decoded->width, decoded->height);
+                          PictureConverter converter(reader->quarterTurns());
+                          return converter.convert(*decoded, 0, 0);  // at the source's size
                       }).share();
         return shown;
     }
-    PictureConverter converter;  // its own: the presenter's belongs to the presenter thread
-    return {index, converter.convert(*frame, frame->width, frame->height), {}};
+    // Its own converter: the presenter's belongs to the presenter thread.
+    PictureConverter converter(demuxer_.quarterTurns());
+    return {index, converter.convert(*frame, 0, 0), {}};  // at the source's size
 }
 
 QImage Presenter::currentPicture() const {

@@ -138,15 +138,16 @@ struct Decoding {
         EXPECT_TRUE(worker->openDecoder(2, &error)) << error;
         worker->start();
     }
-    // The index read back from the pixels of cached frame `frame` (waits for it).
+    // The index read back from the pixels of cached frame `frame` (waits for it), the picture
+    // turned upright as the file asks.
     int shown(int frame) {
         const SharedFrame f = cache.waitFor(frame, [] { return false; });
+        PictureConverter converter(demuxer->quarterTurns());
         return f ? testvideo::readFrameIndex(converter.convert(*f, 0, 0)) : -1;
     }
     std::unique_ptr<Demuxer> demuxer;
     FrameCache cache;
     std::unique_ptr<DecodeWorker> worker;
-    PictureConverter converter;
 };
 
 class DecodeWorkerTest : public ::testing::TestWithParam<CodecCase> {};

@@ -3,7 +3,7 @@
 // GOPs, B-frames on the long-GOP codecs (in MP4 and MOV with an edit list), and one file whose
 // frame durations vary. And the codecs of today's files as their encoders make them by default:
 // HEVC with open GOPs, VP9 with hidden alternate reference frames, AV1 with key frames of its
-// encoder's own.
+// encoder's own. And files whose display matrix turns their pictures upright.
 #include <gtest/gtest.h>
 
 #include "test_video.h"
@@ -18,6 +18,11 @@ struct CodecCase {
 inline std::vector<CodecCase> codecCases() {
     using testvideo::Codec;
     using testvideo::Container;
+    // Recorded turned, as phones record portrait video: shown upright at width x height.
+    const auto turned = [](testvideo::VideoParams params, int degrees) {
+        params.rotation = degrees;
+        return params;
+    };
     return {
         {"mjpeg", {160, 120, 15, 1, 30, Codec::Mjpeg, 12, 0, false}},
         {"mpeg4", {160, 120, 25, 1, 40, Codec::Mpeg4, 12, 2, false}},
@@ -33,6 +38,12 @@ inline std::vector<CodecCase> codecCases() {
         {"hevc_mp4", {160, 120, 25, 1, 40, Codec::Hevc, 12, 3, false, Container::Mp4}},
         {"vp9_mkv", {160, 120, 25, 1, 40, Codec::Vp9, 12, 0, false, Container::Mkv}},
         {"av1_mp4", {160, 120, 25, 1, 40, Codec::Av1, 12, 0, false, Container::Mp4}},
+        {"h264_mp4_turned90", turned({120, 160, 25, 1, 40, Codec::H264, 12, 3, false,
+                                      Container::Mp4}, 90)},
+        {"hevc_mov_turned270", turned({120, 160, 25, 1, 40, Codec::Hevc, 12, 3, false,
+                                       Container::Mov}, 270)},
+        {"mpeg4_mp4_turned180", turned({160, 120, 25, 1, 40, Codec::Mpeg4, 12, 2, false,
+                                        Container::Mp4}, 180)},
     };
 }
 
