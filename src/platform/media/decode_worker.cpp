@@ -53,7 +53,7 @@ DecodeWorker::DecodeWorker(Demuxer& demuxer, FrameCache& cache, std::unique_ptr<
       times_(std::make_unique<std::atomic<int>[]>(static_cast<std::size_t>(std::max(1, length_)))),
       firstAt_(std::make_unique<std::atomic<long long>[]>(
           static_cast<std::size_t>(std::max(1, length_)))),
-      converter_(demuxer.quarterTurns()) {
+      converter_(demuxer.shape()) {
     const AVCodecParameters* par = demuxer.videoParameters();
     frameBytes_ = plannedFrameBytes(par->width, par->height);
     storedBytes_ = frameBytes_;

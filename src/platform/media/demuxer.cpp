@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <tuple>
 
 extern "C" {
 #include <libavutil/display.h>
@@ -141,9 +142,15 @@ OpenResult Demuxer::openContext(const std::string& path, Demuxer* d) {
     if (par->width < 1 || par->height < 1 || par->width > kMaxPictureSide ||
         par->height > kMaxPictureSide)
         return failure(kErrNotVideo, "unusable picture size");
-    d->turns_ = turnsOfStream(*video);
-    d->width_ = d->turns_ % 2 ? par->height : par->width;
-    d->height_ = d->turns_ % 2 ? par->width : par->height;
+    d->shape_.turns = turnsOfStream(*video);
+    // The container's ratio where it states one (AVI vprp, MP4 pasp, Matroska's display
+    // size), else the stream's headers' as far as they were read.
+    const AVRational pixel = av_guess_sample_aspect_ratio(raw, video, nullptr);
+    if (pixel.num > 0 && pixel.den > 0) {
+        d->shape_.pixelNum = pixel.num;
+        d->shape_.pixelDen = pixel.den;
+    }
+    std::tie(d->width_, d->height_) = d->shape_.shownSize(par->width, par->height);
     if (!avcodec_find_decoder(par->codec_id)) return failure(kErrOther, noDecoderText(path, *par));
     const int as = av_find_best_stream(raw, AVMEDIA_TYPE_AUDIO, -1, vs, nullptr, 0);
     d->audioStream_ =

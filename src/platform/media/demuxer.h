@@ -20,6 +20,7 @@
 
 #include "ffmpeg_ptr.h"
 #include "media_engine.h"
+#include "picture_shape.h"
 
 namespace zelmor::media {
 
@@ -77,12 +78,13 @@ class Demuxer {
     bool displayOrdered() const { return index_->displayOrdered; }
     int rateMilli() const { return rateMilli_; }
     AVRational frameRate() const { return frameRate_; }  // frames per second
-    // The picture size as shown: the decoded pictures' size, turned by quarterTurns().
+    // The picture size as shown, in square pixels: the decoded pictures' size in the file's
+    // shape().
     int width() const { return width_; }  // pixels
     int height() const { return height_; }
-    // Quarter turns clockwise (0 to 3) that show the decoded pictures upright: the file's
-    // display matrix, as phones record portrait video.
-    int quarterTurns() const { return turns_; }
+    // How the decoded pictures are shown: the pixel aspect ratio and quarter turns the file
+    // states.
+    const PictureShape& shape() const { return shape_; }
     const AVCodecParameters* videoParameters() const;
     AVCodecID videoCodec() const;
 
@@ -136,7 +138,7 @@ class Demuxer {
     bool timed_ = false;  // the container stores presentation times (MP4/MOV, Matroska)
     int width_ = 0;
     int height_ = 0;
-    int turns_ = 0;
+    PictureShape shape_;
     std::shared_ptr<const FrameIndex> index_;
     std::atomic<int64_t> deadlineNs_{0};
     int skipBelow_ = 0;  // video packets of earlier chunks are dropped after a seek

@@ -124,12 +124,12 @@ void turnPicture(const AVFrame& src, AVFrame* dst, int turns) {
 }  // namespace
 
 int PictureConverter::turnsOf(const AVFrame& frame) const {
-    return isWindowPicture(frame) ? 0 : turns_;  // a window picture is upright already
+    return isWindowPicture(frame) ? 0 : shape_.turns;  // a window picture is upright already
 }
 
 std::pair<int, int> PictureConverter::shownSize(const AVFrame& frame) const {
-    if (turnsOf(frame) % 2) return {frame.height, frame.width};
-    return {frame.width, frame.height};
+    if (isWindowPicture(frame)) return {frame.width, frame.height};
+    return shape_.shownSize(frame.width, frame.height);
 }
 
 bool PictureConverter::scale(const AVFrame& frame, AVFrame* dst) {

@@ -1,7 +1,7 @@
 #pragma once
 // Converts decoded pictures to RGB32 images at the destination size (swscale, with slice
-// threads), drawn into recycled buffers (picture_pool.h), turned upright by the file's quarter
-// turns (Demuxer::quarterTurns()). Used by one thread at a time.
+// threads), drawn into recycled buffers (picture_pool.h), in the file's shape (square pixels,
+// turned upright: picture_shape.h). Used by one thread at a time.
 
 #include <QImage>
 #include <utility>
@@ -9,15 +9,16 @@
 #include "ffmpeg_ptr.h"
 #include "media_engine.h"
 #include "picture_pool.h"
+#include "picture_shape.h"
 
 namespace zelmor::media {
 
 class PictureConverter {
   public:
-    // quarterTurns: clockwise, 0 to 3, applied to every picture converted. Sizes asked for
-    // and returned are of the turned picture, the source's too (a frame 1920 x 1080 turned
-    // once shows as 1080 x 1920).
-    explicit PictureConverter(int quarterTurns = 0) : turns_(quarterTurns & 3) {}
+    // shape: applied to every decoded picture converted (not to window pictures, shaped
+    // already). Sizes asked for and returned are of the shaped picture, the source's too (a
+    // frame 1920 x 1080 turned once shows as 1080 x 1920).
+    explicit PictureConverter(PictureShape shape = {}) : shape_(shape) { shape_.turns &= 3; }
 
     // Destination sides beyond kMaxPictureSide are clamped.
     // A null image when the frame cannot be converted. A window picture (ffmpeg_ptr.h) at the
@@ -47,11 +48,11 @@ class PictureConverter {
     bool scale(const AVFrame& frame, AVFrame* dst);
     bool scaleUnturned(const AVFrame& frame, AVFrame* dst);
     // The turns `frame` takes (none for a window picture, upright already), and the size it
-    // shows at: its own, turned.
+    // shows at: its own in the shape (a window picture's own).
     int turnsOf(const AVFrame& frame) const;
     std::pair<int, int> shownSize(const AVFrame& frame) const;
 
-    int turns_ = 0;
+    PictureShape shape_;
     Key key_;
     SwsPtr context_;
     FramePtr unturned_;  // the picture scaled before it is turned, reused

@@ -78,7 +78,7 @@ Presenter::Presenter(Demuxer& demuxer, FrameCache& cache, DecoderPool& worker,
       callbacks_(std::move(callbacks)),
       audio_(audio),
       length_(demuxer.frameCount()),
-      converter_(demuxer.quarterTurns()) {}
+      converter_(demuxer.shape()) {}
 
 Presenter::~Presenter() {
     {
@@ -231,13 +231,13 @@ ShownFrame Presenter::shownFrameAtSourceSize() const {
         shown.later = std::async(std::launch::async, [reader, index] {
                           const SharedFrame decoded = DecoderPool::decodeAlone(*reader, index);
                           if (!decoded) return QImage();
-                          PictureConverter converter(reader->quarterTurns());
+                          PictureConverter converter(reader->shape());
                           return converter.convert(*decoded, 0, 0);  // at the source's size
                       }).share();
         return shown;
     }
     // Its own converter: the presenter's belongs to the presenter thread.
-    PictureConverter converter(demuxer_.quarterTurns());
+    PictureConverter converter(demuxer_.shape());
     return {index, converter.convert(*frame, 0, 0), {}};  // at the source's size
 }
 

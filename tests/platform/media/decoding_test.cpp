@@ -142,7 +142,7 @@ struct Decoding {
     // turned upright as the file asks.
     int shown(int frame) {
         const SharedFrame f = cache.waitFor(frame, [] { return false; });
-        PictureConverter converter(demuxer->quarterTurns());
+        PictureConverter converter(demuxer->shape());
         return f ? testvideo::readFrameIndex(converter.convert(*f, 0, 0)) : -1;
     }
     std::unique_ptr<Demuxer> demuxer;

@@ -3,7 +3,8 @@
 // GOPs, B-frames on the long-GOP codecs (in MP4 and MOV with an edit list), and one file whose
 // frame durations vary. And the codecs of today's files as their encoders make them by default:
 // HEVC with open GOPs, VP9 with hidden alternate reference frames, AV1 with key frames of its
-// encoder's own. And files whose display matrix turns their pictures upright.
+// encoder's own. And files whose display matrix turns their pictures upright, and files whose
+// pixels are not square.
 #include <gtest/gtest.h>
 
 #include "test_video.h"
@@ -21,6 +22,12 @@ inline std::vector<CodecCase> codecCases() {
     // Recorded turned, as phones record portrait video: shown upright at width x height.
     const auto turned = [](testvideo::VideoParams params, int degrees) {
         params.rotation = degrees;
+        return params;
+    };
+    // Stored in pixels that are not square, shown at width x height.
+    const auto pixels = [](testvideo::VideoParams params, int num, int den) {
+        params.pixelNum = num;
+        params.pixelDen = den;
         return params;
     };
     return {
@@ -44,6 +51,9 @@ inline std::vector<CodecCase> codecCases() {
                                        Container::Mov}, 270)},
         {"mpeg4_mp4_turned180", turned({160, 120, 25, 1, 40, Codec::Mpeg4, 12, 2, false,
                                         Container::Mp4}, 180)},
+        {"mpeg4_wide_pixels", pixels({240, 120, 25, 1, 40, Codec::Mpeg4, 12, 2, false}, 3, 2)},
+        {"h264_mkv_narrow_pixels",
+         pixels({160, 180, 25, 1, 40, Codec::H264, 12, 3, false, Container::Mkv}, 2, 3)},
     };
 }
 
