@@ -96,7 +96,8 @@ void turnPicture(const AVFrame& src, AVFrame* dst, int turns) {
     constexpr int kTile = 32;
     const int sw = src.width, sh = src.height, dw = dst->width, dh = dst->height;
     const auto pixel = [&](int x, int y) {
-        return reinterpret_cast<const std::uint32_t*>(src.data[0] + std::ptrdiff_t{y} * src.linesize[0])[x];
+        return reinterpret_cast<const std::uint32_t*>(src.data[0] +
+                                                      std::ptrdiff_t{y} * src.linesize[0])[x];
     };
     for (int ty = 0; ty < dh; ty += kTile) {
         for (int tx = 0; tx < dw; tx += kTile) {
