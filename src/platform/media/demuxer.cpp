@@ -150,6 +150,8 @@ OpenResult Demuxer::openContext(const std::string& path, Demuxer* d) {
         d->shape_.pixelNum = pixel.num;
         d->shape_.pixelDen = pixel.den;
     }
+    d->decodedWidth_ = par->width;
+    d->decodedHeight_ = par->height;
     std::tie(d->width_, d->height_) = d->shape_.shownSize(par->width, par->height);
     if (!avcodec_find_decoder(par->codec_id)) return failure(kErrOther, noDecoderText(path, *par));
     const int as = av_find_best_stream(raw, AVMEDIA_TYPE_AUDIO, -1, vs, nullptr, 0);

@@ -85,6 +85,9 @@ class Demuxer {
     // How the decoded pictures are shown: the pixel aspect ratio and quarter turns the file
     // states.
     const PictureShape& shape() const { return shape_; }
+    // The decoded pictures' size, before shape(): what a frame takes in memory.
+    int decodedWidth() const { return decodedWidth_; }
+    int decodedHeight() const { return decodedHeight_; }
     const AVCodecParameters* videoParameters() const;
     AVCodecID videoCodec() const;
 
@@ -139,6 +142,8 @@ class Demuxer {
     int width_ = 0;
     int height_ = 0;
     PictureShape shape_;
+    int decodedWidth_ = 0;
+    int decodedHeight_ = 0;
     std::shared_ptr<const FrameIndex> index_;
     std::atomic<int64_t> deadlineNs_{0};
     int skipBelow_ = 0;  // video packets of earlier chunks are dropped after a seek

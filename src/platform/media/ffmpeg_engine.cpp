@@ -40,7 +40,7 @@ class FfmpegEngine final : public MediaEngine {
         OpenResult r = Demuxer::open(path, &s->demuxer);
         if (r.code != kErrNone) return r;
         s->cache = std::make_unique<FrameCache>(frameBudget(
-            s->demuxer->width(), s->demuxer->height(),
+            s->demuxer->decodedWidth(), s->demuxer->decodedHeight(),
             longestGop(s->demuxer->keyframes(), s->demuxer->frameCount()), options_.cacheBytes));
         s->worker = std::make_unique<DecoderPool>(*s->demuxer, *s->cache, options_.decoders,
                                                   options_.decoderThreads);
