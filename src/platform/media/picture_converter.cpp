@@ -94,30 +94,38 @@ namespace {
 // cache.
 void turnPicture(const AVFrame& src, AVFrame* dst, int turns) {
     constexpr int kTile = 32;
+    const std::ptrdiff_t line = src.linesize[0], pixel = 4;
     const int sw = src.width, sh = src.height, dw = dst->width, dh = dst->height;
-    const auto pixel = [&](int x, int y) {
-        return reinterpret_cast<const std::uint32_t*>(src.data[0] +
-                                                      std::ptrdiff_t{y} * src.linesize[0])[x];
-    };
+    // Where the source pixel of dst's (0, 0) is, and how far it moves for a step right and a
+    // step down in dst.
+    const std::uint8_t* origin = src.data[0];
+    std::ptrdiff_t right = 0, down = 0;
+    switch (turns) {
+        case 1:  // the left column, bottom first, becomes the top row
+            origin += (sh - 1) * line;
+            right = -line;
+            down = pixel;
+            break;
+        case 2:
+            origin += (sh - 1) * line + (sw - 1) * pixel;
+            right = -pixel;
+            down = -line;
+            break;
+        default:  // 3: the right column, top first, becomes the top row
+            origin += (sw - 1) * pixel;
+            right = line;
+            down = -pixel;
+            break;
+    }
     for (int ty = 0; ty < dh; ty += kTile) {
         for (int tx = 0; tx < dw; tx += kTile) {
             const int yEnd = std::min(dh, ty + kTile), xEnd = std::min(dw, tx + kTile);
             for (int y = ty; y < yEnd; ++y) {
                 auto* row = reinterpret_cast<std::uint32_t*>(dst->data[0] +
                                                              std::ptrdiff_t{y} * dst->linesize[0]);
-                for (int x = tx; x < xEnd; ++x) {
-                    switch (turns) {
-                        case 1:  // the left column becomes the top row
-                            row[x] = pixel(y, sh - 1 - x);
-                            break;
-                        case 2:
-                            row[x] = pixel(sw - 1 - x, sh - 1 - y);
-                            break;
-                        default:  // 3: the right column becomes the top row
-                            row[x] = pixel(sw - 1 - y, x);
-                            break;
-                    }
-                }
+                const std::uint8_t* from = origin + tx * right + y * down;
+                for (int x = tx; x < xEnd; ++x, from += right)
+                    row[x] = *reinterpret_cast<const std::uint32_t*>(from);
             }
         }
     }
