@@ -6,6 +6,7 @@
 
 extern "C" {
 #include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
 }
 
 namespace zelmor::media {
@@ -44,6 +45,28 @@ int converterThreads(int width, int height) {
     return std::clamp(wanted, 1, cores);
 }
 
+// The matrix that turns the picture's YUV into RGB, as swscale names it. A picture that states
+// none is taken as what its size suggests: high definition (from 1280 x 720) BT.709, smaller
+// BT.601, as video of those sizes is made.
+int matrixOf(const AVFrame& frame) {
+    switch (frame.colorspace) {
+        case AVCOL_SPC_BT709:
+            return SWS_CS_ITU709;
+        case AVCOL_SPC_FCC:
+            return SWS_CS_FCC;
+        case AVCOL_SPC_SMPTE240M:
+            return SWS_CS_SMPTE240M;
+        case AVCOL_SPC_BT2020_NCL:
+        case AVCOL_SPC_BT2020_CL:
+            return SWS_CS_BT2020;
+        case AVCOL_SPC_BT470BG:
+        case AVCOL_SPC_SMPTE170M:
+            return SWS_CS_ITU601;
+        default:
+            return frame.width >= 1280 || frame.height >= 720 ? SWS_CS_ITU709 : SWS_CS_ITU601;
+    }
+}
+
 }  // namespace
 
 bool PictureConverter::prepare(const Key& key) {
@@ -69,6 +92,13 @@ bool PictureConverter::prepare(const Key& key) {
     if (sws_init_context(c, nullptr, nullptr) < 0) {
         context_.reset();
         return false;
+    }
+    const AVPixFmtDescriptor* source = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(key.srcFormat));
+    if (source && !(source->flags & AV_PIX_FMT_FLAG_RGB) && source->nb_components >= 3) {
+        // The destination's table is unused for RGB; brightness, contrast and saturation as
+        // swscale's defaults (0, 1 and 1 in 16.16 fixed point).
+        sws_setColorspaceDetails(c, sws_getCoefficients(key.matrix), key.fullRange ? 1 : 0,
+                                 sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
     }
     return true;
 }
@@ -162,6 +192,7 @@ bool PictureConverter::scaleUnturned(const AVFrame& frame, AVFrame* dst) {
     key.height = dst->height;
     key.fullRange = frame.color_range == AVCOL_RANGE_JPEG;
     key.srcFormat = plainFormat(static_cast<AVPixelFormat>(frame.format), &key.fullRange);
+    key.matrix = matrixOf(frame);
     if (!prepare(key)) return false;
     FramePtr src = makeFrame();
     if (av_frame_ref(src.get(), &frame) < 0) return false;
@@ -224,6 +255,7 @@ FramePtr PictureConverter::toWindowPicture(const AVFrame& frame, int width, int 
     // pixels are full-range RGB now).
     if (av_frame_copy_props(picture.get(), &frame) < 0) return nullptr;
     picture->color_range = AVCOL_RANGE_JPEG;
+    picture->colorspace = AVCOL_SPC_RGB;
     markWindowPicture(*picture);
     return picture;
 }

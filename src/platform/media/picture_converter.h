@@ -1,7 +1,8 @@
 #pragma once
 // Converts decoded pictures to RGB32 images at the destination size (swscale, with slice
 // threads), drawn into recycled buffers (picture_pool.h), in the file's shape (square pixels,
-// turned upright: picture_shape.h). Used by one thread at a time.
+// turned upright: picture_shape.h), with the colour matrix the picture states (BT.601, BT.709,
+// BT.2020; untagged: BT.709 from 1280 x 720 up, else BT.601). Used by one thread at a time.
 
 #include <QImage>
 #include <utility>
@@ -41,6 +42,7 @@ class PictureConverter {
     struct Key {
         int srcWidth = 0, srcHeight = 0, srcFormat = -1, width = 0, height = 0;
         bool fullRange = false;
+        int matrix = 0;  // SWS_CS_*: how the source's YUV encodes RGB (matrixOf())
         bool operator==(const Key&) const = default;
     };
     bool prepare(const Key& key);
