@@ -109,9 +109,9 @@ struct ShownFrame {
 // Memory for decoded frames, in bytes. The default holds the file's longest GOP as planar
 // YUV 4:2:0 at the decoded size (width x height) once for the GOP shown and once for each
 // decoder that runs ahead (decoder_pool.h: one per two cores, up to four), with the slack a
-// pass plans with and the frames in flight in the decoders' threads, at least kMinFrameBudget. A setting (a
-// positive `setting`; in the program the environment variable ZELMOR_FRAME_MEMORY in MiB)
-// replaces the default. Either way the budget never exceeds a quarter of physical memory.
+// pass plans with and the frames in flight in the decoders' threads, at least kMinFrameBudget. A
+// setting (a positive `setting`; in the program the environment variable ZELMOR_FRAME_MEMORY in
+// MiB) replaces the default. Either way the budget never exceeds a quarter of physical memory.
 inline constexpr std::size_t kMinFrameBudget = 256u << 20;
 std::size_t frameBudget(int width, int height, int longestGop, std::size_t setting = 0);
 std::size_t physicalMemory();  // bytes

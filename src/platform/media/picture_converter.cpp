@@ -93,7 +93,8 @@ bool PictureConverter::prepare(const Key& key) {
         context_.reset();
         return false;
     }
-    const AVPixFmtDescriptor* source = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(key.srcFormat));
+    const AVPixFmtDescriptor* source =
+        av_pix_fmt_desc_get(static_cast<AVPixelFormat>(key.srcFormat));
     if (source && !(source->flags & AV_PIX_FMT_FLAG_RGB) && source->nb_components >= 3) {
         // The destination's table is unused for RGB; brightness, contrast and saturation as
         // swscale's defaults (0, 1 and 1 in 16.16 fixed point).

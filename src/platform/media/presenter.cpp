@@ -442,7 +442,8 @@ void Presenter::pinWrap(Want& want) {
     if (end <= first) {
         if (wrap_ < 0) return;
         std::tie(first, end) = worker_.gopRange(wrap_);
-        const std::size_t frame = plannedFrameBytes(demuxer_.decodedWidth(), demuxer_.decodedHeight());
+        const std::size_t frame =
+            plannedFrameBytes(demuxer_.decodedWidth(), demuxer_.decodedHeight());
         if (static_cast<std::size_t>(end - first) * frame > cache_.budget() / kWrapShare) {
             cache_.setPinned(0, 0);
             return;
@@ -465,7 +466,8 @@ std::size_t Presenter::heldWith(std::pair<int, int> range) const {
 }
 
 std::size_t Presenter::heldFrameBytes() const {
-    const std::size_t planned = plannedFrameBytes(demuxer_.decodedWidth(), demuxer_.decodedHeight());
+    const std::size_t planned =
+        plannedFrameBytes(demuxer_.decodedWidth(), demuxer_.decodedHeight());
     std::lock_guard lock(mutex_);
     if (!currentFrame_) return planned;
     // Window pictures are smaller than the plan: the cache holds them as they are.

@@ -41,13 +41,12 @@ TEST(PictureConverterColour, EachPictureIsReadWithTheMatrixItStatesOrItsSizeSugg
         AVColorSpace space;
         QColor expected;
     };
-    for (const Case c : {Case{160, 120, AVCOL_SPC_BT709, red},
-                         Case{1280, 720, AVCOL_SPC_BT709, red},
-                         Case{1280, 720, AVCOL_SPC_SMPTE170M, red601},
-                         Case{160, 120, AVCOL_SPC_BT470BG, red601},
-                         Case{160, 120, AVCOL_SPC_UNSPECIFIED, red601},
-                         Case{1280, 720, AVCOL_SPC_UNSPECIFIED, red},
-                         Case{1920, 1080, AVCOL_SPC_UNSPECIFIED, red}}) {
+    for (const Case c :
+         {Case{160, 120, AVCOL_SPC_BT709, red}, Case{1280, 720, AVCOL_SPC_BT709, red},
+          Case{1280, 720, AVCOL_SPC_SMPTE170M, red601}, Case{160, 120, AVCOL_SPC_BT470BG, red601},
+          Case{160, 120, AVCOL_SPC_UNSPECIFIED, red601},
+          Case{1280, 720, AVCOL_SPC_UNSPECIFIED, red},
+          Case{1920, 1080, AVCOL_SPC_UNSPECIFIED, red}}) {
         SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height << " colour space "
                                           << av_color_space_name(c.space));
         const FramePtr frame = flatPicture(c.width, c.height, 63, 102, 240, c.space);
