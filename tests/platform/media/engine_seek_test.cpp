@@ -51,6 +51,9 @@ TEST_P(EngineSeek, BurstOfSeeksEndsOnTheLastTarget) {
 }
 
 TEST_P(EngineSeek, DestinationSizeScalesThePictureAndRedrawsIt) {
+    // The source's size is the size it shows at (turned, in square pixels), as its pictures.
+    EXPECT_EQ(QSize(engine.sourceWidth(), engine.sourceHeight()),
+              QSize(params.width, params.height));
     engine.seek(5);
     ASSERT_TRUE(probe.waitPictures(1));
     EXPECT_EQ(engine.currentPicture().size(), QSize(params.width, params.height));
