@@ -27,6 +27,11 @@ constexpr int kTickMs = 10;
 constexpr double kMaxLeadSilence = 10;
 // Gaps in the sound's times shorter than this (seconds) are timestamp rounding, not silence.
 constexpr double kMinGap = 0.02;
+// Compressed sound is read from this long (seconds) before the time a start asks for, and
+// what it decodes to before that time is dropped: a frame decoded without the ones before it
+// is not yet the file's sound (AAC's and MP3's overlapping transforms: the first AAC frame
+// after a seek was off by up to 65 % of the tone's height for 11 ms, a click).
+constexpr double kPreroll = 0.1;
 
 class AudioFeeder : public QObject {
   public:
@@ -53,6 +58,13 @@ class AudioFeeder : public QObject {
         codec_.reset(avcodec_alloc_context3(decoder));
         if (!codec_ || avcodec_parameters_to_context(codec_.get(), par) < 0) return false;
         codec_->pkt_timebase = demuxer_->audioTimeBase();
+        // PCM (a fixed size per sample) needs none; else the longer of kPreroll and the
+        // codec's own (Opus: 80 ms).
+        preroll_ = av_get_bits_per_sample(par->codec_id) > 0
+                       ? 0
+                       : std::max(kPreroll, par->sample_rate > 0
+                                                ? double(par->seek_preroll) / par->sample_rate
+                                                : 0.0);
         return avcodec_open2(codec_.get(), decoder, nullptr) >= 0 && codec_->sample_rate > 0 &&
                codec_->ch_layout.nb_channels > 0;
     }
@@ -65,7 +77,7 @@ class AudioFeeder : public QObject {
         filter_.close();
         pending_.clear();
         skipUntil_ = seconds;
-        ended_ = !demuxer_->seekToTime(seconds);
+        ended_ = !demuxer_->seekToTime(std::max(0.0, seconds - preroll_));
         flushed_ = false;
         decodedAll_ = false;
         if (!sinkFresh_) sink_->reset();
@@ -261,6 +273,7 @@ class AudioFeeder : public QObject {
     FramePtr frame_;
     QByteArray pending_;  // converted sound not yet taken by the sink, before the volume
     double skipUntil_ = -1;
+    double preroll_ = 0;  // seconds read before a start (kPreroll)
     double startMedia_ = 0;  // seconds into the file of the first sample of this start
     double tempo_ = 1;
     unsigned long start_ = 0;

@@ -286,6 +286,12 @@ TEST(EngineSync, FramesMeetTheSoundAtTheirPresentationTimes) {
     soundLate.soundDelayFrames = 2;
     testvideo::VideoParams soundGap = base;  // no sound from 1.2 to 1.36 s
     soundGap.soundGapFrames = 2;
+    // AAC, whose encoder's priming samples the container cuts (an edit list in MP4): the tone
+    // starts at the file's time 0 all the same.
+    testvideo::VideoParams aacMp4 = base;
+    aacMp4.container = testvideo::Container::Mp4;
+    aacMp4.aac = true;
+
     struct Case {
         const char* name;
         testvideo::VideoParams params;
@@ -299,7 +305,8 @@ TEST(EngineSync, FramesMeetTheSoundAtTheirPresentationTimes) {
          {Case{"variable rate", vfr, 1}, Case{"variable rate", vfr, 4},
           Case{"variable rate, sound ahead", vfr, 2, -162},
           Case{"video after the sound", delayed, 0}, Case{"sound after the video", soundLate, 0},
-          Case{"gap in the sound", soundGap, 10}, Case{"constant rate", base, 3}}) {
+          Case{"gap in the sound", soundGap, 10}, Case{"constant rate", base, 3},
+          Case{"AAC in MP4", aacMp4, 3}}) {
         SCOPED_TRACE(std::string(c.name) + " from " + std::to_string(c.from));
         SyncedProbe synced(milliseconds(c.offsetMs));
         EngineProbe& probe = synced.probe;
@@ -353,7 +360,10 @@ TEST(EngineSync, FramesMeetTheSoundAtTheirPresentationTimes) {
             const bool silent = k < soundFrom || (k >= gapFrom && k < gapTo);
             worst = std::max(worst, std::abs(samples[i] - (silent ? 0.0 : tone(k))));
         }
-        EXPECT_LE(worst, 2.0) << "the sound from " << start << " s is not the file's";
+        // AAC is lossy: within 3 % of the tone's height (1.6 % measured; a sample off in time
+        // is up to 6 %).
+        EXPECT_LE(worst, c.params.aac ? 270.0 : 2.0)
+            << "the sound from " << start << " s is not the file's";
     }
 }
 
