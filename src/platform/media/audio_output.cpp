@@ -273,7 +273,7 @@ class AudioFeeder : public QObject {
     FramePtr frame_;
     QByteArray pending_;  // converted sound not yet taken by the sink, before the volume
     double skipUntil_ = -1;
-    double preroll_ = 0;  // seconds read before a start (kPreroll)
+    double preroll_ = 0;     // seconds read before a start (kPreroll)
     double startMedia_ = 0;  // seconds into the file of the first sample of this start
     double tempo_ = 1;
     unsigned long start_ = 0;
