@@ -57,6 +57,7 @@ DecodeWorker::DecodeWorker(Demuxer& demuxer, FrameCache& cache, std::unique_ptr<
     const AVCodecParameters* par = demuxer.videoParameters();
     frameBytes_ = plannedFrameBytes(par->width, par->height);
     storedBytes_ = frameBytes_;
+    if (demuxer.displayOrdered()) droppable_.assign(static_cast<std::size_t>(length_), false);
 }
 
 DecodeWorker::~DecodeWorker() {
@@ -457,7 +458,7 @@ void DecodeWorker::workToward(int hole) {
     const int ki = gops_.passKey(hole);
     const int first = keyframes_[ki] + gops_.leading(ki);
     if (valid_ && first <= next_ && next_ <= hole) {
-        step();
+        step(hole);
         if (!valid_ && next_ <= hole && missing(hole)) cache_.markBad(hole);  // file ended
         return;
     }
@@ -473,6 +474,7 @@ void DecodeWorker::workToward(int hole) {
 bool DecodeWorker::reposition(int keyIndex) {
     avcodec_flush_buffers(codec_.get());
     skipped_.clear();
+    std::fill(droppable_.begin(), droppable_.end(), false);
     valid_ = false;
     ++passes_;
     const int lead = gops_.leading(keyIndex);
@@ -483,7 +485,17 @@ bool DecodeWorker::reposition(int keyIndex) {
     return true;
 }
 
-void DecodeWorker::step() {
+bool DecodeWorker::referenceOnly(int frame, int hole) const {
+    if (!demuxer_.displayOrdered() || frame == hole) return false;
+    return frame < 0 || frame >= length_ || !worthStoring(frame);
+}
+
+bool DecodeWorker::mayHaveDropped(int frame) const {
+    return frame >= 0 && static_cast<std::size_t>(frame) < droppable_.size() &&
+           droppable_[static_cast<std::size_t>(frame)];
+}
+
+void DecodeWorker::step(int hole) {
     AVPacket* pkt = nullptr;
     int chunk = -1;
     while (demuxer_.read(packet_.get(), &chunk)) {
@@ -501,6 +513,15 @@ void DecodeWorker::step() {
     packetBytes_ = static_cast<std::size_t>(std::max(0, pkt->size));
     pkt->pts = chunk;  // carried to the decoded picture
     pkt->dts = AV_NOPTS_VALUE;
+    // A picture this pass does not store matters only as a reference for those it does, so
+    // the decoder may drop it when no picture refers to it (a non-reference B-picture): its
+    // decode is spared, a third of an H.264 GOP's with B-frames, two thirds of an MPEG-4
+    // one's. Only where each packet names its display index: in AVI pictures are counted
+    // as they come out, so every one must.
+    const bool droppable = referenceOnly(chunk, hole);
+    codec_->skip_frame = droppable ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+    if (droppable && chunk >= 0 && chunk < length_)
+        droppable_[static_cast<std::size_t>(chunk)] = true;
     const int rc = avcodec_send_packet(codec_.get(), pkt);
     av_packet_unref(pkt);
     if (rc < 0 && rc != AVERROR(EAGAIN)) return;  // a damaged packet: go on with the next
@@ -526,7 +547,7 @@ void DecodeWorker::receiveFrames() {
             }
         }
         for (int gap = next_; gap < index && skipped_.size() < kMaxSkipped; ++gap)
-            skipped_.insert(gap);
+            if (!mayHaveDropped(gap)) skipped_.insert(gap);
         // Never backwards: a damaged file's picture with an earlier index is still stored, but
         // the pass goes on, so a hole it passed is marked bad instead of sought again for ever.
         next_ = std::max(next_, index + 1);

@@ -183,7 +183,15 @@ class DecodeWorker {
     void workToward(int hole);
     bool owns(int frame);  // the frame belongs to one of this worker's units
     bool reposition(int keyIndex);
-    void step();
+    // Sends the pass's next packet toward `hole` to the decoder and stores what comes out.
+    void step(int hole);
+    // Whether the picture of the packet of display index `frame` serves the pass toward
+    // `hole` only as a reference for the pictures it stores: one the decoder may drop
+    // (step()).
+    bool referenceOnly(int frame, int hole) const;
+    // Whether this pass let the decoder drop the picture of display index `frame`: a frame it
+    // did not output then is not damaged.
+    bool mayHaveDropped(int frame) const;
     void receiveFrames();
     bool missing(int frame) const;
     bool passed(int frame) const;  // the play has left it behind (the cache's focus)
@@ -205,6 +213,9 @@ class DecodeWorker {
     int passStart_ = -1;               // first display index of the current (or last) pass
     int next_ = 0;                     // display index of the next picture the decoder outputs
     std::set<int> skipped_;            // frames this pass did not produce (damaged)
+    // Per display index, whether this pass let the decoder drop its picture (step()); empty
+    // where pictures are counted (AVI).
+    std::vector<bool> droppable_;
     unsigned long passes_ = 0;         // passes begun (reposition())
     int segmentedFirst_ = -1;          // first frame of the GOP last started in segments
     unsigned long segmentedPass_ = 0;  // ... the pass that stores only its top

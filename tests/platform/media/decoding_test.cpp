@@ -189,6 +189,51 @@ TEST_P(DecodeWorkerTest, FramesAroundAKeyframeAreTheOnesAskedFor) {
 
 INSTANTIATE_TEST_SUITE_P(Codecs, DecodeWorkerTest, ::testing::ValuesIn(codecCases()), caseName);
 
+// A pass stores only some of the frames it decodes (a seek, the frames just before its target).
+// In MP4 and Matroska, whose packets name their display indexes, the decoder drops the pictures
+// of the others that no picture refers to (non-reference B-pictures): the frames stored are
+// still exact, and a dropped frame wanted later is decoded then, not taken for a damaged one.
+// In AVI, whose pictures are counted as they come out, every one is decoded.
+TEST(DecodeWorkerDrops, FramesNeitherStoredNorReferredToAreNotDecoded) {
+    using testvideo::Codec;
+    using testvideo::Container;
+    struct Case {
+        const char* name;
+        testvideo::VideoParams params;
+        int mostDecoded;  // of the 34 frames the seek decodes but does not store
+    };
+    const Case cases[] = {
+        {"h264_mkv", {160, 120, 25, 1, 120, Codec::H264, 60, 2, false, Container::Mkv}, 25},
+        {"mpeg4_mp4", {160, 120, 25, 1, 120, Codec::Mpeg4, 60, 2, false, Container::Mp4}, 14},
+        {"hevc_mkv", {160, 120, 25, 1, 120, Codec::Hevc, 60, 3, false, Container::Mkv}, 20},
+        {"h264_avi", {160, 120, 25, 1, 120, Codec::H264, 60, 2, false}, 34},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!testvideo::encoderAvailable(c.params.codec)) continue;
+        Decoding d(c.params);
+        // As a seek to the target asks: the frames from keepFrom on are stored.
+        const int gopFirst = 60, keepFrom = 94, target = 110;
+        Want seek{target, 1, 1, false};
+        seek.keepFrom = keepFrom;
+        d.cache.setFocus(target, 0);
+        d.worker->setWant(seek);
+        EXPECT_EQ(d.shown(target), target);
+        int decoded = 0;
+        for (int f = gopFirst; f < keepFrom; ++f) decoded += d.worker->timesDecoded(f);
+        if (c.mostDecoded < keepFrom - gopFirst) {
+            EXPECT_LE(decoded, c.mostDecoded);
+        } else {
+            EXPECT_EQ(decoded, keepFrom - gopFirst);
+        }
+        for (int f = keepFrom; f < target; ++f) EXPECT_EQ(d.shown(f), f) << "frame " << f;
+        // Then backwards over the frames the seek did not store.
+        d.cache.setFocus(keepFrom - 1, -1);
+        d.worker->setWant(Want{keepFrom - 1, -1, keepFrom - gopFirst, false});
+        for (int f = keepFrom - 1; f >= gopFirst; --f) EXPECT_EQ(d.shown(f), f) << "frame " << f;
+    }
+}
+
 // Plays on one decoder and on several at once: every frame comes in order, read back from the
 // pixels, and within the budget each frame is decoded once (open GOPs: the leading pictures of
 // each GOP also come out of the pass before it).
