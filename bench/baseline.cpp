@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include "ffmpeg_ptr.h"
@@ -81,8 +82,8 @@ struct Reader {
         return avcodec_open2(codec.get(), dec, nullptr) >= 0;
     }
 
-    void seekKey(int key) {
-        av_seek_frame(fmt.get(), stream, key, AVSEEK_FLAG_BACKWARD);
+    void seekKey(std::int64_t keyTime) {
+        av_seek_frame(fmt.get(), stream, keyTime, AVSEEK_FLAG_BACKWARD);
         avcodec_flush_buffers(codec.get());
     }
 
@@ -134,12 +135,35 @@ FileIndex readIndex(const std::string& path) {
     Reader r;
     if (!r.open(path, 1)) return index;
     AVStream* st = r.fmt->streams[r.stream];
-    const int entries = avformat_index_get_entries_count(st);
-    for (int i = 0; i < entries; ++i) {
-        const AVIndexEntry* e = avformat_index_get_entry(st, i);
-        if (e->flags & AVINDEX_KEYFRAME) index.keys.push_back(static_cast<int>(e->timestamp));
+    if (std::strcmp(r.fmt->iformat->name, "avi") == 0) {
+        // Its timestamps are the frames' numbers, which are display indexes.
+        const int entries = avformat_index_get_entries_count(st);
+        for (int i = 0; i < entries; ++i) {
+            const AVIndexEntry* e = avformat_index_get_entry(st, i);
+            if (!(e->flags & AVINDEX_KEYFRAME)) continue;
+            index.keys.push_back(static_cast<int>(e->timestamp));
+            index.keyTimes.push_back(e->timestamp);
+        }
+        index.frames = entries;
+        return index;
     }
-    index.frames = entries;
+    // A frame's display index is the rank of its presentation time (frames an edit list cuts
+    // have none).
+    std::vector<std::pair<std::int64_t, bool>> shown;  // presentation time, key
+    PacketPtr pkt = makePacket();
+    while (av_read_frame(r.fmt.get(), pkt.get()) >= 0) {
+        if (pkt->stream_index == r.stream && pkt->pts != AV_NOPTS_VALUE &&
+            !(pkt->flags & AV_PKT_FLAG_DISCARD))
+            shown.emplace_back(pkt->pts, (pkt->flags & AV_PKT_FLAG_KEY) != 0);
+        av_packet_unref(pkt.get());
+    }
+    std::sort(shown.begin(), shown.end());
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        if (!shown[i].second) continue;
+        index.keys.push_back(static_cast<int>(i));
+        index.keyTimes.push_back(shown[i].first);
+    }
+    index.frames = static_cast<int>(shown.size());
     return index;
 }
 
@@ -170,7 +194,7 @@ double plainGopsFps(const std::string& path, int decoders, int threadsEach) {
             for (int g = next--; g >= 0; g = next--) {
                 const int key = index.keys[g];
                 const int end = g + 1 < int(index.keys.size()) ? index.keys[g + 1] : index.frames;
-                r.seekKey(key);
+                r.seekKey(index.keyTimes[g]);
                 total += r.decode(end - key, &convert);
             }
         });
@@ -221,14 +245,14 @@ BestPlain bestPlainFps(const std::string& path, std::size_t memoryBytes) {
 struct NaiveSeeker::Impl {
     Reader reader;
     Converter convert{cores()};
-    std::vector<int> keys;
+    FileIndex index;
     bool ok = false;
 };
 
 NaiveSeeker::NaiveSeeker(const std::string& path) : impl_(new Impl) {
     impl_->ok = impl_->reader.open(path, 0);
-    impl_->keys = readIndex(path).keys;
-    impl_->ok = impl_->ok && !impl_->keys.empty();
+    impl_->index = readIndex(path);
+    impl_->ok = impl_->ok && !impl_->index.keys.empty();
 }
 
 NaiveSeeker::~NaiveSeeker() { delete impl_; }
@@ -237,10 +261,11 @@ bool NaiveSeeker::ok() const { return impl_->ok; }
 double NaiveSeeker::seekMs(int target) {
     Reader& r = impl_->reader;
     const auto start = Clock::now();
-    auto it = std::upper_bound(impl_->keys.begin(), impl_->keys.end(), target);
-    const int key = it == impl_->keys.begin() ? 0 : *(it - 1);
-    r.seekKey(key);
-    r.decode(target - key + 1);
+    const std::vector<int>& keys = impl_->index.keys;
+    const auto it = std::upper_bound(keys.begin(), keys.end(), target);
+    const std::size_t k = it == keys.begin() ? 0 : static_cast<std::size_t>(it - keys.begin()) - 1;
+    r.seekKey(impl_->index.keyTimes[k]);
+    r.decode(target - keys[k] + 1);
     impl_->convert.convert(*r.last);
     return seconds(start) * 1000;
 }

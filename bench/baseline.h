@@ -3,6 +3,7 @@
 // engine. Every decoded frame is converted to RGB32 at source size, as a player must before it
 // can show it.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,9 +21,11 @@ struct ProcessUse {
 ProcessUse processUse();                        // from the process's start to now
 ProcessUse useSince(const ProcessUse& before);  // from `before` to now
 
-// Key frames (display indexes) and frame count of a file, from its index.
+// Key frames (display indexes) and frame count of a file: from an AVI file's index, and from
+// the presentation times of all the packets of an MP4/MOV or Matroska file.
 struct FileIndex {
     std::vector<int> keys;
+    std::vector<std::int64_t> keyTimes;  // per key, the timestamp av_seek_frame() takes
     int frames = 0;
 };
 FileIndex readIndex(const std::string& path);
