@@ -706,15 +706,15 @@ int main(int argc, char** argv) {
                          false,
                          true});
         // The same in MP4, whose packets carry their presentation times, as today's files do.
-        items.push_back({"1280x720 H.264 GOP 250, B-frames, MP4",
-                         {1280, 720, 25, 1, 500, Codec::H264, 250, 2, false,
-                          testvideo::Container::Mp4},
-                         false,
-                         true,
-                         0,
-                         431,
-                         false,
-                         true});
+        items.push_back(
+            {"1280x720 H.264 GOP 250, B-frames, MP4",
+             {1280, 720, 25, 1, 500, Codec::H264, 250, 2, false, testvideo::Container::Mp4},
+             false,
+             true,
+             0,
+             431,
+             false,
+             true});
         items.push_back({"1280x720 H.264 GOP 1000, B-frames",
                          {1280, 720, 25, 1, 2000, Codec::H264, 1000, 2, false},
                          false,
