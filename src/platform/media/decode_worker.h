@@ -14,7 +14,8 @@
 // intra-only ones), unit u belonging to worker u mod count. So no two decode the same frame.
 //
 // In display-ordered files (MP4/MOV, Matroska) the chunk number is the display index itself,
-// so each decoded picture's pts is its index.
+// so each decoded picture's pts is its index, and a picture the pass does not store and no
+// picture refers to can be left undecoded (step()).
 
 #include <atomic>
 #include <chrono>
