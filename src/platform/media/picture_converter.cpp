@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <tuple>
 
 extern "C" {
@@ -46,10 +47,15 @@ int converterThreads(int width, int height) {
 }
 
 // The matrix that turns the picture's YUV into RGB, as swscale names it. A picture that states
-// none is taken as what its size suggests: high definition (from 1280 x 720) BT.709, smaller
-// BT.601, as video of those sizes is made.
+// none, or one no AVColorSpace names, is taken as what its size suggests: high definition (from
+// 1280 x 720) BT.709, smaller BT.601, as video of those sizes is made.
 int matrixOf(const AVFrame& frame) {
-    switch (frame.colorspace) {
+    // Read as a number: decoders copy the matrix from the stream unchecked (MPEG-4 takes any
+    // byte), and a value outside the enumeration may not be read as one.
+    int stated = 0;
+    static_assert(sizeof stated == sizeof frame.colorspace);
+    std::memcpy(&stated, &frame.colorspace, sizeof stated);
+    switch (stated) {
         case AVCOL_SPC_BT709:
             return SWS_CS_ITU709;
         case AVCOL_SPC_FCC:

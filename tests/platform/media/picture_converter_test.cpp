@@ -5,17 +5,14 @@
 #include <QColor>
 #include <cstring>
 
-extern "C" {
-#include <libavutil/pixdesc.h>
-}
-
 #include "picture_converter.h"
 
 namespace zelmor::media::test {
 namespace {
 
-// A limited-range 4:2:0 picture of one colour.
-FramePtr flatPicture(int width, int height, int y, int cb, int cr, AVColorSpace space) {
+// A limited-range 4:2:0 picture of one colour, its colour matrix `space` as the stream gave it
+// (any number, as a decoder copies it).
+FramePtr flatPicture(int width, int height, int y, int cb, int cr, int space) {
     FramePtr frame = makeFrame();
     frame->format = AV_PIX_FMT_YUV420P;
     frame->width = width;
@@ -28,7 +25,8 @@ FramePtr flatPicture(int width, int height, int y, int cb, int cr, AVColorSpace 
                     static_cast<std::size_t>(frame->linesize[plane]) * rows);
     }
     frame->color_range = AVCOL_RANGE_MPEG;
-    frame->colorspace = space;
+    static_assert(sizeof space == sizeof frame->colorspace);
+    std::memcpy(&frame->colorspace, &space, sizeof space);
     return frame;
 }
 
@@ -38,7 +36,7 @@ TEST(PictureConverterColour, EachPictureIsReadWithTheMatrixItStatesOrItsSizeSugg
     const QColor red(255, 0, 0), red601(233, 0, 2);
     struct Case {
         int width, height;
-        AVColorSpace space;
+        int space;  // an AVColorSpace, or a number none names: as if unstated
         QColor expected;
     };
     for (const Case c :
@@ -46,9 +44,10 @@ TEST(PictureConverterColour, EachPictureIsReadWithTheMatrixItStatesOrItsSizeSugg
           Case{1280, 720, AVCOL_SPC_SMPTE170M, red601}, Case{160, 120, AVCOL_SPC_BT470BG, red601},
           Case{160, 120, AVCOL_SPC_UNSPECIFIED, red601},
           Case{1280, 720, AVCOL_SPC_UNSPECIFIED, red},
-          Case{1920, 1080, AVCOL_SPC_UNSPECIFIED, red}}) {
+          Case{1920, 1080, AVCOL_SPC_UNSPECIFIED, red}, Case{160, 120, 249, red601},
+          Case{1280, 720, 249, red}}) {
         SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height << " colour space "
-                                          << av_color_space_name(c.space));
+                                          << c.space);
         const FramePtr frame = flatPicture(c.width, c.height, 63, 102, 240, c.space);
         ASSERT_NE(frame, nullptr);
         PictureConverter converter;
