@@ -1,11 +1,11 @@
 // The RGB a decoded picture converts to: the colour matrix it states, or the one its size
 // suggests when it states none.
+#include "picture_converter.h"
+
 #include <gtest/gtest.h>
 
 #include <QColor>
 #include <cstring>
-
-#include "picture_converter.h"
 
 namespace zelmor::media::test {
 namespace {
@@ -43,11 +43,10 @@ TEST(PictureConverterColour, EachPictureIsReadWithTheMatrixItStatesOrItsSizeSugg
          {Case{160, 120, AVCOL_SPC_BT709, red}, Case{1280, 720, AVCOL_SPC_BT709, red},
           Case{1280, 720, AVCOL_SPC_SMPTE170M, red601}, Case{160, 120, AVCOL_SPC_BT470BG, red601},
           Case{160, 120, AVCOL_SPC_UNSPECIFIED, red601},
-          Case{1280, 720, AVCOL_SPC_UNSPECIFIED, red},
-          Case{1920, 1080, AVCOL_SPC_UNSPECIFIED, red}, Case{160, 120, 249, red601},
-          Case{1280, 720, 249, red}}) {
-        SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height << " colour space "
-                                          << c.space);
+          Case{1280, 720, AVCOL_SPC_UNSPECIFIED, red}, Case{1920, 1080, AVCOL_SPC_UNSPECIFIED, red},
+          Case{160, 120, 249, red601}, Case{1280, 720, 249, red}}) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.width << "x" << c.height << " colour space " << c.space);
         const FramePtr frame = flatPicture(c.width, c.height, 63, 102, 240, c.space);
         ASSERT_NE(frame, nullptr);
         PictureConverter converter;
