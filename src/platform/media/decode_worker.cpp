@@ -54,8 +54,7 @@ DecodeWorker::DecodeWorker(Demuxer& demuxer, FrameCache& cache, std::unique_ptr<
       firstAt_(std::make_unique<std::atomic<long long>[]>(
           static_cast<std::size_t>(std::max(1, length_)))),
       converter_(demuxer.shape()) {
-    const AVCodecParameters* par = demuxer.videoParameters();
-    frameBytes_ = plannedFrameBytes(par->width, par->height);
+    frameBytes_ = demuxer.plannedFrameBytes();
     storedBytes_ = frameBytes_;
     if (demuxer.displayOrdered()) droppable_.assign(static_cast<std::size_t>(length_), false);
 }

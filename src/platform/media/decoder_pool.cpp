@@ -32,8 +32,7 @@ DecoderPool::DecoderPool(Demuxer& demuxer, FrameCache& cache, int decoders, int 
     int count = decoders > 0 ? decoders : automaticDecoders(gops_.intraOnly(), cores);
     if (!gops_.intraOnly()) {
         // No more decoders than the budget holds GOPs for beside the one shown.
-        const std::size_t frameBytes =
-            plannedFrameBytes(demuxer.decodedWidth(), demuxer.decodedHeight());
+        const std::size_t frameBytes = demuxer.plannedFrameBytes();
         while (count > 1 &&
                budgetFor(count, threads, frameBytes, gops_.longestGop(), cores) > cache.budget())
             --count;

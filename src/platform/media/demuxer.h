@@ -88,6 +88,11 @@ class Demuxer {
     // The decoded pictures' size, before shape(): what a frame takes in memory.
     int decodedWidth() const { return decodedWidth_; }
     int decodedHeight() const { return decodedHeight_; }
+    // What a decoder plans one frame at before it has given a real one (plannedFrameBytes() at
+    // the decoded size).
+    std::size_t plannedFrameBytes() const {
+        return media::plannedFrameBytes(decodedWidth_, decodedHeight_);
+    }
     const AVCodecParameters* videoParameters() const;
     AVCodecID videoCodec() const;
 

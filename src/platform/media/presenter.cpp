@@ -442,8 +442,7 @@ void Presenter::pinWrap(Want& want) {
     if (end <= first) {
         if (wrap_ < 0) return;
         std::tie(first, end) = worker_.gopRange(wrap_);
-        const std::size_t frame =
-            plannedFrameBytes(demuxer_.decodedWidth(), demuxer_.decodedHeight());
+        const std::size_t frame = demuxer_.plannedFrameBytes();
         if (static_cast<std::size_t>(end - first) * frame > cache_.budget() / kWrapShare) {
             cache_.setPinned(0, 0);
             return;
@@ -466,8 +465,7 @@ std::size_t Presenter::heldWith(std::pair<int, int> range) const {
 }
 
 std::size_t Presenter::heldFrameBytes() const {
-    const std::size_t planned =
-        plannedFrameBytes(demuxer_.decodedWidth(), demuxer_.decodedHeight());
+    const std::size_t planned = demuxer_.plannedFrameBytes();
     std::lock_guard lock(mutex_);
     if (!currentFrame_) return planned;
     // Window pictures are smaller than the plan: the cache holds them as they are.
@@ -479,7 +477,7 @@ std::pair<int, int> Presenter::repeatRange(int start, int to, int dir, bool halv
     const int last = length_ - 1;
     start = std::clamp(start, 0, last);
     to = std::clamp(to, 0, last);
-    const std::size_t frame = plannedFrameBytes(demuxer_.decodedWidth(), demuxer_.decodedHeight());
+    const std::size_t frame = demuxer_.plannedFrameBytes();
     const int most = static_cast<int>(
         std::max<std::size_t>(1, cache_.budget() / kWrapShare / std::max<std::size_t>(1, frame)));
     if (dir > 0)
