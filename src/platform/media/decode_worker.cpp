@@ -56,7 +56,7 @@ DecodeWorker::DecodeWorker(Demuxer& demuxer, FrameCache& cache, std::unique_ptr<
       converter_(demuxer.shape()) {
     frameBytes_ = demuxer.plannedFrameBytes();
     storedBytes_ = frameBytes_;
-    if (demuxer.displayOrdered()) droppable_.assign(static_cast<std::size_t>(length_), false);
+    droppable_.assign(static_cast<std::size_t>(length_), false);
 }
 
 DecodeWorker::~DecodeWorker() {
@@ -485,7 +485,7 @@ bool DecodeWorker::reposition(int keyIndex) {
 }
 
 bool DecodeWorker::referenceOnly(int frame, int hole) const {
-    if (!demuxer_.displayOrdered() || frame == hole) return false;
+    if (frame == hole) return false;
     return frame < 0 || frame >= length_ || !worthStoring(frame);
 }
 
@@ -515,12 +515,15 @@ void DecodeWorker::step(int hole) {
     // A picture this pass does not store matters only as a reference for those it does, so
     // the decoder may drop it when no picture refers to it (a non-reference B-picture): its
     // decode is spared, a third of an H.264 GOP's with B-frames, two thirds of an MPEG-4
-    // one's. Only where each packet names its display index: in AVI pictures are counted
-    // as they come out, so every one must.
-    const bool droppable = referenceOnly(chunk, hole);
+    // one's. Only where the packet's display index is known: in AVI, where its GOP's order
+    // could be read (GopMap::displayOf()); else pictures are counted as they come out, and
+    // every one must.
+    const bool ordered = demuxer_.displayOrdered();
+    const int shownAt = ordered ? chunk : gops_.displayOf(chunk);
+    const bool droppable = (ordered || shownAt >= 0) && referenceOnly(shownAt, hole);
     codec_->skip_frame = droppable ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
-    if (droppable && chunk >= 0 && chunk < length_)
-        droppable_[static_cast<std::size_t>(chunk)] = true;
+    if (droppable && shownAt >= 0 && shownAt < length_)
+        droppable_[static_cast<std::size_t>(shownAt)] = true;
     const int rc = avcodec_send_packet(codec_.get(), pkt);
     av_packet_unref(pkt);
     if (rc < 0 && rc != AVERROR(EAGAIN)) return;  // a damaged packet: go on with the next
@@ -538,11 +541,21 @@ void DecodeWorker::receiveFrames() {
             // The packet's display index came through the decoder's reordering as its pts.
             if (frame->pts == AV_NOPTS_VALUE || frame->pts < 0) continue;  // not shown
             index = static_cast<int>(std::min<int64_t>(frame->pts, length_));
-        } else if (frame->pts != AV_NOPTS_VALUE) {
-            auto it = std::lower_bound(keyframes_.begin(), keyframes_.end(), frame->pts);
-            if (it != keyframes_.end() && *it == frame->pts) {
-                const int lead = gops_.leading(static_cast<int>(it - keyframes_.begin()));
-                if (*it + lead > index) index = *it + lead;
+        } else if (frame->pts >= 0 && frame->pts < length_) {
+            // The picture's chunk came through the reordering as its pts: where its GOP's
+            // order is read, that gives its display index. Else it is counted, never below
+            // its GOP's first display frame (after pictures dropped in the GOP before), and a
+            // keyframe's re-anchors the count.
+            const int chunk = static_cast<int>(frame->pts);
+            const int shownAt = gops_.displayOf(chunk);
+            auto it = std::upper_bound(keyframes_.begin(), keyframes_.end(), chunk);
+            if (shownAt >= 0) {
+                index = shownAt;
+            } else if (it != keyframes_.begin()) {
+                const int key = *--it;
+                const int lead =
+                    key == chunk ? gops_.leading(static_cast<int>(it - keyframes_.begin())) : 0;
+                index = std::max(index, key + lead);
             }
         }
         for (int gap = next_; gap < index && skipped_.size() < kMaxSkipped; ++gap)

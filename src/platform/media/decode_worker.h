@@ -7,15 +7,17 @@
 // k + L + n, where L is the number of open-GOP B-pictures right after the keyframe (they
 // belong before it and cannot be decoded from it; 0 for closed GOPs and intra-only codecs;
 // see gop_map.h). Each packet carries its chunk number as pts, so a keyframe's output
-// re-anchors the count.
+// re-anchors the count. Where the GOP's display order can be read from its stream (H.264,
+// MPEG-1/2/4; GopMap::displayOf()), a picture's chunk gives its display index instead, and
+// nothing is counted.
 //
 // Several workers share a file (decoder_pool.h): each has its own reader and decoder and
 // works only on the frames of its own units (a pass for long-GOP files, a frame for
 // intra-only ones), unit u belonging to worker u mod count. So no two decode the same frame.
 //
 // In display-ordered files (MP4/MOV, Matroska) the chunk number is the display index itself,
-// so each decoded picture's pts is its index, and a picture the pass does not store and no
-// picture refers to can be left undecoded (step()).
+// so each decoded picture's pts is its index. There, and in AVI where the order is read, a
+// picture the pass does not store and no picture refers to can be left undecoded (step()).
 
 #include <atomic>
 #include <chrono>

@@ -6,6 +6,11 @@
 // codecs). L is counted on first use by reading the packets after the keyframe with a reader
 // of its own, so that every decoder of a file agrees on it.
 //
+// In AVI the map also reads, per GOP on first use, the display order its stream states
+// (displayOf()): the picture order counts of H.264, the picture types of MPEG-1/2 and MPEG-4
+// part 2 (whose B-pictures are shown before the picture that precedes them in decode order).
+// The decoders number their pictures by it, so a pass may leave pictures undecoded.
+//
 // Thread-safe: the decoder threads share one map.
 
 #include <memory>
@@ -33,9 +38,15 @@ class GopMap {
     int passKey(int frame);
     // [first, end) display indexes of the pass that outputs `frame`.
     std::pair<int, int> gopRange(int frame);
+    // AVI: the display index of chunk `chunk`, or -1 where its GOP's order cannot be read
+    // (another codec, a GOP that does not read whole or whose order disagrees with
+    // leading()). Display-ordered files: -1 (their chunk numbers are display indexes).
+    int displayOf(int chunk);
 
   private:
     int count(int keyIndex);  // reads the packets after a keyframe; under mutex_
+    // Reads the display order of the GOP of keyframe keyIndex into display_; under mutex_.
+    bool readOrder(int keyIndex);
 
     const Demuxer& demuxer_;
     const std::vector<int>& keyframes_;
@@ -44,6 +55,9 @@ class GopMap {
     bool intraOnly_ = false;
     std::mutex mutex_;
     std::vector<int> leading_;  // per keyframe, -1 until counted
+    const bool ordersGops_;
+    std::vector<signed char> ordered_;  // per keyframe: -1 not read yet, 0 unreadable, 1 read
+    std::vector<int> display_;          // per chunk, valid where its GOP is read
     std::unique_ptr<Demuxer> reader_;
 };
 

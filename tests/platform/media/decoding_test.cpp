@@ -190,10 +190,10 @@ TEST_P(DecodeWorkerTest, FramesAroundAKeyframeAreTheOnesAskedFor) {
 INSTANTIATE_TEST_SUITE_P(Codecs, DecodeWorkerTest, ::testing::ValuesIn(codecCases()), caseName);
 
 // A pass stores only some of the frames it decodes (a seek, the frames just before its target).
-// In MP4 and Matroska, whose packets name their display indexes, the decoder drops the pictures
-// of the others that no picture refers to (non-reference B-pictures): the frames stored are
-// still exact, and a dropped frame wanted later is decoded then, not taken for a damaged one.
-// In AVI, whose pictures are counted as they come out, every one is decoded.
+// In MP4 and Matroska, whose packets name their display indexes, and in AVI, whose GOPs' order
+// the stream states (H.264, MPEG-4), the decoder drops the pictures of the others that no
+// picture refers to (non-reference B-pictures): the frames stored are still exact, and a
+// dropped frame wanted later is decoded then, not taken for a damaged one.
 TEST(DecodeWorkerDrops, FramesNeitherStoredNorReferredToAreNotDecoded) {
     using testvideo::Codec;
     using testvideo::Container;
@@ -206,7 +206,8 @@ TEST(DecodeWorkerDrops, FramesNeitherStoredNorReferredToAreNotDecoded) {
         {"h264_mkv", {160, 120, 25, 1, 120, Codec::H264, 60, 2, false, Container::Mkv}, 25},
         {"mpeg4_mp4", {160, 120, 25, 1, 120, Codec::Mpeg4, 60, 2, false, Container::Mp4}, 14},
         {"hevc_mkv", {160, 120, 25, 1, 120, Codec::Hevc, 60, 3, false, Container::Mkv}, 20},
-        {"h264_avi", {160, 120, 25, 1, 120, Codec::H264, 60, 2, false}, 34},
+        {"h264_avi", {160, 120, 25, 1, 120, Codec::H264, 60, 2, false}, 25},
+        {"mpeg4_avi", {160, 120, 25, 1, 120, Codec::Mpeg4, 60, 2, false}, 14},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -364,10 +365,28 @@ TEST(DecoderPoolStandingStill, OnAKeyframeTheGopBeforeComesFirst) {
     });
 }
 
+// Of a GOP [first, end) decoded in two passes, the first storing [top, end): the frames from top
+// on decoded once, none below it more than twice, and the keyframe, which every picture below
+// top refers to, twice. A picture the first pass neither stores nor refers to is left undecoded
+// by it (a non-reference B-picture), so below top some may come once.
+void expectTwoPasses(DecoderPool& pool, int first, int top, int end) {
+    for (int f = first; f < end; ++f) {
+        if (f >= top) {
+            EXPECT_EQ(pool.timesDecoded(f), 1) << "frame " << f;
+        } else {
+            EXPECT_GE(pool.timesDecoded(f), 1) << "frame " << f;
+            EXPECT_LE(pool.timesDecoded(f), 2) << "frame " << f;
+        }
+    }
+    if (top > first) {
+        EXPECT_EQ(pool.timesDecoded(first), 2) << "the keyframe: in one pass";
+    }
+}
+
 // A large GOP before (here any: the threshold is nothing) is started in two passes: the first
 // stores only its last quarter, the frames a step back or a reverse play shows first, and a
-// second pass the rest. Read from the decode counts once both GOPs are held: the last quarter
-// decoded once, the frames below it twice, none more; in one pass each is decoded once.
+// second pass the rest. Read from the decode counts once both GOPs are held (expectTwoPasses());
+// in one pass each is decoded once.
 TEST(DecoderPoolStandingStill, OnAKeyframeALargeGopBeforeComesInTwoPasses) {
     onLongGops([](Pooled& p) {
         FrameCache& cache = p.cache;
@@ -380,15 +399,14 @@ TEST(DecoderPoolStandingStill, OnAKeyframeALargeGopBeforeComesInTwoPasses) {
             return true;
         }));
         const int top = std::max(before, first - (first - before) / DecodeWorker::kTopShare);
-        for (int f = before; f < first; ++f)
-            EXPECT_EQ(pool.timesDecoded(f), f >= top ? 1 : 2) << "frame " << f;
+        expectTwoPasses(pool, before, top, first);
     });
 }
 
 // The first picture of a cold backward play waits on the top segment of its GOP alone, whatever
 // the GOP's size: the first pass stores only those frames (each stored frame takes fresh
 // memory), and the play's next want has a second pass store the rest. Read from the decode
-// counts: the top decoded once, the frames below it twice; storing all at once, each once.
+// counts (expectTwoPasses()); storing all at once, each is decoded once.
 // A GOP shorter than the share keeps at least the hole in the first pass.
 void coldBackwardPlayInTwoPasses(Pooled& p) {
     FrameCache& cache = p.cache;
@@ -411,8 +429,7 @@ void coldBackwardPlayInTwoPasses(Pooled& p) {
     }));
     const int topFrames = std::max(1, (end - first) / DecodeWorker::kColdTopShare);
     const int top = std::max(first, end - topFrames);
-    for (int f = first; f < end; ++f)
-        EXPECT_EQ(pool.timesDecoded(f), f >= top ? 1 : 2) << "frame " << f;
+    expectTwoPasses(pool, first, top, end);
 }
 
 TEST(DecoderPoolSegments, AColdBackwardPlayStartsAnyGopInTwoPasses) {
