@@ -472,6 +472,7 @@ void DecodeWorker::workToward(int hole) {
 
 bool DecodeWorker::reposition(int keyIndex) {
     avcodec_flush_buffers(codec_.get());
+    codec_->flags2 &= ~AV_CODEC_FLAG2_SHOW_ALL;
     skipped_.clear();
     std::fill(droppable_.begin(), droppable_.end(), false);
     valid_ = false;
@@ -504,6 +505,13 @@ void DecodeWorker::step(int hole) {
         }
     }
     if (!pkt) {
+        // Drained, the decoder gives out every picture it holds. FFmpeg's H.264 decoder would
+        // keep back one decoded before the open-GOP keyframe it refers to was given out (the
+        // last P-picture of a file whose last pass began at such a keyframe), whole as it is.
+        // Where pictures are not counted: a leading picture that came out so would not be
+        // taken for a frame of this pass.
+        if (demuxer_.displayOrdered() || gops_.displayOf(keyframes_.back()) >= 0)
+            codec_->flags2 |= AV_CODEC_FLAG2_SHOW_ALL;
         avcodec_send_packet(codec_.get(), nullptr);  // drain what the decoder holds
         receiveFrames();
         valid_ = false;
@@ -520,7 +528,11 @@ void DecodeWorker::step(int hole) {
     // every one must.
     const bool ordered = demuxer_.displayOrdered();
     const int shownAt = ordered ? chunk : gops_.displayOf(chunk);
-    const bool droppable = (ordered || shownAt >= 0) && referenceOnly(shownAt, hole);
+    // In AVI, an open GOP's leading picture of the keyframe this pass started at refers to
+    // frames before the pass: not stored (receiveFrames()), and not decoded unless a
+    // reference. (Display-ordered files do not send it at all: Demuxer::read().)
+    const bool leading = !ordered && shownAt >= 0 && shownAt < passStart_;
+    const bool droppable = leading || ((ordered || shownAt >= 0) && referenceOnly(shownAt, hole));
     codec_->skip_frame = droppable ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
     if (droppable && shownAt >= 0 && shownAt < length_)
         droppable_[static_cast<std::size_t>(shownAt)] = true;
@@ -550,6 +562,9 @@ void DecodeWorker::receiveFrames() {
             const int shownAt = gops_.displayOf(chunk);
             auto it = std::upper_bound(keyframes_.begin(), keyframes_.end(), chunk);
             if (shownAt >= 0) {
+                // Shown before the keyframe this pass started at (an open GOP's leading
+                // picture): it refers to frames before the pass, and comes from the pass before.
+                if (shownAt < passStart_) continue;
                 index = shownAt;
             } else if (it != keyframes_.begin()) {
                 const int key = *--it;

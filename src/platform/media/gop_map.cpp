@@ -27,12 +27,11 @@ GopMap::GopMap(const Demuxer& demuxer)
     : demuxer_(demuxer),
       keyframes_(demuxer.keyframes()),
       length_(demuxer.frameCount()),
-      ordersGops_(!demuxer.displayOrdered() && (ordersByCount(demuxer.videoCodec()) ||
-                                                hasDetectableReordering(demuxer.videoCodec()))) {
+      byCounts_(!demuxer.displayOrdered() && ordersByCount(demuxer.videoCodec())),
+      ordersGops_(byCounts_ ||
+                  (!demuxer.displayOrdered() && hasDetectableReordering(demuxer.videoCodec()))) {
     // Display-ordered files number each packet by its presentation time: nothing to detect.
-    const bool reorder =
-        !demuxer.displayOrdered() && hasDetectableReordering(demuxer.videoCodec());
-    leading_.assign(keyframes_.size(), reorder ? -1 : 0);
+    leading_.assign(keyframes_.size(), ordersGops_ ? -1 : 0);
     if (!leading_.empty()) leading_[0] = 0;  // nothing precedes the first keyframe
     if (ordersGops_) {
         ordered_.assign(keyframes_.size(), -1);
@@ -49,6 +48,11 @@ GopMap::~GopMap() = default;
 
 int GopMap::leading(int keyIndex) {
     std::lock_guard lock(mutex_);
+    if (leading_[keyIndex] < 0 && byCounts_) {
+        // Counted from the GOP's order: the pictures shown before the keyframe.
+        if (ordered_[keyIndex] < 0) ordered_[keyIndex] = readOrder(keyIndex) ? 1 : 0;
+        if (leading_[keyIndex] < 0) leading_[keyIndex] = 0;  // unreadable: none
+    }
     if (leading_[keyIndex] < 0) leading_[keyIndex] = count(keyIndex);
     return leading_[keyIndex];
 }
@@ -83,9 +87,10 @@ bool GopMap::readOrder(int keyIndex) {
     const int first = keyframes_[keyIndex];
     const int end =
         keyIndex + 1 < static_cast<int>(keyframes_.size()) ? keyframes_[keyIndex + 1] : length_;
-    if (leading_[keyIndex] < 0) leading_[keyIndex] = count(keyIndex);
+    if (!byCounts_ && leading_[keyIndex] < 0) leading_[keyIndex] = count(keyIndex);
     if (end - first == 1) {  // a keyframe alone: nothing to reorder
         display_[static_cast<std::size_t>(first)] = first;
+        if (leading_[keyIndex] < 0) leading_[keyIndex] = 0;
         return leading_[keyIndex] == 0;
     }
     if (end - first > kMaxOrderedGop) return false;
@@ -97,7 +102,7 @@ bool GopMap::readOrder(int keyIndex) {
     // starts decoding also restarts the counts, or carries what they continue from).
     std::unique_ptr<AVCodecParserContext, ParserCloser> parser;
     CodecPtr context;
-    if (ordersByCount(codec)) {
+    if (byCounts_) {
         parser.reset(av_parser_init(codec));
         context.reset(avcodec_alloc_context3(nullptr));
         if (!parser || !context ||
@@ -144,9 +149,13 @@ bool GopMap::readOrder(int keyIndex) {
     } else if (held >= 0) {
         display_[static_cast<std::size_t>(held)] = shown;
     }
-    // The decoders skip the keyframe's open-GOP pictures when they start at it: the order
-    // read must agree with the count of them.
-    return display_[static_cast<std::size_t>(first)] == first + leading_[keyIndex];
+    // The decoders skip the keyframe's open-GOP pictures when they start at it. H.264 counts
+    // them so (the pictures after it in decode order with lower order counts); the MPEG
+    // codecs' count (count()) must agree with the order read. Before the first keyframe there
+    // is nothing to refer to.
+    const int lead = display_[static_cast<std::size_t>(first)] - first;
+    if (leading_[keyIndex] < 0) leading_[keyIndex] = lead;
+    return lead == leading_[keyIndex];
 }
 
 int GopMap::passKey(int frame) {

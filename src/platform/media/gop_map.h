@@ -4,7 +4,8 @@
 // k + L(k) up to the next keyframe's k' + L(k'), where L counts the open-GOP B-pictures that
 // follow a keyframe in decode order but are shown before it (0 for closed GOPs and intra-only
 // codecs). L is counted on first use by reading the packets after the keyframe with a reader
-// of its own, so that every decoder of a file agrees on it.
+// of its own, so that every decoder of a file agrees on it (H.264: from its GOP's order, read
+// as below).
 //
 // In AVI the map also reads, per GOP on first use, the display order its stream states
 // (displayOf()): the picture order counts of H.264, the picture types of MPEG-1/2 and MPEG-4
@@ -55,6 +56,7 @@ class GopMap {
     bool intraOnly_ = false;
     std::mutex mutex_;
     std::vector<int> leading_;  // per keyframe, -1 until counted
+    const bool byCounts_;       // AVI H.264: its order and leading pictures from its order counts
     const bool ordersGops_;
     std::vector<signed char> ordered_;  // per keyframe: -1 not read yet, 0 unreadable, 1 read
     std::vector<int> display_;          // per chunk, valid where its GOP is read

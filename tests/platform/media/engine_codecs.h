@@ -2,9 +2,9 @@
 // The generator's codecs and containers as the engine tests use them: short files with several
 // GOPs, B-frames on the long-GOP codecs (in MP4 and MOV with an edit list), and one file whose
 // frame durations vary. And the codecs of today's files as their encoders make them by default:
-// HEVC with open GOPs, VP9 with hidden alternate reference frames, AV1 with key frames of its
-// encoder's own. And files whose display matrix turns their pictures upright, and files whose
-// pixels are not square.
+// HEVC with open GOPs (and H.264 with them), VP9 with hidden alternate reference frames, AV1 with
+// key frames of its encoder's own. And files whose display matrix turns their pictures upright, and
+// files whose pixels are not square.
 #include <gtest/gtest.h>
 
 #include "test_video.h"
@@ -30,15 +30,23 @@ inline std::vector<CodecCase> codecCases() {
         params.pixelDen = den;
         return params;
     };
+    // Open GOPs: the B-pictures shown before a key frame refer to the GOP before it.
+    const auto open = [](testvideo::VideoParams params) {
+        params.openGop = true;
+        return params;
+    };
     return {
         {"mjpeg", {160, 120, 15, 1, 30, Codec::Mjpeg, 12, 0, false}},
         {"mpeg4", {160, 120, 25, 1, 40, Codec::Mpeg4, 12, 2, false}},
         {"h264", {160, 120, 25, 1, 40, Codec::H264, 12, 3, false}},
+        {"h264_open_gop", open({160, 120, 25, 1, 40, Codec::H264, 12, 3, false})},
         {"raw", {160, 120, 15, 1, 12, Codec::Raw, 1, 0, false}},
         {"h264_mp4", {160, 120, 25, 1, 40, Codec::H264, 12, 3, false, Container::Mp4}},
         {"mpeg4_mp4", {160, 120, 25, 1, 40, Codec::Mpeg4, 12, 2, false, Container::Mp4}},
         {"h264_mov", {160, 120, 30000, 1001, 40, Codec::H264, 12, 2, false, Container::Mov}},
         {"h264_mkv", {160, 120, 25, 1, 40, Codec::H264, 12, 3, false, Container::Mkv}},
+        {"h264_mkv_open_gop",
+         open({160, 120, 25, 1, 40, Codec::H264, 12, 3, false, Container::Mkv})},
         {"mjpeg_mkv", {160, 120, 15, 1, 30, Codec::Mjpeg, 12, 0, false, Container::Mkv}},
         {"mpeg4_mkv_vfr", {160, 120, 25, 1, 39, Codec::Mpeg4, 12, 2, false, Container::Mkv, true}},
         {"hevc_mkv", {160, 120, 25, 1, 40, Codec::Hevc, 12, 3, false, Container::Mkv}},
