@@ -131,6 +131,9 @@ bool GopMap::readOrder(int keyIndex) {
             counts.emplace_back(parser->output_picture_number, c);
             continue;
         }
+        // A packet of two pictures (packed B-frames): the decoder gives its B-picture out
+        // for a later packet; the order is left to counting.
+        if (pictureCount(codec, p->data, p->size) != 1) return false;
         const PictureType type = pictureType(codec, p->data, p->size);
         if (type == PictureType::Unknown) return false;
         if (type == PictureType::Bidirectional) {

@@ -7,6 +7,15 @@ bool hasDetectableReordering(AVCodecID codec) {
            codec == AV_CODEC_ID_MPEG2VIDEO;
 }
 
+int pictureCount(AVCodecID codec, const uint8_t* data, int size) {
+    if (!data || !hasDetectableReordering(codec)) return 0;
+    const uint8_t startCode = codec == AV_CODEC_ID_MPEG4 ? 0xB6 : 0x00;
+    int n = 0;
+    for (int i = 0; i + 3 < size; ++i)
+        if (data[i] == 0 && data[i + 1] == 0 && data[i + 2] == 1 && data[i + 3] == startCode) ++n;
+    return n;
+}
+
 PictureType pictureType(AVCodecID codec, const uint8_t* data, int size) {
     if (!data || size < 6 || !hasDetectableReordering(codec)) return PictureType::Unknown;
     const uint8_t startCode = codec == AV_CODEC_ID_MPEG4 ? 0xB6 : 0x00;

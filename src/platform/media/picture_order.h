@@ -17,6 +17,11 @@ enum class PictureType { Unknown, Intra, Predicted, Bidirectional };
 // reordered (MPEG-1/2 video, MPEG-4 part 2); Unknown for others or unreadable data.
 PictureType pictureType(AVCodecID codec, const uint8_t* data, int size);
 
+// How many pictures one packet holds, for the codecs of pictureType() (0 for others): more
+// than one in MPEG-4 files of "packed" B-frames, whose packets pair a P-picture with the
+// B-picture shown before it and leave that B-picture's own packet empty.
+int pictureCount(AVCodecID codec, const uint8_t* data, int size);
+
 // Whether streams of this codec can carry open GOPs that pictureType() can detect.
 bool hasDetectableReordering(AVCodecID codec);
 

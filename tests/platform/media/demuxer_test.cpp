@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "engine_probe.h"
+#include "platform/media/picture_order.h"
 #include "test_env.h"
 
 namespace zelmor::media::test {
@@ -78,6 +79,33 @@ TEST(DemuxerScan, PartsGiveTheIndexOfOnePass) {
             const Chunk& b = parts->chunks()[i];
             EXPECT_TRUE(a.ts == b.ts && a.pos == b.pos && a.key == b.key) << path << " frame " << i;
         }
+    }
+}
+
+// The pictures one packet holds, as the AVI order reading counts them: an MPEG-4 packet of
+// packed B-frames holds two (its order is then left to counting), H.264 is not read so.
+TEST(PictureOrder, PacketsOfPackedBFramesHoldTwoPictures) {
+    // VOP start codes; the next byte's top two bits are the coding type (0 I, 1 P, 2 B).
+    const std::vector<uint8_t> intra = {0, 0, 1, 0xB6, 0x10, 0x55, 0x55};
+    const std::vector<uint8_t> packed = {0, 0, 1, 0xB6, 0x50, 0x55, 0, 0, 1, 0xB6, 0x90, 0x55};
+    const std::vector<uint8_t> mpeg2 = {0, 0, 1, 0x00, 0x00, 0x18, 0, 0, 1, 0x01, 0x22};
+    struct Case {
+        AVCodecID codec;
+        const std::vector<uint8_t>& data;
+        int pictures;
+        PictureType type;
+    };
+    const Case cases[] = {
+        {AV_CODEC_ID_MPEG4, intra, 1, PictureType::Intra},
+        {AV_CODEC_ID_MPEG4, packed, 2, PictureType::Predicted},
+        {AV_CODEC_ID_MPEG2VIDEO, mpeg2, 1, PictureType::Bidirectional},
+        {AV_CODEC_ID_H264, intra, 0, PictureType::Unknown},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(avcodec_get_name(c.codec));
+        const int size = static_cast<int>(c.data.size());
+        EXPECT_EQ(pictureCount(c.codec, c.data.data(), size), c.pictures);
+        EXPECT_EQ(pictureType(c.codec, c.data.data(), size), c.type);
     }
 }
 
