@@ -366,8 +366,8 @@ TEST(DecoderPoolStandingStill, OnAKeyframeTheGopBeforeComesFirst) {
 }
 
 // Of a GOP [first, end) decoded in two passes, the first storing [top, end): the frames from top
-// on decoded once, none below it more than twice, and the keyframe, which every picture below
-// top refers to, twice. A picture the first pass neither stores nor refers to is left undecoded
+// on decoded once, none below it more than twice, and the keyframe, on which every picture
+// below top depends, twice. A picture the first pass neither stores nor refers to is left undecoded
 // by it (a non-reference B-picture), so below top some may come once.
 void expectTwoPasses(DecoderPool& pool, int first, int top, int end) {
     for (int f = first; f < end; ++f) {
