@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "frame_memory.h"
+#include "picture_order.h"
 
 extern "C" {
 #include <libavutil/imgutils.h>
@@ -533,9 +534,17 @@ void DecodeWorker::step(int hole) {
     // reference. (Display-ordered files do not send it at all: Demuxer::read().)
     const bool leading = !ordered && shownAt >= 0 && shownAt < passStart_;
     const bool droppable = leading || ((ordered || shownAt >= 0) && referenceOnly(shownAt, hole));
-    codec_->skip_frame = droppable ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
     if (droppable && shownAt >= 0 && shownAt < length_)
         droppable_[static_cast<std::size_t>(shownAt)] = true;
+    // The MPEG codecs' B-pictures are never references: such a packet need not reach the
+    // decoder at all (handing it to a frame thread to be dropped costs about as much as
+    // decoding a small one).
+    if (droppable &&
+        pictureType(demuxer_.videoCodec(), pkt->data, pkt->size) == PictureType::Bidirectional) {
+        av_packet_unref(pkt);
+        return;
+    }
+    codec_->skip_frame = droppable ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
     const int rc = avcodec_send_packet(codec_.get(), pkt);
     av_packet_unref(pkt);
     if (rc < 0 && rc != AVERROR(EAGAIN)) return;  // a damaged packet: go on with the next
