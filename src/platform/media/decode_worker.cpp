@@ -569,13 +569,13 @@ void DecodeWorker::receiveFrames() {
             // keyframe's re-anchors the count.
             const int chunk = static_cast<int>(frame->pts);
             const int shownAt = gops_.displayOf(chunk);
-            auto it = std::upper_bound(keyframes_.begin(), keyframes_.end(), chunk);
             if (shownAt >= 0) {
                 // Shown before the keyframe this pass started at (an open GOP's leading
                 // picture): it refers to frames before the pass, and comes from the pass before.
                 if (shownAt < passStart_) continue;
                 index = shownAt;
-            } else if (it != keyframes_.begin()) {
+            } else if (auto it = std::upper_bound(keyframes_.begin(), keyframes_.end(), chunk);
+                       it != keyframes_.begin()) {
                 const int key = *--it;
                 const int lead =
                     key == chunk ? gops_.leading(static_cast<int>(it - keyframes_.begin())) : 0;

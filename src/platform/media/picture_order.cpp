@@ -2,6 +2,16 @@
 
 namespace zelmor::media {
 
+namespace {
+// The start code that opens a picture: MPEG-4's VOP, MPEG-1/2's picture header.
+uint8_t pictureStartCode(AVCodecID codec) { return codec == AV_CODEC_ID_MPEG4 ? 0xB6 : 0x00; }
+
+// Whether data[i..i+3] is the start code `code`.
+bool startCodeAt(const uint8_t* data, int i, uint8_t code) {
+    return data[i] == 0 && data[i + 1] == 0 && data[i + 2] == 1 && data[i + 3] == code;
+}
+}  // namespace
+
 bool hasDetectableReordering(AVCodecID codec) {
     return codec == AV_CODEC_ID_MPEG4 || codec == AV_CODEC_ID_MPEG1VIDEO ||
            codec == AV_CODEC_ID_MPEG2VIDEO;
@@ -9,19 +19,18 @@ bool hasDetectableReordering(AVCodecID codec) {
 
 int pictureCount(AVCodecID codec, const uint8_t* data, int size) {
     if (!data || !hasDetectableReordering(codec)) return 0;
-    const uint8_t startCode = codec == AV_CODEC_ID_MPEG4 ? 0xB6 : 0x00;
+    const uint8_t startCode = pictureStartCode(codec);
     int n = 0;
     for (int i = 0; i + 3 < size; ++i)
-        if (data[i] == 0 && data[i + 1] == 0 && data[i + 2] == 1 && data[i + 3] == startCode) ++n;
+        if (startCodeAt(data, i, startCode)) ++n;
     return n;
 }
 
 PictureType pictureType(AVCodecID codec, const uint8_t* data, int size) {
     if (!data || size < 6 || !hasDetectableReordering(codec)) return PictureType::Unknown;
-    const uint8_t startCode = codec == AV_CODEC_ID_MPEG4 ? 0xB6 : 0x00;
+    const uint8_t startCode = pictureStartCode(codec);
     for (int i = 0; i + 5 < size; ++i) {
-        if (data[i] != 0 || data[i + 1] != 0 || data[i + 2] != 1 || data[i + 3] != startCode)
-            continue;
+        if (!startCodeAt(data, i, startCode)) continue;
         if (codec == AV_CODEC_ID_MPEG4) {
             switch (data[i + 4] >> 6) {  // vop_coding_type
                 case 0:
