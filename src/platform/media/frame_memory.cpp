@@ -64,6 +64,9 @@ bool planLayout(AVCodecContext* codec, const AVFrame& frame, FrameMemory::Layout
     return true;
 }
 
+// Set by FrameMemory::WarmScope on the thread that takes blocks.
+thread_local bool warmBlocks = false;
+
 // A block's first kAlign bytes hold its size; the planes follow.
 constexpr std::size_t kHeader = kAlign;
 
@@ -129,6 +132,9 @@ struct FrameMemory::Spare {
 
 FrameMemory::FrameMemory(std::size_t spareFloor) : spare_(new Spare(spareFloor)) {}
 
+FrameMemory::WarmScope::WarmScope(bool warm) : previous_(warmBlocks) { warmBlocks = warm; }
+FrameMemory::WarmScope::~WarmScope() { warmBlocks = previous_; }
+
 void FrameMemory::settle() {
     std::vector<std::uint8_t*> surplus;
     {
@@ -191,6 +197,7 @@ int FrameMemory::getBuffer(AVCodecContext* codec, AVFrame* frame, int flags) {
         data = newBlock(layout.bytes);
         self->made_.fetch_add(1, std::memory_order_relaxed);
     }
+    if (data && warmBlocks) std::memset(data, 0, layout.bytes);
     AVBufferRef* buffer =
         data ? av_buffer_create(data, layout.bytes, &Spare::release, spare, 0) : nullptr;
     if (!buffer) {

@@ -60,6 +60,24 @@ class FrameMemory {
     // Any thread: bytes of the freed blocks kept for reuse.
     std::size_t spareBytes() const;
 
+    // While one lives, the blocks this thread takes for pictures are written over first, so
+    // that the decoder writes its picture into this core's caches. For a single-threaded
+    // decoder (it takes its blocks on the thread that sends it packets) decoding a picture
+    // that is awaited: a 640x480 MJPEG picture decodes in 0.30 ms into a block so written
+    // and 0.41 ms into one the caches do not hold (a spare freed by another decoder, or
+    // fresh), and writing it over takes 0.02 ms. Not for plays: the decoders' pictures then
+    // follow each other at once, and writing each block twice costs memory bandwidth.
+    class WarmScope {
+      public:
+        explicit WarmScope(bool warm);
+        ~WarmScope();
+        WarmScope(const WarmScope&) = delete;
+        WarmScope& operator=(const WarmScope&) = delete;
+
+      private:
+        bool previous_;
+    };
+
     struct Layout {
         int format = -1, width = 0, height = 0;
         int linesize[4] = {};

@@ -1,7 +1,7 @@
 // The decoders' picture memory: a file decoded into it gives the same pixels as FFmpeg's own
 // buffers, on one thread and on frame threads, at sizes that need the decoder's alignment,
-// and the pictures stay valid after the decoder and the FrameMemory are gone; the blocks of
-// pictures dropped are reused.
+// with its blocks written over first (a warm scope) or not, and the pictures stay valid after
+// the decoder and the FrameMemory are gone; the blocks of pictures dropped are reused.
 #include "frame_memory.h"
 
 #include <cstring>
@@ -110,12 +110,25 @@ TEST(FrameMemory, PicturesMatchFfmpegsOwnBuffersAndOutliveTheirDecoder) {
             EXPECT_GE(dropping.blocksTaken(), c.params.frames);
             // Only the pictures in flight in the decoder need blocks of their own.
             EXPECT_LE(dropping.blocksMade(), c.params.frames / 2);
-            ASSERT_EQ(got.size(), expected.size());
-            for (std::size_t i = 0; i < got.size(); ++i) {
-                ASSERT_EQ(got[i]->format, expected[i]->format);
-                ASSERT_EQ(got[i]->width, c.params.width);
-                ASSERT_EQ(got[i]->height, c.params.height);
-                EXPECT_TRUE(pixels(*got[i]) == pixels(*expected[i])) << "picture " << i;
+            std::vector<FramePtr> warmed;
+            {
+                // Written over as they are taken, the blocks still hold the decoder's pictures:
+                // on one thread before the decoder writes them; frame threads take theirs
+                // outside the scope.
+                FrameMemory memory;
+                const FrameMemory::WarmScope warm(true);
+                warmed = decodeAll(path, threads, &memory);
+            }
+            for (const auto* pictures : {&got, &warmed}) {
+                ASSERT_EQ(pictures->size(), expected.size());
+                for (std::size_t i = 0; i < expected.size(); ++i) {
+                    const AVFrame& picture = *(*pictures)[i];
+                    ASSERT_EQ(picture.format, expected[i]->format);
+                    ASSERT_EQ(picture.width, c.params.width);
+                    ASSERT_EQ(picture.height, c.params.height);
+                    EXPECT_TRUE(pixels(picture) == pixels(*expected[i]))
+                        << "picture " << i << (pictures == &warmed ? ", warm" : "");
+                }
             }
         }
     }
