@@ -109,7 +109,10 @@ void DecodeWorker::start() {
         pthread_setname_np(pthread_self(), name.c_str());
         // A new thread's heap is fresh: mapped before the first frame of a seek or play comes
         // to this decoder (the first decoder is about to decode the frame shown on opening).
-        if (warm_ && index_ > 0) warmHeap();
+        if (warm_ && index_ > 0) {
+            warmDecoder();
+            warmHeap();
+        }
         run();
     });
 }
@@ -627,6 +630,30 @@ void DecodeWorker::receiveFrames() {
         stored_ = warm_;
         if (cache_.put(index, shareFrame(std::move(frame))) && ahead_) ahead_->noteCached(index);
     }
+}
+
+void DecodeWorker::warmDecoder() {
+    // A decoder's first picture takes half as long again as the next ones (a 640x480 MJPEG
+    // picture: 0.44 ms, then 0.30): its tables, its reader's buffers and the memory of its
+    // picture are all new. Decoded once here and dropped, the first frame of a seek or a play
+    // that comes to this decoder is not. Not counted as a frame decoded: nothing is stored.
+    const int frame = std::min(index_, length_ - 1);
+    if (frame < 0 || !reposition(gops_.passKey(frame))) return;
+    AVPacket* pkt = packet_.get();
+    int chunk = -1;
+    while (demuxer_.read(pkt, &chunk)) {
+        if (pkt->stream_index == demuxer_.videoStream()) {
+            if (avcodec_send_packet(codec_.get(), pkt) >= 0) {
+                FramePtr picture = makeFrame();
+                avcodec_receive_frame(codec_.get(), picture.get());
+            }
+            av_packet_unref(pkt);
+            break;
+        }
+        av_packet_unref(pkt);
+    }
+    avcodec_flush_buffers(codec_.get());
+    valid_ = false;  // the first work repositions
 }
 
 void DecodeWorker::warmHeap() {

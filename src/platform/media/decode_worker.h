@@ -198,6 +198,9 @@ class DecodeWorker {
     void receiveFrames();
     bool missing(int frame) const;
     bool passed(int frame) const;  // the play has left it behind (the cache's focus)
+    // Intra-only, on a new decoder's thread before its first work: decodes a picture and drops
+    // it, so that the first one asked for does not take a new decoder's time.
+    void warmDecoder();
     // Intra-only, once idle after storing frames: maps the heap memory the next frame takes
     // (decoder thread).
     void warmHeap();
