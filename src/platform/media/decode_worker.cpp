@@ -548,11 +548,9 @@ void DecodeWorker::step(int hole) {
         return;
     }
     codec_->skip_frame = droppable ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
-    // The picture the player stands on (a still's frame and those either side of it) or the
-    // first of a play, from a single-threaded intra-only decoder: into a block in this core's
-    // caches.
-    const FrameMemory::WarmScope warm(
-        warm_ && (current_.count == 1 || (current_.firstPicture && hole == current_.start)));
+    // A single-threaded intra-only decoder writes its picture into a block in this core's
+    // caches (FrameMemory::WarmScope).
+    const FrameMemory::WarmScope warm(warm_);
     const int rc = avcodec_send_packet(codec_.get(), pkt);
     av_packet_unref(pkt);
     if (rc < 0 && rc != AVERROR(EAGAIN)) return;  // a damaged packet: go on with the next

@@ -231,8 +231,8 @@ class DecodeWorker {
     std::size_t storedBytes_ = 0;      // ... as the cache keeps it (storedBytes(); findHole())
     bool picture_ = false;             // frames were kept as window pictures (decoder thread)
     std::size_t packetBytes_ = 0;      // of the last packet read
-    // Intra-only, decoding on this thread (no frame threads): warmHeap() applies, and
-    // pictures awaited are written into warm blocks (step()).
+    // Intra-only, decoding on this thread (no frame threads): warmDecoder() and warmHeap()
+    // apply, and pictures are written into warm blocks (step()).
     bool warm_ = false;
     bool stored_ = false;              // frames were stored since the last warmHeap()
     std::size_t segmentBytes_ = kSegmentBytes;

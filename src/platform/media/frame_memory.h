@@ -62,11 +62,14 @@ class FrameMemory {
 
     // While one lives, the blocks this thread takes for pictures are written over first, so
     // that the decoder writes its picture into this core's caches. For a single-threaded
-    // decoder (it takes its blocks on the thread that sends it packets) decoding a picture
-    // that is awaited: a 640x480 MJPEG picture decodes in 0.30 ms into a block so written
-    // and 0.41 ms into one the caches do not hold (a spare freed by another decoder, or
-    // fresh), and writing it over takes 0.02 ms. Not for plays: the decoders' pictures then
-    // follow each other at once, and writing each block twice costs memory bandwidth.
+    // decoder (it takes its blocks on the thread that sends it packets) of intra-only video,
+    // which writes its pictures block by block, each row of 8 or 16 pixels in other cache
+    // lines: a 640x480 MJPEG picture decodes in 0.30 ms into a block so written and in 0.41 ms
+    // into one the caches do not hold (a spare freed by another decoder long ago, or fresh),
+    // and writing it over takes about 0.02 ms. Untimed plays of MJPEG files, forward and
+    // backward, are 12-22 % faster so (640x480 to 1920x1080), and a seek at 1920x1080 takes
+    // 2.1-2.3 ms rather than 3.0-3.5. Not for long-GOP decoders: on frame threads, untimed
+    // reverse plays of MPEG-4 and H.264 were 13-20 % slower with every block written over.
     class WarmScope {
       public:
         explicit WarmScope(bool warm);
