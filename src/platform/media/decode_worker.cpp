@@ -499,15 +499,15 @@ bool DecodeWorker::mayHaveDropped(int frame) const {
            droppable_[static_cast<std::size_t>(frame)];
 }
 
+AVPacket* DecodeWorker::readVideoPacket(int* chunk) {
+    while (demuxer_.read(packet_.get(), chunk))
+        if (packet_->stream_index == demuxer_.videoStream()) return packet_.get();
+    return nullptr;
+}
+
 void DecodeWorker::step(int hole) {
-    AVPacket* pkt = nullptr;
     int chunk = -1;
-    while (demuxer_.read(packet_.get(), &chunk)) {
-        if (packet_->stream_index == demuxer_.videoStream()) {
-            pkt = packet_.get();
-            break;
-        }
-    }
+    AVPacket* pkt = readVideoPacket(&chunk);
     if (!pkt) {
         // Drained, the decoder gives out every picture it holds. FFmpeg's H.264 decoder would
         // keep back one decoded before the open-GOP keyframe it refers to was given out (the
@@ -637,16 +637,11 @@ void DecodeWorker::warmDecoder() {
     // that comes to this decoder is not. Not counted as a frame decoded: nothing is stored.
     const int frame = std::min(index_, length_ - 1);
     if (frame < 0 || !reposition(gops_.passKey(frame))) return;
-    AVPacket* pkt = packet_.get();
     int chunk = -1;
-    while (demuxer_.read(pkt, &chunk)) {
-        if (pkt->stream_index == demuxer_.videoStream()) {
-            if (avcodec_send_packet(codec_.get(), pkt) >= 0) {
-                FramePtr picture = makeFrame();
-                avcodec_receive_frame(codec_.get(), picture.get());
-            }
-            av_packet_unref(pkt);
-            break;
+    if (AVPacket* pkt = readVideoPacket(&chunk)) {
+        if (avcodec_send_packet(codec_.get(), pkt) >= 0) {
+            FramePtr picture = makeFrame();
+            avcodec_receive_frame(codec_.get(), picture.get());
         }
         av_packet_unref(pkt);
     }

@@ -196,6 +196,8 @@ class DecodeWorker {
     // did not output then is not damaged.
     bool mayHaveDropped(int frame) const;
     void receiveFrames();
+    // The next video packet, in packet_ (its chunk in *chunk); null at the end of the file.
+    AVPacket* readVideoPacket(int* chunk);
     bool missing(int frame) const;
     bool passed(int frame) const;  // the play has left it behind (the cache's focus)
     // Intra-only, on a new decoder's thread before its first work: decodes a picture and drops
