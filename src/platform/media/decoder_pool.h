@@ -20,6 +20,7 @@
 #include "frame_memory.h"
 #include "gop_map.h"
 #include "picture_ahead.h"
+#include "picture_pool.h"
 
 namespace zelmor::media {
 
@@ -42,9 +43,13 @@ class DecoderPool {
     // a seek or the first frame of a play names one, and the others, woken for nothing,
     // would take cores from it and from the presenter.
     void setWant(const Want& want);
-    // Any thread: the picture memory kept beyond its floor goes back to the heap
-    // (FrameMemory::settle()); for when the player stands still.
-    void settleMemory() { memory_.settle(); }
+    // Any thread: the memory of decoded and of converted pictures kept beyond its floor goes
+    // back to the heap (FrameMemory::settle(), PicturePool::settle()); for when the player
+    // stands still.
+    void settleMemory() {
+        memory_.settle();
+        PicturePool::instance().settle();
+    }
     // Pictures the decoders convert ahead of a fast play (picture_ahead.h).
     PictureAhead& ahead() { return ahead_; }
     std::pair<int, int> gopRange(int frame) { return gops_.gopRange(frame); }

@@ -1,5 +1,6 @@
 #include "picture_pool.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -15,8 +16,10 @@ PicturePool& PicturePool::instance() {
     return *pool;
 }
 
-PicturePool::~PicturePool() {
-    for (Buffer* b : free_) {
+PicturePool::~PicturePool() { destroy(free_); }
+
+void PicturePool::destroy(const std::vector<Buffer*>& buffers) {
+    for (Buffer* b : buffers) {
         std::free(b->data);
         delete b;
     }
@@ -32,38 +35,59 @@ std::size_t PicturePool::bytesOf(int width, int height) {
 }
 
 PicturePool::Buffer* PicturePool::takeBuffer(int width, int height) {
+    const std::size_t bytes = bytesOf(width, height);
     {
         std::lock_guard lock(mutex_);
         for (auto it = free_.rbegin(); it != free_.rend(); ++it) {
             if ((*it)->width == width && (*it)->height == height) {
                 Buffer* b = *it;
                 free_.erase(std::next(it).base());
+                freeBytes_ -= bytes;
+                heldBytes_ += bytes;
+                peakBytes_ = std::max(peakBytes_, heldBytes_);
                 return b;
             }
         }
     }
-    auto* data = static_cast<unsigned char*>(std::aligned_alloc(kAlign, bytesOf(width, height)));
+    auto* data = static_cast<unsigned char*>(std::aligned_alloc(kAlign, bytes));
     if (!data) return nullptr;
+    std::lock_guard lock(mutex_);
+    heldBytes_ += bytes;
+    peakBytes_ = std::max(peakBytes_, heldBytes_);
     return new Buffer{data, width, height};
+}
+
+void PicturePool::trim(bool peak, std::vector<Buffer*>& drop) {
+    while (free_.size() > 1) {
+        const bool floor = free_.size() <= kMaxFree && freeBytes_ <= kMaxFreeBytes;
+        if (floor || (peak && freeBytes_ + heldBytes_ <= peakBytes_)) break;
+        freeBytes_ -= bytesOf(free_.front()->width, free_.front()->height);
+        drop.push_back(free_.front());
+        free_.erase(free_.begin());
+    }
 }
 
 void PicturePool::put(Buffer* buffer) {
     std::vector<Buffer*> drop;
     {
         std::lock_guard lock(mutex_);
+        const std::size_t bytes = bytesOf(buffer->width, buffer->height);
+        heldBytes_ -= bytes;
         free_.push_back(buffer);
-        std::size_t bytes = 0;
-        for (Buffer* b : free_) bytes += bytesOf(b->width, b->height);
-        while (free_.size() > 1 && (free_.size() > kMaxFree || bytes > kMaxFreeBytes)) {
-            bytes -= bytesOf(free_.front()->width, free_.front()->height);
-            drop.push_back(free_.front());
-            free_.erase(free_.begin());
-        }
+        freeBytes_ += bytes;
+        trim(true, drop);
     }
-    for (Buffer* b : drop) {
-        std::free(b->data);
-        delete b;
+    destroy(drop);
+}
+
+void PicturePool::settle() {
+    std::vector<Buffer*> drop;
+    {
+        std::lock_guard lock(mutex_);
+        peakBytes_ = heldBytes_;
+        trim(false, drop);
     }
+    destroy(drop);
 }
 
 QImage PicturePool::take(int width, int height) {

@@ -6,6 +6,13 @@
 // pages, which costs more than converting it). One pool serves the whole process, so the
 // next file opened at the same window size starts with mapped buffers too.
 //
+// While a play goes on, free buffers are kept as long as they and the buffers handed out
+// stay within the most the pictures have held since the last settle(): a fast play converts
+// ahead on every decoder, and the pictures in flight rise and fall as the window moves, so a
+// fixed free list freed the buffers of the fall and faulted in new ones at the next rise
+// (untimed reverse of a 640x480 MJPEG file: a picture in eight in fresh pages, more than half
+// of the play's page faults).
+//
 // Thread-safe: pictures are taken on converting threads and come back from any thread.
 
 #include <QImage>
@@ -27,9 +34,13 @@ class PicturePool {
     void reserve(int width, int height);
     // Free buffers of that size (for tests).
     std::size_t freeCount(int width, int height) const;
+    // Any thread: the free buffers beyond the floor go back to the heap, and the most held
+    // starts anew from the buffers handed out now. For when the player stands still.
+    void settle();
 
-    // Free buffers kept, the most recently returned first: at most kMaxFree of them and
-    // kMaxFreeBytes in all (but always the last one returned).
+    // The floor: free buffers kept whatever was held before, the most recently returned
+    // first: at most kMaxFree of them and kMaxFreeBytes in all (but always the last one
+    // returned).
     static constexpr std::size_t kMaxFree = 4;
     static constexpr std::size_t kMaxFreeBytes = std::size_t{64} << 20;
 
@@ -41,13 +52,20 @@ class PicturePool {
         int width = 0, height = 0;
     };
     static void giveBack(void* info);  // the QImage cleanup: info is a Buffer*
+    static void destroy(const std::vector<Buffer*>& buffers);  // their memory back to the heap
     static std::size_t bytesOf(int width, int height);
     static int strideOf(int width);
     Buffer* takeBuffer(int width, int height);  // from the free list or new; null: no memory
     void put(Buffer* buffer);                   // onto the free list (or freed)
+    // Frees the oldest free buffers until the rest may stay; `peak`: also those within the
+    // most held (under mutex_, freeing outside it into `drop`).
+    void trim(bool peak, std::vector<Buffer*>& drop);
 
     mutable std::mutex mutex_;
     std::vector<Buffer*> free_;  // most recent last
+    std::size_t freeBytes_ = 0;  // of free_
+    std::size_t heldBytes_ = 0;  // of the buffers handed out and not yet back
+    std::size_t peakBytes_ = 0;  // the most heldBytes_ has been since the last settle()
 };
 
 }  // namespace zelmor::media

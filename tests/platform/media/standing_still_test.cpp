@@ -48,7 +48,7 @@ TEST(PicturePool, ABufferComesBackWhenItsLastPictureIsDroppedOnAnyThread) {
     EXPECT_NE(held.constBits(), b.constBits());
 }
 
-TEST(PicturePool, ReserveReadiesOneBufferAndTheFreeListIsBounded) {
+TEST(PicturePool, ReserveReadiesOneBufferAndFreeBuffersStayWithinTheMostHeldUntilSettled) {
     PicturePool& pool = PicturePool::instance();
     const int w = 61, h = 7;
     std::vector<QImage> taken;
@@ -57,8 +57,22 @@ TEST(PicturePool, ReserveReadiesOneBufferAndTheFreeListIsBounded) {
     EXPECT_EQ(pool.freeCount(w, h), 1u);
     pool.reserve(w, h);
     EXPECT_EQ(pool.freeCount(w, h), 1u);  // one is enough
+    // A play's pictures rise and fall: what they held at most stays for the next rise.
     for (std::size_t i = 0; i < PicturePool::kMaxFree + 3; ++i) taken.push_back(pool.take(w, h));
+    const std::size_t held = taken.size();
     taken.clear();
+    EXPECT_EQ(pool.freeCount(w, h), held);
+    for (std::size_t i = 0; i < held; ++i) taken.push_back(pool.take(w, h));
+    EXPECT_EQ(pool.freeCount(w, h), 0u) << "the next rise took no new buffer";
+    taken.clear();
+    // Standing still, the floor; the most held starts anew.
+    pool.settle();
+    EXPECT_EQ(pool.freeCount(w, h), PicturePool::kMaxFree);
+    for (std::size_t i = 0; i < PicturePool::kMaxFree + 1; ++i) taken.push_back(pool.take(w, h));
+    pool.settle();
+    taken.clear();
+    EXPECT_EQ(pool.freeCount(w, h), PicturePool::kMaxFree + 1);
+    pool.settle();
     EXPECT_EQ(pool.freeCount(w, h), PicturePool::kMaxFree);
 }
 
