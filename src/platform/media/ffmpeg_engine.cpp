@@ -14,6 +14,7 @@
 #include "demuxer.h"
 #include "frame_cache.h"
 #include "media_engine.h"
+#include "picture_pool.h"
 #include "presenter.h"
 
 namespace zelmor::media {
@@ -65,8 +66,10 @@ class FfmpegEngine final : public MediaEngine {
     void close() override {
         if (!session_) return;
         session_.reset();
-        // The frames of the file go back to the system, not only to the heap (see
+        // The picture buffers a play kept free beyond the floor go back to the heap, and the
+        // frames of the file go back to the system, not only to the heap (see
         // keepLargeBuffersOnTheHeap()).
+        PicturePool::instance().settle();
         malloc_trim(0);
     }
     bool isOpen() const override { return session_ != nullptr; }
