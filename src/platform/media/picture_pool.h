@@ -57,8 +57,8 @@ class PicturePool {
     static int strideOf(int width);
     Buffer* takeBuffer(int width, int height);  // from the free list or new; null: no memory
     void put(Buffer* buffer);                   // onto the free list (or freed)
-    // Frees the oldest free buffers until the rest may stay; `peak`: also those within the
-    // most held (under mutex_, freeing outside it into `drop`).
+    // Moves the oldest free buffers into `drop` until the rest may stay: within the floor or,
+    // with `peak`, within the most held (under mutex_; `drop` is freed outside it).
     void trim(bool peak, std::vector<Buffer*>& drop);
 
     mutable std::mutex mutex_;
