@@ -36,25 +36,27 @@ std::size_t PicturePool::bytesOf(int width, int height) {
 
 PicturePool::Buffer* PicturePool::takeBuffer(int width, int height) {
     const std::size_t bytes = bytesOf(width, height);
+    Buffer* b = nullptr;
     {
         std::lock_guard lock(mutex_);
         for (auto it = free_.rbegin(); it != free_.rend(); ++it) {
             if ((*it)->width == width && (*it)->height == height) {
-                Buffer* b = *it;
+                b = *it;
                 free_.erase(std::next(it).base());
                 freeBytes_ -= bytes;
-                heldBytes_ += bytes;
-                peakBytes_ = std::max(peakBytes_, heldBytes_);
-                return b;
+                break;
             }
         }
     }
-    auto* data = static_cast<unsigned char*>(std::aligned_alloc(kAlign, bytes));
-    if (!data) return nullptr;
+    if (!b) {
+        auto* data = static_cast<unsigned char*>(std::aligned_alloc(kAlign, bytes));
+        if (!data) return nullptr;
+        b = new Buffer{data, width, height};
+    }
     std::lock_guard lock(mutex_);
     heldBytes_ += bytes;
     peakBytes_ = std::max(peakBytes_, heldBytes_);
-    return new Buffer{data, width, height};
+    return b;
 }
 
 void PicturePool::trim(bool peak, std::vector<Buffer*>& drop) {
