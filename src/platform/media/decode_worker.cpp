@@ -400,19 +400,32 @@ void DecodeWorker::run() {
             deferSince_ = std::chrono::steady_clock::now();
         }
         const int hole = findHole(current_, &keepRule_);
+        // This worker says which frame it works toward, then looks whether the presenter's
+        // decoder does (DecoderPool::decodeHere(), which does the same the other way round):
+        // of two that do so at once, at least one sees the other, so none is decoded twice.
+        bool presenterHas = false;
+        if (hereWorking_) {
+            working_.store(hole);
+            if (hole >= 0 && hereWorking_->load() == hole) {
+                working_.store(-1);
+                presenterHas = true;
+            }
+        }
         // A GOP before that never completes (frames the budget refuses) does not hold back the
         // rest of this one for ever.
         if (deferred_ && std::chrono::steady_clock::now() - deferSince_ > kDeferLimit)
             deferLapsed_ = true;
         // Work in the background (filling GOPs) gives way while the presenter waits
         // for a frame another decoder owns, so that frame gets the cores; so does all other
-        // work while the first frame of a play is missing.
+        // work while the first frame of a play is missing; and a frame the presenter's decoder
+        // has, until it is cached.
         const int awaited = cache_.awaited();
-        const bool yield = hole >= 0 && count_ > 1 &&
-                           ((!keepRule_ && awaited >= 0 && awaited != hole && !owns(awaited) &&
-                             missing(awaited)) ||
-                            (current_.alone && hole != current_.start && !owns(current_.start) &&
-                             missing(current_.start) && !passed(current_.start)));
+        const bool yield =
+            presenterHas || (hole >= 0 && count_ > 1 &&
+                             ((!keepRule_ && awaited >= 0 && awaited != hole && !owns(awaited) &&
+                               missing(awaited)) ||
+                              (current_.alone && hole != current_.start && !owns(current_.start) &&
+                               missing(current_.start) && !passed(current_.start))));
         // Pictures of a fast play (the presenter is about to show them): a single-threaded
         // decoder converts them before it decodes, unless the presenter waits for a frame it is
         // to decode; a frame-threaded one only when it has nothing to decode, since while this
@@ -628,6 +641,24 @@ void DecodeWorker::receiveFrames() {
         stored_ = warm_;
         if (cache_.put(index, shareFrame(std::move(frame))) && ahead_) ahead_->noteCached(index);
     }
+}
+
+void DecodeWorker::decodeHere(int frame) {
+    if (frame < 0 || frame >= length_) return;
+    current_ = Want{frame, 1, 1, false};
+    keepRule_ = false;
+    floor_ = frame;
+    // A pass from the frame's keyframe (itself, intra-only) to the frame; each step ends in
+    // a picture, a damaged packet passed, or the frame marked bad (workToward()).
+    const int steps = 2 * std::max(1, gops_.longestGop()) + 2;
+    for (int i = 0; i < steps && missing(frame); ++i) workToward(frame);
+    if (missing(frame)) cache_.markBad(frame);
+}
+
+void DecodeWorker::warmHere(bool first) {
+    if (!warm_) return;
+    if (first) warmDecoder();
+    if (first || stored_) warmHeap();
 }
 
 void DecodeWorker::warmDecoder() {

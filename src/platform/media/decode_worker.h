@@ -83,6 +83,10 @@ struct Want {
     // frames of a repeat of the play (the presenter pins them); an empty range: none.
     int alsoFirst = 0;
     int alsoEnd = 0;
+    // The first picture of a seek or a watched play on an intra-only file with several
+    // decoders: the presenter decodes `start` on its own thread unless its decoder is working
+    // on it already (DecoderPool::decodeHere()), so its decoder is not woken for it.
+    bool firstHere = false;
 };
 
 class DecodeWorker {
@@ -100,6 +104,21 @@ class DecodeWorker {
     // kSegmentBytes). Call before start().
     void setSegmentBytes(std::size_t bytes) { segmentBytes_ = bytes; }
     void start();
+    // For a worker that is never start()ed, on the one thread that uses it (the presenter's):
+    // decodes display frame `frame` into the cache on the calling thread, unless it is settled
+    // (cached, bad or passed); marks it bad when it cannot be decoded. The picture is then
+    // converted on the core that decoded it, and no thread hands it to another.
+    void decodeHere(int frame);
+    // The same thread, intra-only: with `first` (before its first decodeHere()), decodes a
+    // picture and drops it, as a started worker's thread does first; then, first or when
+    // decodeHere() has stored a frame since, maps the heap memory the next frame takes.
+    void warmHere(bool first);
+    // The frame the presenter's own decoder works on (-1: none), when there is one
+    // (DecoderPool::decodeHere()): this worker gives way to it. Before start().
+    void setHereWorking(const std::atomic<int>* frame) { hereWorking_ = frame; }
+    // Any thread: the frame this worker works toward, -1 for none; kept only with
+    // setHereWorking().
+    int working() const { return working_.load(); }
     // Any thread. `wake`: false when the want holds nothing for this worker to decode (the
     // caller knows whose frames it names): it takes the want when it next looks, without a
     // wake-up now.
@@ -252,6 +271,8 @@ class DecodeWorker {
     unsigned long deferGeneration_ = 0;
     std::chrono::steady_clock::time_point deferSince_;
     PictureAhead* ahead_ = nullptr;
+    const std::atomic<int>* hereWorking_ = nullptr;
+    std::atomic<int> working_{-1};
     // For ahead_'s pictures and the window pictures kept (decoder thread only).
     PictureConverter converter_;
 

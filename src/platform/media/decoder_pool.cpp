@@ -71,6 +71,15 @@ DecoderPool::DecoderPool(Demuxer& demuxer, FrameCache& cache, int decoders, int 
         }
     });
     for (auto& w : workers_) w->setAhead(&ahead_);
+    if (gops_.intraOnly() && workers_.size() > 1 && threads_ == 1) {
+        hereReader_ = demuxer.reopen();
+        if (hereReader_) {
+            const int n = static_cast<int>(workers_.size());
+            here_ = std::make_unique<DecodeWorker>(*hereReader_, cache, gops_, n, n);
+            here_->setAhead(&ahead_);
+            for (auto& w : workers_) w->setHereWorking(&hereWorking_);
+        }
+    }
 }
 
 SharedFrame DecoderPool::decodeAlone(Demuxer& reader, int frame) {
@@ -90,7 +99,33 @@ SharedFrame DecoderPool::decodeAlone(Demuxer& reader, int frame) {
 bool DecoderPool::open(std::string* error) {
     for (auto& w : workers_)
         if (!w->openDecoder(threads_, error, &memory_)) return false;
+    std::string ignored;  // without it the presenter waits for the decoders
+    if (here_ && !here_->openDecoder(threads_, &ignored, &memory_)) {
+        for (auto& w : workers_) w->setHereWorking(nullptr);
+        here_.reset();
+        hereReader_.reset();
+    }
     return true;
+}
+
+bool DecoderPool::decodeHere(int frame) {
+    if (!here_ || frame < 0 || frame >= gops_.length()) return false;
+    // The frame's decoder (intra-only: frame mod count) may be working on it: this thread
+    // says it would, then looks (DecodeWorker::run() does the same the other way round).
+    DecodeWorker& owner = *workers_[static_cast<std::size_t>(frame) % workers_.size()];
+    hereWorking_.store(frame);
+    if (owner.working() == frame) {
+        hereWorking_.store(-1);
+        owner.nudge();  // it may have given way to this thread meanwhile: it looks again
+        return false;
+    }
+    here_->decodeHere(frame);
+    hereWorking_.store(-1);
+    return true;
+}
+
+void DecoderPool::warmHere(bool first) {
+    if (here_) here_->warmHere(first);
 }
 
 void DecoderPool::start() {
@@ -101,7 +136,8 @@ void DecoderPool::setSegmentBytes(std::size_t bytes) {
     for (auto& w : workers_) w->setSegmentBytes(bytes);
 }
 
-void DecoderPool::setWant(const Want& want) {
+void DecoderPool::setWant(Want want) {
+    if (!here_) want.firstHere = false;
     // The worker of the first frame asked for hears first: on a busy machine the others'
     // wake-ups would otherwise go before it.
     const int n = size();
@@ -126,7 +162,10 @@ std::uint64_t DecoderPool::wakeMask(const Want& want) const {
     auto add = [&](long long frame) {
         if (frame >= 0 && frame < length) mask |= std::uint64_t{1} << (frame % n);
     };
-    for (int i = 0; i < want.count && i < n; ++i) {
+    // A first picture the presenter decodes itself wakes no decoder; the n frames after it
+    // wake theirs.
+    const int from = want.firstHere ? 1 : 0;
+    for (int i = from; i < want.count && i < n + from; ++i) {
         const long long frame = want.start + static_cast<long long>(i) * want.step;
         if (frame < 0 || frame >= length) break;
         add(frame);
@@ -155,13 +194,13 @@ bool DecoderPool::idle() const {
 }
 
 int DecoderPool::timesDecoded(int frame) const {
-    int total = 0;
+    int total = here_ ? here_->timesDecoded(frame) : 0;
     for (const auto& w : workers_) total += w->timesDecoded(frame);
     return total;
 }
 
 long long DecoderPool::firstDecodedAt(int frame) const {
-    long long first = 0;
+    long long first = here_ ? here_->firstDecodedAt(frame) : 0;
     for (const auto& w : workers_) {
         const long long at = w->firstDecodedAt(frame);
         if (at != 0 && (first == 0 || at < first)) first = at;
@@ -170,7 +209,7 @@ long long DecoderPool::firstDecodedAt(int frame) const {
 }
 
 long long DecoderPool::decoded() const {
-    long long total = 0;
+    long long total = here_ ? here_->decoded() : 0;
     for (const auto& w : workers_) total += w->decoded();
     return total;
 }

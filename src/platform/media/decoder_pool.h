@@ -9,8 +9,11 @@
 // kMaxGopDecoders), each with threads on every core (one that works alone, as for the frame
 // the presenter waits for, gets them all), and no more than the frame budget holds GOPs
 // beside the one shown (budgetFor()). One core or two: a single decoder on all of them.
-// Cores are those the process may run on (usableCores()).
+// Cores are those the process may run on (usableCores()). Intra-only with several decoders,
+// the presenter has one more of its own, on its thread, for the first picture of a seek or of
+// a watched play that no decoder has begun (decodeHere()).
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -42,7 +45,16 @@ class DecoderPool {
     // Any thread. On an intra-only file only the decoders of the frames it names are woken:
     // a seek or the first frame of a play names one, and the others, woken for nothing,
     // would take cores from it and from the presenter.
-    void setWant(const Want& want);
+    void setWant(Want want);
+    // Presenter thread: decodes frame `frame` there (DecodeWorker::decodeHere()) unless its
+    // decoder works on it; false then, or when there is no decoder for the presenter (a file
+    // with one decoder): wait for it in the cache. No thread then hands the picture to
+    // another on its way (5 cores, seeks on the bench files, p50 against a naive seek's:
+    // uncompressed 640x480 1.04-1.08x, from 1.37-1.38x through a decoder thread).
+    bool decodeHere(int frame);
+    // Presenter thread: readies the presenter's decoder once at its start (`first`), and the
+    // memory of its next frame after it stored one (DecodeWorker::warmHere()).
+    void warmHere(bool first);
     // Any thread: the memory of decoded and of converted pictures kept beyond its floor goes
     // back to the heap (FrameMemory::settle(), PicturePool::settle()); for when the player
     // stands still.
@@ -96,6 +108,11 @@ class DecoderPool {
     std::size_t nudgeNext_ = 0;  // the decoder ahead_ wakes next (presenter thread only)
     std::vector<std::unique_ptr<Demuxer>> readers_;  // of the workers after the first
     std::vector<std::unique_ptr<DecodeWorker>> workers_;
+    // The presenter's own decoder (decodeHere()), on a reader of its own; null but for
+    // intra-only files with several single-threaded decoders.
+    std::unique_ptr<Demuxer> hereReader_;
+    std::unique_ptr<DecodeWorker> here_;
+    std::atomic<int> hereWorking_{-1};  // the frame here_ decodes, -1 for none
 };
 
 }  // namespace zelmor::media

@@ -96,6 +96,7 @@ void Presenter::start() {
     thread_ = std::thread([this] {
         pthread_setname_np(pthread_self(), "zelmor-present");
         wakePromptly();
+        worker_.warmHere(true);
         run();
     });
 }
@@ -134,7 +135,10 @@ Want Presenter::aimSeek(const Command& command) {
     // Nothing but the target is decoded until it is shown; then a plain seek fills its GOP.
     Want want{frame, stride ? stride : 1, 1, false};
     want.firstPicture = true;
-    if (stride == 0) want.keepFrom = frame - kSeekKeepBefore;
+    if (stride == 0) {
+        want.keepFrom = frame - kSeekKeepBefore;
+        want.firstHere = true;  // decoded on the presenter's thread (waitFrame())
+    }
     if (stride > 0) {
         want.count = std::max(4, kForwardHorizon / stride + 1);
         want.keepFrom = frame;
@@ -160,6 +164,7 @@ void Presenter::aimPlay(const Command& command) {
     const bool watched = speed_.factor() <= kWatchedSpeed;
     Want want = playWant(frame, command.to, dir, speed_, watched);
     want.firstPicture = watched;
+    want.firstHere = watched;
     worker_.setWant(want);
 }
 
@@ -315,12 +320,15 @@ void Presenter::execute(const Command& command, unsigned long serial) {
     }
 }
 
-SharedFrame Presenter::waitFrame(int frame, unsigned long serial) {
+SharedFrame Presenter::waitFrame(int frame, unsigned long serial, const Want* want) {
     if (!cache_.contains(frame)) {
         // While the frame decodes, the memory its picture will be drawn into is mapped.
         const std::uint64_t size = destination_.load();
         converter_.reserve(demuxer_.width(), demuxer_.height(), static_cast<int>(size >> 32),
                            static_cast<int>(size & 0xffffffffu));
+        // The first picture of a seek or a watched play, on an intra-only file: decoded on this
+        // thread unless its decoder has begun it.
+        if (want && want->firstHere && want->start == frame) worker_.decodeHere(frame);
     }
     return cache_.waitFor(frame, [&] { return stale(serial); });
 }
@@ -411,7 +419,7 @@ void Presenter::runSeek(const Command& command, unsigned long serial) {
         std::lock_guard lock(mutex_);
         previous = {current_, currentIndex_};
     }
-    const SharedFrame picture = waitFrame(frame, serial);
+    const SharedFrame picture = waitFrame(frame, serial, &want);
     if (stale(serial)) return;
     if (picture) show(frame, picture);
     if (stride == 0) {
@@ -426,6 +434,8 @@ void Presenter::runSeek(const Command& command, unsigned long serial) {
         // The picture this step replaced is one step away from here: shown as it is if the
         // user steps back to it.
         readySteps(frame, std::move(previous));
+        // When this thread decoded the frame, the memory of the next seek's (above).
+        worker_.warmHere(false);
     } else {
         worker_.ahead().close();  // seek play: its own steps move on from here
     }
@@ -665,6 +675,7 @@ void Presenter::runPlay(const Command& command, unsigned long serial) {
                 int hole = 0;
                 want = playWant(frame, command.to, dir, s, alone, &hole);
                 want.firstPicture = alone;
+                want.firstHere = alone;
                 endNear = hole < std::min(end, frame) || (hole == frame && frame == end);
                 set = true;
                 wantFrom = -1;
@@ -672,6 +683,7 @@ void Presenter::runPlay(const Command& command, unsigned long serial) {
                        !cache_.contains(frame)) {
                 want = playWant(frame, command.to, dir, s, alone);
                 want.firstPicture = alone;
+                want.firstHere = alone;
                 // A loop's decoders stop at its end, and turn to the repeat.
                 if (command.repeat >= 0)
                     want.count = std::min(want.count, std::abs(end - frame) + 1);
@@ -711,7 +723,7 @@ void Presenter::runPlay(const Command& command, unsigned long serial) {
                 // stood, converted ahead (readySteps()).
                 worker_.ahead().close();
             }
-            const SharedFrame picture = waitFrame(frame, serial);
+            const SharedFrame picture = waitFrame(frame, serial, set ? &want : nullptr);
             Clock::duration now = clock_->now();
             waitDue(n, now);
             if (stale(serial)) break;

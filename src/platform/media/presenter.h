@@ -75,7 +75,10 @@ class Presenter {
     Want playWant(int frame, int to, int dir, Speed speed, bool alone, int* hole = nullptr);
     void runPlay(const Command& command, unsigned long serial);
     bool stale(unsigned long serial) const { return serial_.load() != serial; }
-    SharedFrame waitFrame(int frame, unsigned long serial);
+    // The frame once cached or bad; null when the command of `serial` went stale first.
+    // `want`: the want set last for it; with Want::firstHere (for `frame`), this thread
+    // decodes it itself unless its decoder works on it (DecoderPool::decodeHere()).
+    SharedFrame waitFrame(int frame, unsigned long serial, const Want* want = nullptr);
     // Standing still on `frame`: the decoders convert the pictures of a step either way ahead
     // (PictureAhead::openStill()); `shown` is the picture shown until now and its frame, kept
     // there for a step back to it.

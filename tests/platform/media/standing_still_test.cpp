@@ -330,5 +330,47 @@ TEST(PlayStart, TheFirstPictureOfAReversePlayIsDecodedAlone) {
     EXPECT_LE(s.shown.front().second, 40 + 20);
 }
 
+// Intra-only with several decoders, the presenter decodes the first picture of a seek or a
+// watched play on its own thread (Want::firstHere), unless the frame's decoder works on it
+// already: decoded once either way, never by both, also when a step back right after arriving
+// comes while the decoder fills in the frames either side of the one shown.
+TEST(PresenterDecodes, AFirstPictureUnlessItsDecoderWorksOnIt) {
+    const testvideo::VideoParams params{160, 120, 15, 1, 30, testvideo::Codec::Mjpeg, 12, 0};
+    std::unique_ptr<Demuxer> demuxer;
+    ASSERT_EQ(Demuxer::open(fixture(params), &demuxer).code, kErrNone);
+    FrameCache cache(64u << 20);
+    DecoderPool pool(*demuxer, cache, 3, 1);
+    std::string error;
+    ASSERT_TRUE(pool.open(&error)) << error;
+    pool.start();
+    // No decoder is woken for it: the presenter decodes it.
+    Want seek{10, 1, 1, false};
+    seek.firstHere = true;
+    pool.setWant(seek);
+    EXPECT_TRUE(pool.decodeHere(10));
+    EXPECT_TRUE(cache.contains(10));
+    EXPECT_EQ(pool.timesDecoded(10), 1);
+    // Its decoder woken for it (the frames beside it are wanted too) has it, or the presenter
+    // does, not both.
+    Want still{20, 1, 1, true};
+    pool.setWant(still);
+    pool.decodeHere(20);
+    ASSERT_TRUE(zelmor::test::waitFor(
+        [&] { return cache.contains(19) && cache.contains(20) && cache.contains(21); }));
+    EXPECT_EQ(pool.timesDecoded(20), 1);
+    EXPECT_EQ(pool.decoded(), 4) << "frame 10, then 20 and the two beside it";
+}
+
+TEST(PresenterDecodes, AStepBackRightAfterArrivingIsDecodedOnce) {
+    const testvideo::VideoParams params{160, 120, 15, 1, 30, testvideo::Codec::Mjpeg, 12, 0};
+    Still s(params, 3);
+    for (int f = 2; f < params.frames; f += 3) {
+        s.seek(f);
+        s.seek(f - 1);
+        EXPECT_EQ(s.pool->timesDecoded(f - 1), 1) << f - 1;
+        EXPECT_EQ(s.pool->timesDecoded(f), 1) << f;
+    }
+}
+
 }  // namespace
 }  // namespace zelmor::media::test
