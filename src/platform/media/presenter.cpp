@@ -107,7 +107,7 @@ void Presenter::submit(const Command& command) {
         if (command.kind == Command::Play) {
             // As for a plain seek below: from a standstill the decoder of the first frame
             // starts now, not once this thread has woken.
-            if (!playing_) aimPlay(command);
+            if (!playing_) aimPlay(command, waiting_);
             playing_ = true;
             position_ = command.from;
         } else {
@@ -120,7 +120,7 @@ void Presenter::submit(const Command& command) {
         // again. Under the lock, so that this want cannot come after the ones this thread
         // sets for the command (the fill of the GOP once the frame is shown): a caller
         // preempted after queueing it left the decoders idle on the bare seek.
-        if (command.kind == Command::Seek && command.stride == 0) aimSeek(command);
+        if (command.kind == Command::Seek && command.stride == 0) aimSeek(command, waiting_);
         queue_.push_back(command);
         ++serial_;
     }
@@ -129,7 +129,7 @@ void Presenter::submit(const Command& command) {
     cache_.wake();
 }
 
-Want Presenter::aimSeek(const Command& command) {
+Want Presenter::aimSeek(const Command& command, bool here) {
     const int frame = std::clamp(command.from, 0, length_ - 1);
     const int stride = command.stride;
     // Nothing but the target is decoded until it is shown; then a plain seek fills its GOP.
@@ -137,7 +137,7 @@ Want Presenter::aimSeek(const Command& command) {
     want.firstPicture = true;
     if (stride == 0) {
         want.keepFrom = frame - kSeekKeepBefore;
-        want.firstHere = true;  // decoded on the presenter's thread (waitFrame())
+        want.firstHere = here;
     }
     if (stride > 0) {
         want.count = std::max(4, kForwardHorizon / stride + 1);
@@ -157,14 +157,14 @@ Want Presenter::aimSeek(const Command& command) {
     return want;
 }
 
-void Presenter::aimPlay(const Command& command) {
+void Presenter::aimPlay(const Command& command, bool here) {
     const int frame = std::clamp(command.from, 0, length_ - 1);
     if (cache_.contains(frame)) return;
     const int dir = command.to >= command.from ? 1 : -1;
     const bool watched = speed_.factor() <= kWatchedSpeed;
     Want want = playWant(frame, command.to, dir, speed_, watched);
     want.firstPicture = watched;
-    want.firstHere = watched;
+    want.firstHere = watched && here;
     worker_.setWant(want);
 }
 
@@ -254,7 +254,9 @@ QImage Presenter::currentPicture() const {
 void Presenter::run() {
     std::unique_lock lock(mutex_);
     while (true) {
+        waiting_ = true;
         cv_.wait(lock, [&] { return quit_ || !queue_.empty() || refresh_; });
+        waiting_ = false;
         if (quit_) break;
         if (queue_.empty()) {
             refresh_ = false;
@@ -413,7 +415,7 @@ void Presenter::runSeek(const Command& command, unsigned long serial) {
             cache_.setPinned(0, 0);
         }
     }
-    Want want = aimSeek(command);
+    Want want = aimSeek(command, true);
     std::pair<QImage, int> previous{QImage(), -1};  // the picture shown before this seek's
     if (stride == 0) {
         std::lock_guard lock(mutex_);

@@ -65,10 +65,14 @@ class Presenter {
     void execute(const Command& command, unsigned long serial);
     void runSeek(const Command& command, unsigned long serial);
     // Sets the cache's focus and the decoders' want for a seek (any thread); returns the want.
-    Want aimSeek(const Command& command);
+    // `here`: a plain seek's frame is this thread's to decode (Want::firstHere), its decoder
+    // not woken for it; else this thread, busy, takes the command later, and the decoder
+    // starts at once (this thread still decodes the frame if it gets there first).
+    Want aimSeek(const Command& command, bool here);
     // Standing still: starts decoding a play's first frame from the submitting thread (under
-    // mutex_), the want runPlay() sets for it, unless the frame is cached.
-    void aimPlay(const Command& command);
+    // mutex_), the want runPlay() sets for it, unless the frame is cached. `here` as for
+    // aimSeek().
+    void aimPlay(const Command& command, bool here);
     // What the decoders do for frame `frame` of a play toward `to` in direction `dir` at
     // `speed`; `alone`: the play's first picture, watched (runPlay()). Paced backwards, *hole
     // (when given) receives pacedReverseWant()'s hole.
@@ -141,6 +145,7 @@ class Presenter {
     bool owed_ = false;  // the current play has not raised its completion yet
     bool refresh_ = false;
     bool quit_ = false;
+    bool waiting_ = false;  // this thread waits for a command: it takes the next one at once
     QImage current_;
     SharedFrame currentFrame_;
     int currentIndex_ = -1;
