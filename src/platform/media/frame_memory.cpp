@@ -1,10 +1,11 @@
 #include "frame_memory.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "held_peak.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -95,8 +96,7 @@ struct FrameMemory::Spare {
     std::vector<std::uint8_t*> blocks;  // oldest first
     std::size_t bytes = 0;              // of each block kept: the current layout's
     const std::size_t floor;            // blocks kept whatever was held before, in bytes
-    std::size_t held = 0;               // bytes of the blocks handed out and not yet freed
-    std::size_t peak = 0;               // the most `held` has been since the last settle()
+    HeldPeak use;                       // of the blocks handed out
     int refs = 1;                       // the FrameMemory's own, and one per block handed out
     bool closed = false;
 
@@ -111,18 +111,13 @@ struct FrameMemory::Spare {
         blocks.clear();
     }
     std::size_t kept() const { return blocks.size() * bytes; }
-    // A block of `size` bytes handed out, the lock held.
-    void take(std::size_t size) {
-        held += size;
-        peak = std::max(peak, held);
-    }
     static void release(void* opaque, std::uint8_t* data) {
         auto* s = static_cast<Spare*>(opaque);
         std::unique_lock lock(s->mutex);
         const std::size_t size = sizeOf(data);
-        s->held -= size;
+        s->use.giveBack(size);
         const std::size_t kept = s->kept() + size;
-        if (!s->closed && size == s->bytes && (kept <= s->floor || s->held + kept <= s->peak))
+        if (!s->closed && size == s->bytes && (kept <= s->floor || s->use.keeps(kept)))
             s->blocks.push_back(data);
         else
             freeBlock(data);
@@ -146,7 +141,7 @@ void FrameMemory::settle() {
         // The oldest go: the blocks freed last are the likeliest still in the caches.
         surplus.assign(blocks.begin(), blocks.begin() + static_cast<std::ptrdiff_t>(drop));
         blocks.erase(blocks.begin(), blocks.begin() + static_cast<std::ptrdiff_t>(drop));
-        spare_->peak = spare_->held;
+        spare_->use.settle();
     }
     for (std::uint8_t* block : surplus) freeBlock(block);  // unlocked: the decoders go on
 }
@@ -190,7 +185,7 @@ int FrameMemory::getBuffer(AVCodecContext* codec, AVFrame* frame, int flags) {
             data = spare->blocks.back();  // the block freed last: likeliest still in the caches
             spare->blocks.pop_back();
         }
-        spare->take(layout.bytes);
+        spare->use.take(layout.bytes);
         ++spare->refs;
     }
     if (!data) {
@@ -202,7 +197,7 @@ int FrameMemory::getBuffer(AVCodecContext* codec, AVFrame* frame, int flags) {
         data ? av_buffer_create(data, layout.bytes, &Spare::release, spare, 0) : nullptr;
     if (!buffer) {
         std::unique_lock lock(spare->mutex);
-        spare->held -= layout.bytes;
+        spare->use.giveBack(layout.bytes);
         if (data) freeBlock(data);
         Spare::unref(spare, lock);
         return AVERROR(ENOMEM);

@@ -1,6 +1,5 @@
 #include "picture_pool.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -54,15 +53,14 @@ PicturePool::Buffer* PicturePool::takeBuffer(int width, int height) {
         b = new Buffer{data, width, height};
     }
     std::lock_guard lock(mutex_);
-    heldBytes_ += bytes;
-    peakBytes_ = std::max(peakBytes_, heldBytes_);
+    use_.take(bytes);
     return b;
 }
 
 void PicturePool::trim(bool peak, std::vector<Buffer*>& drop) {
     while (free_.size() > 1) {
         const bool floor = free_.size() <= kMaxFree && freeBytes_ <= kMaxFreeBytes;
-        if (floor || (peak && freeBytes_ + heldBytes_ <= peakBytes_)) break;
+        if (floor || (peak && use_.keeps(freeBytes_))) break;
         freeBytes_ -= bytesOf(free_.front()->width, free_.front()->height);
         drop.push_back(free_.front());
         free_.erase(free_.begin());
@@ -74,7 +72,7 @@ void PicturePool::put(Buffer* buffer) {
     {
         std::lock_guard lock(mutex_);
         const std::size_t bytes = bytesOf(buffer->width, buffer->height);
-        heldBytes_ -= bytes;
+        use_.giveBack(bytes);
         free_.push_back(buffer);
         freeBytes_ += bytes;
         trim(true, drop);
@@ -86,7 +84,7 @@ void PicturePool::settle() {
     std::vector<Buffer*> drop;
     {
         std::lock_guard lock(mutex_);
-        peakBytes_ = heldBytes_;
+        use_.settle();
         trim(false, drop);
     }
     destroy(drop);

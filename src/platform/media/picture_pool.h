@@ -20,6 +20,8 @@
 #include <mutex>
 #include <vector>
 
+#include "held_peak.h"
+
 namespace zelmor::media {
 
 class PicturePool {
@@ -64,8 +66,7 @@ class PicturePool {
     mutable std::mutex mutex_;
     std::vector<Buffer*> free_;  // most recent last
     std::size_t freeBytes_ = 0;  // of free_
-    std::size_t heldBytes_ = 0;  // of the buffers handed out and not yet back
-    std::size_t peakBytes_ = 0;  // the most heldBytes_ has been since the last settle()
+    HeldPeak use_;               // of the buffers handed out
 };
 
 }  // namespace zelmor::media
