@@ -87,6 +87,11 @@ struct Want {
     // decoders: the presenter decodes `start` on its own thread unless its decoder is working
     // on it already (DecoderPool::decodeHere()), so its decoder is not woken for it.
     bool firstHere = false;
+    // Standing still after a plain seek on such a file (fillGop): the presenter decodes
+    // start - 1, the picture of a step back, on its own thread next, with the decoder that has
+    // just decoded `start`; the decoder of that frame is not woken for it (it still gives way
+    // or takes it, as for firstHere).
+    bool beforeHere = false;
 };
 
 class DecodeWorker {

@@ -137,7 +137,7 @@ void DecoderPool::setSegmentBytes(std::size_t bytes) {
 }
 
 void DecoderPool::setWant(Want want) {
-    if (!here_) want.firstHere = false;
+    if (!here_) want.firstHere = want.beforeHere = false;
     // The worker of the first frame asked for hears first: on a busy machine the others'
     // wake-ups would otherwise go before it.
     const int n = size();
@@ -172,7 +172,7 @@ std::uint64_t DecoderPool::wakeMask(const Want& want) const {
     }
     if (want.fillGop) {
         add(want.start);
-        add(want.start - 1);
+        if (!want.beforeHere) add(want.start - 1);
         add(want.start + 1);
     }
     for (int frame = want.alsoFirst; frame < want.alsoEnd && frame - want.alsoFirst < n; ++frame)
@@ -197,6 +197,10 @@ int DecoderPool::timesDecoded(int frame) const {
     int total = here_ ? here_->timesDecoded(frame) : 0;
     for (const auto& w : workers_) total += w->timesDecoded(frame);
     return total;
+}
+
+int DecoderPool::timesDecodedHere(int frame) const {
+    return here_ ? here_->timesDecoded(frame) : 0;
 }
 
 long long DecoderPool::firstDecodedAt(int frame) const {

@@ -52,6 +52,8 @@ class DecoderPool {
     // another on its way (5 cores, seeks on the bench files, p50 against a naive seek's:
     // uncompressed 640x480 1.04-1.08x, from 1.37-1.38x through a decoder thread).
     bool decodeHere(int frame);
+    // Whether decodeHere() can decode at all: intra-only with several decoders.
+    bool decodesHere() const { return here_ != nullptr; }
     // Presenter thread: readies the presenter's decoder once at its start (`first`), and the
     // memory of its next frame after it stored one (DecodeWorker::warmHere()).
     void warmHere(bool first);
@@ -79,6 +81,7 @@ class DecoderPool {
     // 0 before any has been measured.
     double secondsPerFrame() const;
     int timesDecoded(int frame) const;  // times frame `frame` was output by all decoders
+    int timesDecodedHere(int frame) const;  // of those, by the presenter's (decodeHere())
     // Steady-clock nanoseconds when frame `frame` first came out of any decoder; 0 if never.
     long long firstDecodedAt(int frame) const;
 

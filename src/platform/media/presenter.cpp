@@ -426,17 +426,29 @@ void Presenter::runSeek(const Command& command, unsigned long serial) {
     if (picture) show(frame, picture);
     if (stride == 0) {
         want.fillGop = true;
+        // Intra-only with a decoder of this thread's: the frame a step back shows is decoded
+        // here next, by the decoder still hot from this frame (its tables, reader and memory
+        // in this core's caches), while the decoders fill the rest. A step back that comes
+        // meanwhile waits for no other thread.
+        want.beforeHere = worker_.decodesHere() && frame > 0 && !cache_.contains(frame - 1);
         pinWrap(want);
         // As for a stop (execute()): not over the want of a newer command.
         {
             std::lock_guard lock(mutex_);
             if (!stale(serial)) worker_.setWant(want);
         }
-        worker_.settleMemory();
+        if (want.beforeHere && !stale(serial)) {
+            worker_.decodeHere(frame - 1);
+            // A command that came meanwhile (the step back) is taken at once; it sets what
+            // the decoders do from there.
+            if (stale(serial)) return;
+        }
         // The picture this step replaced is one step away from here: shown as it is if the
-        // user steps back to it.
+        // user steps back to it. After the frame before is decoded: the decoder this wakes to
+        // convert the steps' pictures would otherwise find that frame first.
         readySteps(frame, std::move(previous));
-        // When this thread decoded the frame, the memory of the next seek's (above).
+        worker_.settleMemory();
+        // When this thread decoded a frame, the memory of the next one's (above).
         worker_.warmHere(false);
     } else {
         worker_.ahead().close();  // seek play: its own steps move on from here

@@ -372,5 +372,25 @@ TEST(PresenterDecodes, AStepBackRightAfterArrivingIsDecodedOnce) {
     }
 }
 
+TEST(PresenterDecodes, TheFrameBeforeASeeksFrameNext) {
+    const testvideo::VideoParams params{160, 120, 15, 1, 30, testvideo::Codec::Mjpeg, 12, 0};
+    Still s(params, 3);
+    // Standing on a frame after a seek, the frame a step back shows is the presenter's to
+    // decode; on the first frame there is none, and one cached is not decoded again.
+    for (const int f : {9, 0, 20, 21}) {
+        const bool cached = s.cache.contains(f - 1);
+        s.seek(f);
+        ASSERT_TRUE(s.holds(std::max(0, f - 1), f + 2)) << f;
+        ASSERT_TRUE(zelmor::test::waitFor([&] { return s.pool->idle(); }));
+        if (f > 0) {
+            EXPECT_EQ(s.pool->timesDecoded(f - 1), 1) << f - 1;
+            if (!cached) {
+                EXPECT_EQ(s.pool->timesDecodedHere(f - 1), 1) << f - 1;
+            }
+        }
+        EXPECT_EQ(s.pool->timesDecodedHere(f + 1), 0) << f + 1;
+    }
+}
+
 }  // namespace
 }  // namespace zelmor::media::test
