@@ -30,6 +30,8 @@ constexpr std::chrono::milliseconds kYieldPoll{2};
 // How long an idle decoder waits before warmHeap(): the presenter converts and hands out the
 // frame stored last meanwhile, undisturbed.
 constexpr std::chrono::milliseconds kWarmAfter{10};
+// How much warmHeap() maps before it looks whether to leave off: 16 pages, 20-40 us.
+constexpr std::size_t kWarmChunk = std::size_t{64} << 10;
 // Longest time the GOP shown waits for the GOP before it (standing on its first frame).
 constexpr std::chrono::seconds kDeferLimit{10};
 }  // namespace
@@ -461,7 +463,11 @@ void DecodeWorker::run() {
             // Idle: once the frame just stored has been shown, the next one's memory is mapped.
             if (stored_ && !cv_.wait_for(lock, kWarmAfter, changed)) {
                 lock.unlock();
-                warmHeap();
+                // A want or a nudge that comes meanwhile is taken at once.
+                warmHeap([&] {
+                    std::lock_guard relock(mutex_);
+                    return changed();
+                });
                 lock.lock();
             }
             cv_.wait(lock, changed);
@@ -655,10 +661,10 @@ void DecodeWorker::decodeHere(int frame) {
     if (missing(frame)) cache_.markBad(frame);
 }
 
-void DecodeWorker::warmHere(bool first) {
-    if (!warm_) return;
+bool DecodeWorker::warmHere(bool first, const std::function<bool()>& stop) {
+    if (!warm_) return true;
     if (first) warmDecoder();
-    if (first || stored_) warmHeap();
+    return !(first || stored_) || warmHeap(stop);
 }
 
 void DecodeWorker::warmDecoder() {
@@ -680,8 +686,7 @@ void DecodeWorker::warmDecoder() {
     valid_ = false;  // the first work repositions
 }
 
-void DecodeWorker::warmHeap() {
-    stored_ = false;
+bool DecodeWorker::warmHeap(const std::function<bool()>& stop) {
     // An intra-only seek decodes one frame, into memory the frames kept in the cache leave
     // fresh: its packet and its planes come from this thread's heap (single-threaded
     // decoders; ffmpeg_engine.cpp keeps such blocks in the heap), and mapping them is a page
@@ -693,9 +698,18 @@ void DecodeWorker::warmHeap() {
     const std::size_t bytes =
         frameBytes_ + packetBytes_ + (picture_ ? storedBytes_ : 0) + 16 * kPage;
     auto* block = static_cast<volatile char*>(std::malloc(bytes));
-    if (!block) return;
-    for (std::size_t i = 0; i < bytes; i += kPage) block[i] = 0;
+    if (!block) return true;  // nothing to map now: the next frame's own decode maps it
+    bool done = true;
+    for (std::size_t i = 0; i < bytes; i += kPage) {
+        if (stop && i % kWarmChunk == 0 && i > 0 && stop()) {
+            done = false;
+            break;
+        }
+        block[i] = 0;
+    }
     std::free(const_cast<char*>(block));
+    if (done) stored_ = false;
+    return done;
 }
 
 }  // namespace zelmor::media

@@ -23,6 +23,7 @@
 #include <chrono>
 #include <climits>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -116,8 +117,10 @@ class DecodeWorker {
     void decodeHere(int frame);
     // The same thread, intra-only: with `first` (before its first decodeHere()), decodes a
     // picture and drops it, as a started worker's thread does first; then, first or when
-    // decodeHere() has stored a frame since, maps the heap memory the next frame takes.
-    void warmHere(bool first);
+    // decodeHere() has stored a frame since, maps the heap memory the next frame takes. It
+    // leaves off when `stop` (if given) says so, and then returns false: the memory is still
+    // to be mapped.
+    bool warmHere(bool first, const std::function<bool()>& stop = {});
     // The frame the presenter's own decoder works on (-1: none), when there is one
     // (DecoderPool::decodeHere()): this worker gives way to it. Before start().
     void setHereWorking(const std::atomic<int>* frame) { hereWorking_ = frame; }
@@ -228,8 +231,11 @@ class DecodeWorker {
     // it, so that the first one asked for does not take a new decoder's time.
     void warmDecoder();
     // Intra-only, once idle after storing frames: maps the heap memory the next frame takes
-    // (decoder thread).
-    void warmHeap();
+    // (decoder thread), up to a page fault per 4 KiB (an uncompressed 640x480 frame, its
+    // packet and its picture: 0.6-0.9 ms). It looks at `stop` (if given) every
+    // kWarmChunk bytes and leaves off when it says so; false then, and the memory is still to be
+    // mapped (the pages mapped so far stay so).
+    bool warmHeap(const std::function<bool()>& stop = {});
 
     Demuxer& demuxer_;
     FrameCache& cache_;

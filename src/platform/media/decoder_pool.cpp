@@ -124,8 +124,8 @@ bool DecoderPool::decodeHere(int frame) {
     return true;
 }
 
-void DecoderPool::warmHere(bool first) {
-    if (here_) here_->warmHere(first);
+bool DecoderPool::warmHere(bool first, const std::function<bool()>& stop) {
+    return !here_ || here_->warmHere(first, stop);
 }
 
 void DecoderPool::start() {

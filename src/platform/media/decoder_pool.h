@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,8 +56,9 @@ class DecoderPool {
     // Whether decodeHere() can decode at all: intra-only with several decoders.
     bool decodesHere() const { return here_ != nullptr; }
     // Presenter thread: readies the presenter's decoder once at its start (`first`), and the
-    // memory of its next frame after it stored one (DecodeWorker::warmHere()).
-    void warmHere(bool first);
+    // memory of its next frame after it stored one (DecodeWorker::warmHere()); false when it
+    // left off for `stop`.
+    bool warmHere(bool first, const std::function<bool()>& stop = {});
     // Any thread: the memory of decoded and of converted pictures kept beyond its floor goes
     // back to the heap (FrameMemory::settle(), PicturePool::settle()); for when the player
     // stands still.

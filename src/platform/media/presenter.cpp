@@ -255,6 +255,20 @@ void Presenter::run() {
     std::unique_lock lock(mutex_);
     while (true) {
         waiting_ = true;
+        if (warmOwed_ && !quit_ && queue_.empty() && !refresh_) {
+            // Mapping the memory the next decodeHere() takes costs up to a page fault per
+            // 4 KiB (an uncompressed 640x480 frame: 0.6-0.9 ms). Done while no command waits,
+            // and left off for one (a step right after arriving) within a few pages: this
+            // thread still counts as waiting meanwhile, and takes it at once.
+            const unsigned long serial = serial_.load();
+            const unsigned long resizes = resizes_.load();
+            lock.unlock();
+            warmOwed_ = !worker_.warmHere(false, [&] {
+                return serial_.load() != serial || resizes_.load() != resizes;
+            });
+            lock.lock();
+            continue;
+        }
         cv_.wait(lock, [&] { return quit_ || !queue_.empty() || refresh_; });
         waiting_ = false;
         if (quit_) break;
@@ -448,8 +462,9 @@ void Presenter::runSeek(const Command& command, unsigned long serial) {
         // convert the steps' pictures would otherwise find that frame first.
         readySteps(frame, std::move(previous));
         worker_.settleMemory();
-        // When this thread decoded a frame, the memory of the next one's (above).
-        worker_.warmHere(false);
+        // When this thread decoded a frame, the memory of the next one's (above), once no
+        // command waits (run()).
+        warmOwed_ = true;
     } else {
         worker_.ahead().close();  // seek play: its own steps move on from here
     }

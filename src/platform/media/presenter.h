@@ -129,6 +129,9 @@ class Presenter {
     // The frames a looping play decoded and pinned for its repeat, [first, end); empty when
     // none (presenter thread only).
     std::pair<int, int> repeat_{0, 0};
+    // The presenter's decoder stored a frame: the memory of its next one is to be mapped
+    // before this thread waits for a command (run()). Presenter thread only.
+    bool warmOwed_ = false;
 
     std::atomic<int> position_{0};
     std::atomic<bool> playing_{false};

@@ -372,6 +372,24 @@ TEST(PresenterDecodes, AStepBackRightAfterArrivingIsDecodedOnce) {
     }
 }
 
+TEST(PresenterDecodes, MapsTheNextFramesMemoryUnlessToldToLeaveOff) {
+    const testvideo::VideoParams params{160, 120, 15, 1, 30, testvideo::Codec::Mjpeg, 12, 0};
+    std::unique_ptr<Demuxer> demuxer;
+    ASSERT_EQ(Demuxer::open(fixture(params), &demuxer).code, kErrNone);
+    FrameCache cache(64u << 20);
+    DecoderPool pool(*demuxer, cache, 3, 1);
+    std::string error;
+    ASSERT_TRUE(pool.open(&error)) << error;
+    pool.start();
+    const auto leaveOff = [] { return true; };
+    EXPECT_TRUE(pool.warmHere(true));
+    EXPECT_TRUE(pool.warmHere(false, leaveOff)) << "nothing stored since: nothing owed";
+    ASSERT_TRUE(pool.decodeHere(10));
+    EXPECT_FALSE(pool.warmHere(false, leaveOff)) << "left off: still owed";
+    EXPECT_TRUE(pool.warmHere(false));
+    EXPECT_TRUE(pool.warmHere(false, leaveOff)) << "mapped: nothing owed";
+}
+
 TEST(PresenterDecodes, TheFrameBeforeASeeksFrameNext) {
     const testvideo::VideoParams params{160, 120, 15, 1, 30, testvideo::Codec::Mjpeg, 12, 0};
     Still s(params, 3);
