@@ -11,7 +11,8 @@
 // beside the one shown (budgetFor()). One core or two: a single decoder on all of them.
 // Cores are those the process may run on (usableCores()). Intra-only with several decoders,
 // the presenter has one more of its own, on its thread, for the first picture of a seek or of
-// a watched play that no decoder has begun (decodeHere()).
+// a watched play that no decoder has begun, and for the frame before a seek's once it is shown
+// (decodeHere()).
 
 #include <atomic>
 #include <cstdint>

@@ -263,9 +263,8 @@ void Presenter::run() {
             const unsigned long serial = serial_.load();
             const unsigned long resizes = resizes_.load();
             lock.unlock();
-            warmOwed_ = !worker_.warmHere(false, [&] {
-                return serial_.load() != serial || resizes_.load() != resizes;
-            });
+            warmOwed_ = !worker_.warmHere(
+                false, [&] { return serial_.load() != serial || resizes_.load() != resizes; });
             lock.lock();
             continue;
         }

@@ -334,21 +334,37 @@ TEST(PlayStart, TheFirstPictureOfAReversePlayIsDecodedAlone) {
 // watched play on its own thread (Want::firstHere), unless the frame's decoder works on it
 // already: decoded once either way, never by both, also when a step back right after arriving
 // comes while the decoder fills in the frames either side of the one shown.
-TEST(PresenterDecodes, AFirstPictureUnlessItsDecoderWorksOnIt) {
-    const testvideo::VideoParams params{160, 120, 15, 1, 30, testvideo::Codec::Mjpeg, 12, 0};
+const testvideo::VideoParams kSmallMjpeg{160, 120, 15, 1, 30, testvideo::Codec::Mjpeg, 12, 0};
+
+// Three single-threaded decoders of kSmallMjpeg, started, with no presenter: the test's
+// thread stands in for the presenter's. pool is null when the file did not open.
+struct Decoders {
+    Decoders() : cache(64u << 20) {
+        if (Demuxer::open(fixture(kSmallMjpeg), &demuxer).code != kErrNone) return;
+        pool = std::make_unique<DecoderPool>(*demuxer, cache, 3, 1);
+        std::string error;
+        if (!pool->open(&error)) {
+            ADD_FAILURE() << error;
+            pool.reset();
+            return;
+        }
+        pool->start();
+    }
     std::unique_ptr<Demuxer> demuxer;
-    ASSERT_EQ(Demuxer::open(fixture(params), &demuxer).code, kErrNone);
-    FrameCache cache(64u << 20);
-    DecoderPool pool(*demuxer, cache, 3, 1);
-    std::string error;
-    ASSERT_TRUE(pool.open(&error)) << error;
-    pool.start();
+    FrameCache cache;
+    std::unique_ptr<DecoderPool> pool;
+};
+
+TEST(PresenterDecodes, AFirstPictureUnlessItsDecoderWorksOnIt) {
+    Decoders d;
+    ASSERT_TRUE(d.pool);
+    DecoderPool& pool = *d.pool;
     // No decoder is woken for it: the presenter decodes it.
     Want seek{10, 1, 1, false};
     seek.firstHere = true;
     pool.setWant(seek);
     EXPECT_TRUE(pool.decodeHere(10));
-    EXPECT_TRUE(cache.contains(10));
+    EXPECT_TRUE(d.cache.contains(10));
     EXPECT_EQ(pool.timesDecoded(10), 1);
     // Its decoder woken for it (the frames beside it are wanted too) has it, or the presenter
     // does, not both.
@@ -356,15 +372,14 @@ TEST(PresenterDecodes, AFirstPictureUnlessItsDecoderWorksOnIt) {
     pool.setWant(still);
     pool.decodeHere(20);
     ASSERT_TRUE(zelmor::test::waitFor(
-        [&] { return cache.contains(19) && cache.contains(20) && cache.contains(21); }));
+        [&] { return d.cache.contains(19) && d.cache.contains(20) && d.cache.contains(21); }));
     EXPECT_EQ(pool.timesDecoded(20), 1);
     EXPECT_EQ(pool.decoded(), 4) << "frame 10, then 20 and the two beside it";
 }
 
 TEST(PresenterDecodes, AStepBackRightAfterArrivingIsDecodedOnce) {
-    const testvideo::VideoParams params{160, 120, 15, 1, 30, testvideo::Codec::Mjpeg, 12, 0};
-    Still s(params, 3);
-    for (int f = 2; f < params.frames; f += 3) {
+    Still s(kSmallMjpeg, 3);
+    for (int f = 2; f < kSmallMjpeg.frames; f += 3) {
         s.seek(f);
         s.seek(f - 1);
         EXPECT_EQ(s.pool->timesDecoded(f - 1), 1) << f - 1;
@@ -373,14 +388,9 @@ TEST(PresenterDecodes, AStepBackRightAfterArrivingIsDecodedOnce) {
 }
 
 TEST(PresenterDecodes, MapsTheNextFramesMemoryUnlessToldToLeaveOff) {
-    const testvideo::VideoParams params{160, 120, 15, 1, 30, testvideo::Codec::Mjpeg, 12, 0};
-    std::unique_ptr<Demuxer> demuxer;
-    ASSERT_EQ(Demuxer::open(fixture(params), &demuxer).code, kErrNone);
-    FrameCache cache(64u << 20);
-    DecoderPool pool(*demuxer, cache, 3, 1);
-    std::string error;
-    ASSERT_TRUE(pool.open(&error)) << error;
-    pool.start();
+    Decoders d;
+    ASSERT_TRUE(d.pool);
+    DecoderPool& pool = *d.pool;
     const auto leaveOff = [] { return true; };
     EXPECT_TRUE(pool.warmHere(true));
     EXPECT_TRUE(pool.warmHere(false, leaveOff)) << "nothing stored since: nothing owed";
@@ -391,8 +401,7 @@ TEST(PresenterDecodes, MapsTheNextFramesMemoryUnlessToldToLeaveOff) {
 }
 
 TEST(PresenterDecodes, TheFrameBeforeASeeksFrameNext) {
-    const testvideo::VideoParams params{160, 120, 15, 1, 30, testvideo::Codec::Mjpeg, 12, 0};
-    Still s(params, 3);
+    Still s(kSmallMjpeg, 3);
     // Standing on a frame after a seek, the frame a step back shows is the presenter's to
     // decode; on the first frame there is none, and one cached is not decoded again.
     for (const int f : {9, 0, 20, 21}) {
