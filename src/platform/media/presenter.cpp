@@ -439,6 +439,10 @@ void Presenter::runSeek(const Command& command, unsigned long serial) {
     if (picture) show(frame, picture);
     if (stride == 0) {
         want.fillGop = true;
+        // This thread's decoder may have stored this frame, and stores the one before next:
+        // the memory of its next one is mapped once no command waits (run()), also when a
+        // command comes meanwhile.
+        warmOwed_ = true;
         // Intra-only with a decoder of this thread's: the frame a step back shows is decoded
         // here next, by the decoder still hot from this frame (its tables, reader and memory
         // in this core's caches), while the decoders fill the rest. A step back that comes
@@ -461,9 +465,6 @@ void Presenter::runSeek(const Command& command, unsigned long serial) {
         // convert the steps' pictures would otherwise find that frame first.
         readySteps(frame, std::move(previous));
         worker_.settleMemory();
-        // When this thread decoded a frame, the memory of the next one's (above), once no
-        // command waits (run()).
-        warmOwed_ = true;
     } else {
         worker_.ahead().close();  // seek play: its own steps move on from here
     }
