@@ -691,12 +691,14 @@ bool DecodeWorker::warmHeap(const std::function<bool()>& stop) {
     // fresh: its packet and its planes come from this thread's heap (single-threaded
     // decoders; ffmpeg_engine.cpp keeps such blocks in the heap), and mapping them is a page
     // fault per page (a 640x480 MJPEG frame: about 120, 0.25-0.3 ms of its 0.6-0.9 ms on a
-    // busy machine). Touched and freed here while the decoder is idle, the next frame's blocks
-    // are mapped already: one frame and one packet more per decoder.
+    // busy machine). Touched and freed here while the decoder is idle, the blocks of the next
+    // frames it decodes (warmFrames_) are mapped already: that many frames and packets more per
+    // decoder.
     constexpr std::size_t kPage = 4096;
-    // With the frame, the window picture it is converted to.
-    const std::size_t bytes =
-        frameBytes_ + packetBytes_ + (picture_ ? storedBytes_ : 0) + 16 * kPage;
+    // With each frame, the window picture it is converted to.
+    const std::size_t bytes = static_cast<std::size_t>(warmFrames_) *
+                                  (frameBytes_ + packetBytes_ + (picture_ ? storedBytes_ : 0)) +
+                              16 * kPage;
     auto* block = static_cast<volatile char*>(std::malloc(bytes));
     if (!block) return true;  // nothing to map now: the next frame's own decode maps it
     bool done = true;

@@ -19,6 +19,7 @@
 // so each decoded picture's pts is its index. There, and in AVI where the order is read, a
 // picture the pass does not store and no picture refers to can be left undecoded (step()).
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <climits>
@@ -124,6 +125,9 @@ class DecodeWorker {
     // The frame the presenter's own decoder works on (-1: none), when there is one
     // (DecoderPool::decodeHere()): this worker gives way to it. Before start().
     void setHereWorking(const std::atomic<int>* frame) { hereWorking_ = frame; }
+    // Frames whose memory warmHeap() maps ahead (default 1): the presenter's decoder decodes
+    // two after each seek, its frame and the one before (Want::beforeHere). Before start().
+    void setWarmFrames(int frames) { warmFrames_ = std::max(1, frames); }
     // Any thread: the frame this worker works toward, -1 for none; kept only with
     // setHereWorking().
     int working() const { return working_.load(); }
@@ -267,6 +271,7 @@ class DecodeWorker {
     // apply, and pictures are written into warm blocks (step()).
     bool warm_ = false;
     bool stored_ = false;              // frames were stored since the last warmHeap()
+    int warmFrames_ = 1;               // setWarmFrames()
     std::size_t segmentBytes_ = kSegmentBytes;
     std::atomic<long long> decoded_{0};
     std::atomic<double> secondsPerFrame_{0};

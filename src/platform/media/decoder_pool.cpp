@@ -77,6 +77,7 @@ DecoderPool::DecoderPool(Demuxer& demuxer, FrameCache& cache, int decoders, int 
             const int n = static_cast<int>(workers_.size());
             here_ = std::make_unique<DecodeWorker>(*hereReader_, cache, gops_, n, n);
             here_->setAhead(&ahead_);
+            here_->setWarmFrames(2);
             for (auto& w : workers_) w->setHereWorking(&hereWorking_);
         }
     }
