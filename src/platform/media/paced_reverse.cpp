@@ -23,10 +23,12 @@ Want pacedReverseWant(int frame, int to, std::chrono::nanoseconds period, Decode
         want.count = frame - to + 1;
         return want;
     }
-    // Never a GOP below the one before the GOP shown.
-    const int shownFirst = decoders.gopRange(frame).first;
+    // Never a GOP below the one before the GOP shown while that would hold more frames than
+    // the GOP shown has: a GOP before that is shorter (an encoder's key frame at a scene cut)
+    // is shown sooner than the GOP below it can be decoded.
+    const auto [shownFirst, shownEnd] = decoders.gopRange(frame);
     const int beforeFirst = shownFirst > 0 ? decoders.gopRange(shownFirst - 1).first : 0;
-    if (hole < beforeFirst) {
+    if (hole < beforeFirst && frame - hole > shownEnd - shownFirst) {
         want.count = frame - hole;
         return want;
     }

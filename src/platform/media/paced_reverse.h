@@ -6,12 +6,15 @@
 // The first frame below the one shown that is not cached (the hole) is asked for once the
 // time left before it is due is no more than kLeadFactor times the time a pass takes to reach
 // it from its keyframe, plus kLeadMargin, at the seconds per picture the decoders last
-// measured; before that nothing is decoded (with nothing measured yet, at once), and never
-// while the hole lies below the GOP before the one shown. When the
-// decoder decodes a picture in under a third of the play's period (a GOP and a half in half
-// the time the GOP is shown), a pass stores half a GOP, the hole and the frames just below it:
-// the top half of a GOP on a first pass, the lower half on a second, so no frame is decoded
-// more than twice. While the play's first frame is not shown yet (a cold start), the pass
+// measured; before that nothing is decoded (with nothing measured yet, at once). Nor while the
+// hole lies below the GOP before the one shown, unless the frames held from the one shown down
+// to the hole are no more than the GOP shown has: a short GOP before it (a key frame at a scene
+// cut) is shown sooner than the GOP below can be decoded.
+//
+// When the decoder decodes a picture in under a third of the play's period (a GOP and a half
+// in half the time the GOP is shown), a pass stores half a GOP, the hole and the frames just
+// below it: the top half of a GOP on a first pass, the lower half on a second, so no frame is
+// decoded more than twice. While the play's first frame is not shown yet (a cold start), the pass
 // toward it stores only the top eighth of its GOP (Want::segmentAnyGop), whose fresh memory is
 // all that picture waits on beside the decoding; the passes after it store the rest, in halves
 // as above.

@@ -9,6 +9,7 @@
 #include "engine_codecs.h"
 #include "engine_probe.h"
 #include "frame_cache.h"
+#include "paced_reverse.h"
 #include "picture_converter.h"
 #include "presenter.h"
 #include "test_env.h"
@@ -496,6 +497,40 @@ TEST(DecoderPoolSegments, AGopLargerThanTheBudgetDecodesNoFrameMoreThanTwice) {
             }
             EXPECT_EQ(most, 2) << "the budget holds every GOP: nothing to prove";
         }
+    }
+}
+
+// Backwards at the video's own rate, the GOP before the one shown may be short (a key frame at
+// a scene cut) and shown sooner than the GOP below it can be decoded. Once it is cached, the
+// play asks for the GOP below as its time comes, unless the frames held from the one shown
+// down would then outnumber the GOP shown. The play's period is short enough here that only
+// that rule can hold the want back.
+TEST(PacedReverse, AShortGopBeforeTheOneShownLetsTheGopBelowBeDecoded) {
+    using testvideo::Codec;
+    for (const Codec codec : {Codec::Mpeg4, Codec::H264}) {
+        testvideo::VideoParams params{160, 120, 25, 1, 36, codec, 12, 2, false};
+        params.extraKey = 27;  // GOPs [0, 12), [12, 24), [24, 27) and [27, 36)
+        if (codec == Codec::H264 && !testvideo::h264Available()) continue;
+        SCOPED_TRACE(testvideo::codecName(codec));
+        Pooled p(params, 1);
+        if (!p.opened) continue;
+        DecoderPool& pool = *p.pool;
+        pool.start();
+        ASSERT_EQ(pool.gopRange(26), std::make_pair(24, 27));
+        ASSERT_EQ(pool.gopRange(30), std::make_pair(27, 36));
+        p.cache.setFocus(33, -1);
+        pool.setWant(Want{33, -1, 10, false});
+        for (int f = 33; f >= 24; --f) ASSERT_TRUE(p.cache.waitFor(f, [] { return false; }));
+        const std::chrono::milliseconds period{1};
+        int hole = 0;
+        // Standing on 29: 6 frames held down to the GOP below, of the 9 of the GOP shown.
+        Want want = pacedReverseWant(29, 0, period, pool, p.cache, &hole);
+        EXPECT_EQ(hole, 23);
+        EXPECT_EQ(want.count, 29 - 23 + 1) << "the GOP below is not asked for";
+        // Standing on 33: 10 frames held would be more.
+        want = pacedReverseWant(33, 0, period, pool, p.cache, &hole);
+        EXPECT_EQ(hole, 23);
+        EXPECT_EQ(want.count, 33 - 23) << "only the frames held are asked for";
     }
 }
 
