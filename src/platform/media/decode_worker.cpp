@@ -369,6 +369,17 @@ int DecodeWorker::findHole(const Want& want, bool* inSequence) {
         if (withBefore) {
             const int hole = fillBefore();
             if (hole != -1) return std::max(-1, hole);
+            // Below a GOP before that is shorter than this one (a key frame at a scene cut),
+            // the GOPs under it too, until as many frames as this GOP has lie below it, when
+            // the budget holds them all: a backward seek play or reverse play from here
+            // crosses the short GOP sooner than a pass over the one below it could end.
+            int below = before;
+            while (below > 0 && gopFirst - below < end - gopFirst)
+                below = gopRange(below - 1).first;
+            if (below < before && end - below <= cap) {
+                const int hole = fill(below, before);
+                if (hole != -1) return std::max(-1, hole);
+            }
         }
     }
     if (want.alsoEnd > want.alsoFirst) {

@@ -366,6 +366,38 @@ TEST(DecoderPoolStandingStill, OnAKeyframeTheGopBeforeComesFirst) {
     });
 }
 
+// Standing on a keyframe whose GOP before is shorter than the GOP shown (a key frame at a
+// scene cut), the GOPs below it are filled too, until as many frames as the GOP shown has lie
+// below it; with GOPs of one length, only the GOP before is.
+TEST(DecoderPoolStandingStill, BelowAShortGopBeforeTheGopUnderItIsFilledToo) {
+    using testvideo::Codec;
+    struct Case {
+        int extraKey, standOn, filledFrom;  // frames [filledFrom, standOn) come, none below
+    };
+    // GOPs of 12 frames; the extra key frame at 27 leaves [24, 27) and [27, 36).
+    for (const Case c : {Case{27, 27, 12}, Case{0, 24, 12}}) {
+        for (const Codec codec : {Codec::Mpeg4, Codec::H264}) {
+            testvideo::VideoParams params{160, 120, 25, 1, 36, codec, 12, 2, false};
+            params.extraKey = c.extraKey;
+            if (codec == Codec::H264 && !testvideo::h264Available()) continue;
+            SCOPED_TRACE(::testing::Message()
+                         << testvideo::codecName(codec) << ", standing on " << c.standOn);
+            Pooled p(params, 1);
+            if (!p.opened) continue;
+            const auto gops = p.standOnKeyframeOf(c.standOn);
+            ASSERT_EQ(gops.first, c.standOn);
+            ASSERT_TRUE(zelmor::test::waitFor([&] {
+                for (int f = c.filledFrom; f < gops.end; ++f)
+                    if (!p.cache.contains(f)) return false;
+                return p.pool->idle();
+            })) << "frames from "
+                << c.filledFrom << " are not all filled";
+            for (int f = 0; f < c.filledFrom; ++f)
+                EXPECT_EQ(p.pool->timesDecoded(f), 0) << "frame " << f;
+        }
+    }
+}
+
 // Of a GOP [first, end) decoded in two passes, the first storing [top, end): the frames from top
 // on decoded once, none below it more than twice, and the keyframe, on which every picture
 // below top depends, twice. A picture the first pass neither stores nor refers to is left undecoded
