@@ -40,6 +40,9 @@ struct Item {
     // Only the throughput rows: a file of many GOPs, where a reverse play reuses the memory of
     // the GOPs it has shown (on a file of two GOPs every frame takes memory never used before).
     bool throughputOnly = false;
+    // Only the rows of a short GOP between two long ones (VideoParams::extraKey, as an
+    // encoder's key frame at a scene cut): plays and seek plays backwards over it.
+    bool shortGopOnly = false;
 };
 
 constexpr double kPeriodMs = 12.5;  // 80 per second
@@ -115,6 +118,20 @@ void measure(const Item& item, const std::string& path, Figures& f, bool quick, 
     const int n = index.frames;
     const int gop = item.intraOnly ? 1 : s.gop;
     const int lastKey = index.keys.empty() ? 0 : index.keys.back();
+    if (item.shortGopOnly) {
+        // From the GOP above the short one, after a 1 s pause on the frame the play starts
+        // from, at 80 a second: the short GOP is crossed in a few ticks, and the long GOP
+        // below it must be there by then.
+        const auto next = std::upper_bound(index.keys.begin(), index.keys.end(), s.extraKey);
+        const int above = next == index.keys.end() ? n - 1 : *next;
+        const int to = std::max(0, s.extraKey - 100);
+        const double fps80 = 1000 / kPeriodMs;
+        f["cutRev80"].v.push_back(100 * bench::pacedPlay(path, above + 5, to, fps80, 1000).share);
+        int late = 0;
+        f["cutSeek-1"].v.push_back(100 * bench::seekPlayShare(path, above + 5, -1, 160, &late));
+        f["cutSeek-5"].v.push_back(100 * bench::seekPlayShare(path, above + 100, -5, 160, &late));
+        return;
+    }
     // A GOP boundary near the middle, for steps and seek play that cross it.
     const int boundary =
         item.intraOnly
@@ -302,6 +319,13 @@ void report(const Item& item, const Figures& f) {
     const testvideo::VideoParams& s = item.params;
     std::printf("\n== %s (%d frames, %s, GOP %d, %d B-frames): median [min .. max]\n", item.label,
                 s.frames, testvideo::codecName(s.codec), item.intraOnly ? 1 : s.gop, s.bframes);
+    row(f, "short GOP: reverse 80 fps over it, on time", "cutRev80", "%", ">= 99 %",
+        med(f, "cutRev80") >= 99);
+    row(f, "short GOP: seek play 80/s -1 over it, on time", "cutSeek-1", "%", ">= 99 %",
+        med(f, "cutSeek-1") >= 99);
+    row(f, "short GOP: seek play 80/s -5 over it, on time", "cutSeek-5", "%", ">= 99 %",
+        med(f, "cutSeek-5") >= 99);
+    if (item.shortGopOnly) return;
     row(f, "plain forward, all threads", "plain", "fps");
     row(f, "best plain strategy, same memory", "best", "fps");
     row(f, "  best plain, any memory", "bestAny", "fps");
@@ -758,6 +782,11 @@ int main(int argc, char** argv) {
                          false,
                          false,
                          true});
+        // The 1080p file with a key frame at 298 too: GOPs of 298, 2 and 300 frames.
+        testvideo::VideoParams cut{1920, 1080, 25, 1, 600, Codec::H264, 300, 2, false};
+        cut.extraKey = 298;
+        items.push_back({"1920x1080 H.264 GOP 300, a GOP of 2 at 298", cut, false, false, 0, 0,
+                         false, false, false, true});
     } else {
         std::printf("no H.264 encoder: the H.264 files are left out\n");
     }
