@@ -3,8 +3,9 @@
 // GOPs, B-frames on the long-GOP codecs (in MP4 and MOV with an edit list), and one file whose
 // frame durations vary. And the codecs of today's files as their encoders make them by default:
 // HEVC with open GOPs (and H.264 with them), VP9 with hidden alternate reference frames, AV1 with
-// key frames of its encoder's own. And files whose display matrix turns their pictures upright, and
-// files whose pixels are not square.
+// key frames of its encoder's own. And files whose display matrix turns their pictures upright,
+// files whose pixels are not square, and one with a GOP of two frames (a key frame at a scene
+// cut) between two longer ones.
 #include <gtest/gtest.h>
 
 #include "test_video.h"
@@ -28,6 +29,11 @@ inline std::vector<CodecCase> codecCases() {
     const auto pixels = [](testvideo::VideoParams params, int num, int den) {
         params.pixelNum = num;
         params.pixelDen = den;
+        return params;
+    };
+    // One more key frame, as an encoder puts at a scene cut.
+    const auto cut = [](testvideo::VideoParams params, int key) {
+        params.extraKey = key;
         return params;
     };
     // Open GOPs: the B-pictures shown before a key frame refer to the GOP before it.
@@ -60,6 +66,8 @@ inline std::vector<CodecCase> codecCases() {
         {"mpeg4_mp4_turned180",
          turned({160, 120, 25, 1, 40, Codec::Mpeg4, 12, 2, false, Container::Mp4}, 180)},
         {"mpeg4_wide_pixels", pixels({240, 120, 25, 1, 40, Codec::Mpeg4, 12, 2, false}, 3, 2)},
+        {"h264_mp4_scene_cut",
+         cut({160, 120, 25, 1, 40, Codec::H264, 12, 3, false, Container::Mp4}, 22)},
         {"h264_mkv_narrow_pixels",
          pixels({160, 180, 25, 1, 40, Codec::H264, 12, 3, false, Container::Mkv}, 2, 3)},
     };
