@@ -140,7 +140,7 @@ void DecodeWorker::nudge() {
 
 bool DecodeWorker::owns(int frame) {
     if (count_ == 1) return true;
-    const int unit = gops_.intraOnly() ? frame : gops_.passKey(frame);
+    const int unit = gops_.intraOnly() ? intraUnit(frame, current_.step) : gops_.passKey(frame);
     return unit % count_ == index_;
 }
 

@@ -96,6 +96,13 @@ struct Want {
     bool beforeHere = false;
 };
 
+// Intra-only: the unit of decoding of `frame` in a want by `step` (Want::step). Frames are
+// dealt out to the decoders by unit mod their count. A frame is its own unit, and in a want by
+// several frames (a seek play) a step is, so that the frames of its sequence fall to every
+// decoder in turn, whatever the step: by frame, a step of as many frames as there are
+// decoders gave them all to one.
+inline int intraUnit(int frame, int step) { return frame / std::max(1, std::abs(step)); }
+
 class DecodeWorker {
   public:
     // A worker alone on the file.

@@ -111,9 +111,10 @@ bool DecoderPool::open(std::string* error) {
 
 bool DecoderPool::decodeHere(int frame) {
     if (!here_ || frame < 0 || frame >= gops_.length()) return false;
-    // The frame's decoder (intra-only: frame mod count) may be working on it: this thread
-    // says it would, then looks (DecodeWorker::run() does the same the other way round).
-    DecodeWorker& owner = *workers_[static_cast<std::size_t>(frame) % workers_.size()];
+    // The frame's decoder may be working on it: this thread says it would, then looks
+    // (DecodeWorker::run() does the same the other way round).
+    DecodeWorker& owner =
+        *workers_[static_cast<std::size_t>(intraUnit(frame, step_)) % workers_.size()];
     hereWorking_.store(frame);
     if (owner.working() == frame) {
         hereWorking_.store(-1);
@@ -139,12 +140,14 @@ void DecoderPool::setSegmentBytes(std::size_t bytes) {
 
 void DecoderPool::setWant(Want want) {
     if (!here_) want.firstHere = want.beforeHere = false;
+    step_ = want.step;
     // The worker of the first frame asked for hears first: on a busy machine the others'
     // wake-ups would otherwise go before it.
     const int n = size();
     int first = 0;
     if (n > 1 && want.start >= 0 && want.start < gops_.length())
-        first = (gops_.intraOnly() ? want.start : gops_.passKey(want.start)) % n;
+        first =
+            (gops_.intraOnly() ? intraUnit(want.start, want.step) : gops_.passKey(want.start)) % n;
     const std::uint64_t wake = wakeMask(want);
     for (int i = 0; i < n; ++i) {
         const int w = (first + i) % n;
@@ -161,7 +164,8 @@ std::uint64_t DecoderPool::wakeMask(const Want& want) const {
     std::uint64_t mask = 0;
     const int length = gops_.length();
     auto add = [&](long long frame) {
-        if (frame >= 0 && frame < length) mask |= std::uint64_t{1} << (frame % n);
+        if (frame >= 0 && frame < length)
+            mask |= std::uint64_t{1} << (intraUnit(static_cast<int>(frame), want.step) % n);
     };
     // A first picture the presenter decodes itself wakes no decoder; the n frames after it
     // wake theirs.

@@ -80,6 +80,7 @@ class DecoderPool {
     // (DecodeWorker::idle()).
     bool idle() const;
     long long decoded() const;  // pictures output by all decoders so far
+    long long decodedBy(int decoder) const { return workers_.at(decoder)->decoded(); }
     // Seconds a decoder takes per picture as last measured (the slowest of them, for a margin);
     // 0 before any has been measured.
     double secondsPerFrame() const;
@@ -119,6 +120,7 @@ class DecoderPool {
     std::unique_ptr<Demuxer> hereReader_;
     std::unique_ptr<DecodeWorker> here_;
     std::atomic<int> hereWorking_{-1};  // the frame here_ decodes, -1 for none
+    int step_ = 1;  // of the last want set (presenter thread), by which its frames are dealt
 };
 
 }  // namespace zelmor::media

@@ -45,9 +45,10 @@ struct IntraPool {
     bool opened = false;
 };
 
-// Frame f belongs to decoder f % kDecoders: each row names frames of some decoders only, so a
-// decoder owed a frame but left asleep leaves it missing, and one woken for another's frame
-// would decode it twice.
+// Frame f belongs to decoder f % kDecoders, and in a want by several frames (a seek play) to
+// decoder (f / step) % kDecoders: each row names frames of some decoders only, so a decoder
+// owed a frame but left asleep leaves it missing, and one woken for another's frame would
+// decode it twice.
 TEST(DecoderPoolWakes, EveryDecoderAWantNamesDecodesItsFramesOnce) {
     struct Row {
         const char* name;
@@ -59,10 +60,12 @@ TEST(DecoderPoolWakes, EveryDecoderAWantNamesDecodesItsFramesOnce) {
         {"standing still: the frame and the ones either side",
          Want{.start = 21, .fillGop = true},
          {20, 21, 22}},
-        {"forwards by 2: two of the decoders",
+        {"forwards by 2: every decoder",
          Want{.start = 10, .step = 2, .count = 6},
          {10, 12, 14, 16, 18, 20}},
-        {"backwards by 4: one decoder", Want{.start = 33, .step = -4, .count = 3}, {33, 29, 25}},
+        {"backwards by 4: three of the decoders",
+         Want{.start = 33, .step = -4, .count = 3},
+         {33, 29, 25}},
         {"backwards past the first frame", Want{.start = 2, .step = -1, .count = 8}, {2, 1, 0}},
         {"backwards by 3: every decoder",
          Want{.start = 30, .step = -3, .count = 5},
@@ -83,6 +86,24 @@ TEST(DecoderPoolWakes, EveryDecoderAWantNamesDecodesItsFramesOnce) {
         EXPECT_TRUE(p.holds(row.frames));
         for (int f : row.frames) EXPECT_EQ(p.pool->timesDecoded(f), 1) << "frame " << f;
         EXPECT_EQ(p.pool->decoded(), static_cast<long long>(row.frames.size()));
+    }
+}
+
+// A seek play by as many frames as there are decoders, or by twice as many, deals its frames to
+// every decoder in turn: by frame they would all fall to one, which would decode them one after
+// another while the others stood idle.
+TEST(DecoderPoolWakes, ASeekPlaysFramesFallToEveryDecoderWhateverItsStep) {
+    for (const int step : {kDecoders, -kDecoders, -2 * kDecoders}) {
+        SCOPED_TRACE(::testing::Message() << "by " << step);
+        IntraPool p;
+        if (!p.opened) return;
+        const int start = step > 0 ? 1 : kIntra.frames - 2;
+        std::vector<int> frames;
+        for (int i = 0; i < kDecoders; ++i) frames.push_back(start + i * step);
+        p.cache.setFocus(start, step > 0 ? 1 : -1);
+        p.pool->setWant(Want{.start = start, .step = step, .count = kDecoders});
+        ASSERT_TRUE(p.holds(frames));
+        for (int d = 0; d < kDecoders; ++d) EXPECT_EQ(p.pool->decodedBy(d), 1) << "decoder " << d;
     }
 }
 
