@@ -71,7 +71,8 @@ DecodeWorker::~DecodeWorker() {
     if (thread_.joinable()) thread_.join();
 }
 
-bool DecodeWorker::openDecoder(int threads, std::string* error, FrameMemory* memory) {
+bool DecodeWorker::openDecoder(int threads, std::string* error, FrameMemory* memory,
+                               bool slicesOnly) {
     const AVCodecParameters* par = demuxer_.videoParameters();
     const AVCodec* decoder = avcodec_find_decoder(par->codec_id);
     codec_.reset(avcodec_alloc_context3(decoder));
@@ -86,7 +87,7 @@ bool DecodeWorker::openDecoder(int threads, std::string* error, FrameMemory* mem
     threads = 1;
 #endif
     codec_->thread_count = threads;
-    codec_->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+    codec_->thread_type = slicesOnly ? FF_THREAD_SLICE : FF_THREAD_FRAME | FF_THREAD_SLICE;
     if (memory) memory->attach(codec_.get());
     const int rc = avcodec_open2(codec_.get(), decoder, nullptr);
     if (rc < 0) {

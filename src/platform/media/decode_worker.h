@@ -113,7 +113,10 @@ class DecodeWorker {
 
     // Opens the decoder (threads: 0 = FFmpeg's choice). Call once before start().
     // memory: where the decoder's pictures come from (frame_memory.h); null: FFmpeg's own.
-    bool openDecoder(int threads, std::string* error, FrameMemory* memory = nullptr);
+    // slicesOnly: its threads share out the slices of each picture, and none decodes a
+    // picture ahead (no frame delay); a codec without slice threads decodes on one.
+    bool openDecoder(int threads, std::string* error, FrameMemory* memory = nullptr,
+                     bool slicesOnly = false);
     // Bytes of a GOP's frames above which it is started backwards in segments (default
     // kSegmentBytes). Call before start().
     void setSegmentBytes(std::size_t bytes) { segmentBytes_ = bytes; }
