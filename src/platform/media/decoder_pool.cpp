@@ -116,8 +116,8 @@ bool DecoderPool::decodeHere(int frame) {
     if (!here_ || frame < 0 || frame >= gops_.length()) return false;
     // The frame's decoder may be working on it: this thread says it would, then looks
     // (DecodeWorker::run() does the same the other way round).
-    DecodeWorker& owner =
-        *workers_[static_cast<std::size_t>(intraUnit(frame, step_)) % workers_.size()];
+    const int unit = intraUnit(frame, step_.load(std::memory_order_relaxed));
+    DecodeWorker& owner = *workers_[static_cast<std::size_t>(unit) % workers_.size()];
     hereWorking_.store(frame);
     if (owner.working() == frame) {
         hereWorking_.store(-1);
@@ -143,7 +143,7 @@ void DecoderPool::setSegmentBytes(std::size_t bytes) {
 
 void DecoderPool::setWant(Want want) {
     if (!here_) want.firstHere = want.beforeHere = false;
-    step_ = want.step;
+    step_.store(want.step, std::memory_order_relaxed);
     // The worker of the first frame asked for hears first: on a busy machine the others'
     // wake-ups would otherwise go before it.
     const int n = size();

@@ -120,7 +120,9 @@ class DecoderPool {
     std::unique_ptr<Demuxer> hereReader_;
     std::unique_ptr<DecodeWorker> here_;
     std::atomic<int> hereWorking_{-1};  // the frame here_ decodes, -1 for none
-    int step_ = 1;  // of the last want set (presenter thread), by which its frames are dealt
+    // The step of the last want set, by which its frames are dealt out (setWant() runs on the
+    // caller's thread too).
+    std::atomic<int> step_{1};
 };
 
 }  // namespace zelmor::media
