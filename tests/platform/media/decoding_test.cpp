@@ -372,7 +372,8 @@ TEST(DecoderPoolStandingStill, OnAKeyframeTheGopBeforeComesFirst) {
 TEST(DecoderPoolStandingStill, BelowAShortGopBeforeTheGopUnderItIsFilledToo) {
     using testvideo::Codec;
     struct Case {
-        int extraKey, standOn, filledFrom;  // frames [filledFrom, standOn) come, none below
+        // The frames from filledFrom to the end of the GOP stood on come, and none below.
+        int extraKey, standOn, filledFrom;
     };
     // GOPs of 12 frames; the extra key frame at 27 leaves [24, 27) and [27, 36).
     for (const Case c : {Case{27, 27, 12}, Case{0, 24, 12}}) {
